@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace Vortalis::FileOps {
+
+// Creates or replaces a file atomically: afterwards it holds exactly these bytes, or, on
+// failure, its previous content untouched. On failure returns false and sets *error to the
+// system's reason.
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error);
+
+// Reads a whole file in one go; false with the system's reason on failure.
+bool readFile(const QString &path, QByteArray *bytes, QString *error);
+
+// True when the file can be opened for reading; any failure counts as no file.
+bool canOpenForReading(const QString &path);
+
+// Names of the files in the directory whose name ends in ".map" exactly, in directory order.
+QStringList mapFileNames(const QString &directory = QStringLiteral("."));
+
+// Deletes a file; false with the system's reason on failure.
+bool removeFile(const QString &path, QString *error);
+
+} // namespace Vortalis::FileOps

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace Vortalis {
+
+constexpr int kLevelCapacity = 1000;
+constexpr int kRowCount = 24;
+constexpr int kColumnCount = 32;
+constexpr int kScenarioLineCount = 1000;
+
+// The whole document in memory: room for 1000 levels, set up once, plus the small editing
+// state that goes with it. Texts are Windows-1252 bytes. Every access checks its indexes;
+// an index out of range is refused (false, or an empty/zero result) and changes nothing.
+class LevelStore
+{
+public:
+    LevelStore();
+    LevelStore(const LevelStore &other);
+    LevelStore &operator=(const LevelStore &other);
+
+    // Editing state; the map file does not hold it.
+    qint16 CurLevel = 0;
+    char Brush = 'm';
+    quint8 BrushDensity = 8;
+    qint16 LastCellX = 0;
+    qint16 LastCellY = 0;
+    QString Fichier; // current file name without ".map"; empty: no name yet
+
+    // Level count, held as plain decimal text ("0", "1", "1000").
+    const QByteArray &NbLevel() const { return mNbLevel; }
+    int levelCount() const;
+    void setLevelCount(int count); // clamped to 0..1000
+
+    static bool isLevelIndex(int level) { return level >= 0 && level < kLevelCapacity; }
+    static bool isCell(int row, int column)
+    {
+        return row >= 0 && row < kRowCount && column >= 0 && column < kColumnCount;
+    }
+
+    // Rows: always exactly 32 bytes. Storing left-justifies into 32 (filled with spaces or cut).
+    QByteArrayView mapRow(int level, int row) const;
+    bool setMapRow(int level, int row, QByteArrayView text);
+    char cell(int level, int row, int column) const; // '\0' when out of range
+    bool setCell(int level, int row, int column, char code);
+
+    quint8 levelDecor(int level) const;
+    bool setLevelDecor(int level, int decor); // 0..255
+    quint8 levelScenar(int level) const;
+    bool setLevelScenar(int level, int flag); // 0..255
+
+    // Scenario lines 0..999; a line that holds no record is empty and costs no allocation.
+    QByteArray scenarLine(int level, int line) const;
+    bool setScenarLine(int level, int line, const QByteArray &text);
+    // Number of lines up to and including the last non-empty one.
+    int scenarLineExtent(int level) const;
+    // Replaces all 1000 lines of a level: lines beyond the given ones become empty.
+    // At most 1000 lines are taken.
+    bool setScenarLines(int level, std::vector<QByteArray> lines);
+    int nonEmptyScenarLineCount(int level) const;
+
+    void BlankLevel(int level);
+    bool CopyLevel(int source, int target);
+    // Writes the blank row pattern only (start-up step); decor, flag and lines stay.
+    void blankRows(int level);
+    // BlankLevel on all 1000 levels.
+    void blankAll();
+
+    static const QByteArray &blankRow(int row);
+
+private:
+    using Rows = std::array<char, kRowCount * kColumnCount>;
+    std::unique_ptr<Rows[]> mRows;
+    std::unique_ptr<quint8[]> mDecor;
+    std::unique_ptr<quint8[]> mScenar;
+    // Per level, the lines up to the last non-empty one; trailing empties are trimmed.
+    std::unique_ptr<std::vector<QByteArray>[]> mLines;
+    QByteArray mNbLevel = "0";
+};
+
+} // namespace Vortalis

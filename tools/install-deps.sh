@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the editor, its tests and benchmarks need, only when some are missing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-translations-l10n libgl-dev
+    libgmime-3.0-dev libcurl4-openssl-dev
+    clang-14 libclang-rt-14-dev
+    libbenchmark-dev
+    python3 python3-aiosmtpd
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
