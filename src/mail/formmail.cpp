@@ -1,0 +1,123 @@
+#include "formmail.h"
+
+#include "mailmessage.h"
+#include "mailsession.h"
+
+#include "shell/prompter.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace Vortalis {
+
+FormMail::FormMail(MailClient &client, Prompter &prompter, const QString &address, QWidget *parent)
+    : QDialog(parent)
+    , mClient(client)
+    , mPrompter(prompter)
+{
+    setWindowTitle(QStringLiteral("Envoyer une carte au Korvane"));
+    setFixedSize(394, 88);
+
+    const char *captions[3] = {"Nom de la carte : ", "Auteur : ", "Decription : "};
+    for (int i = 0; i < 3; ++i) {
+        Label2[i] = new QLabel(QString::fromLatin1(captions[i]), this);
+        Label2[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
+        Label2[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        Label2[i]->setGeometry(8, 9 + 16 * i, 89, 17);
+
+        Text1[i] = new QLineEdit(this);
+        Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        Text1[i]->setGeometry(96, 8 + 16 * i, 289, 19);
+    }
+
+    Command1 = new QPushButton(QStringLiteral("&Envoyer"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(264, 64, 57, 17);
+    Command1->setDefault(true);
+    Command2 = new QPushButton(QStringLiteral("&Annuler"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(328, 64, 57, 17);
+
+    AdresseMail = new QLabel(address, this);
+    AdresseMail->setObjectName(QStringLiteral("AdresseMail"));
+    AdresseMail->setGeometry(8, 64, 169, 17);
+    AdresseMail->hide();
+
+    Attend = new QFrame(this);
+    Attend->setObjectName(QStringLiteral("Attend"));
+    Attend->setFrameShape(QFrame::Panel);
+    Attend->setAutoFillBackground(true);
+    Attend->setGeometry(QRect(kAttendHidden, QSize(377, 73)));
+    Label1 = new QLabel(QStringLiteral("En cours ..."), Attend);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setGeometry(0, 26, 377, 17);
+    Attend->raise();
+
+    connect(Command1, &QPushButton::clicked, this, &FormMail::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &FormMail::Command2_Click);
+}
+
+void FormMail::Command1_Click()
+{
+    // One send per dialog: the panel covers the buttons and the dialog closes at the end.
+    Command1->setEnabled(false);
+    Command2->setEnabled(false);
+    Attend->move(kAttendShown);
+    Attend->raise();
+    if (isVisible())
+        repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    MailSession MAPISess(mClient);
+    MailMessage MAPIMess(mClient);
+
+    QString error;
+    if (!MAPISess.signOn(&error)) {
+        mPrompter.ask({QStringLiteral("Echec de connexion: ") + error, Prompter::Buttons::Ok,
+                       Prompter::Icon::None, 0});
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        MAPIMess.setSessionId(MAPISess.sessionId());
+        QApplication::restoreOverrideCursor();
+    }
+
+    MAPIMess.setSendWithoutDialog(true);
+    MAPIMess.setSubject(QStringLiteral("Carte Vortalis : ") + Text1[0]->text());
+    QString note = QStringLiteral("Auteur : ") + Text1[1]->text() + QStringLiteral("\r\n");
+    note += QStringLiteral("Desciption : ") + Text1[2]->text();
+    MAPIMess.setNoteText(note);
+
+    const QString address = AdresseMail->text();
+    MAPIMess.setRecipDisplayName(address);
+    bool composed = MAPIMess.setRecipAddress(address, &error)
+            && MAPIMess.setRecipType(MailMessage::kPrimaryRecipient, &error)
+            && MAPIMess.setAttachmentPathName(QString::fromLatin1(kAttachmentPath), &error);
+    if (!composed) {
+        mPrompter.warn(QStringLiteral("Le message n'a pas pu \u00eatre pr\u00e9par\u00e9 : ")
+                       + error);
+    }
+
+    // A message that could not be composed in full never goes out.
+    const bool sent = composed && MAPIMess.send(&error);
+    if (!sent)
+        mPrompter.inform(QStringLiteral("L'E-Mail n'a pas \u00e9t\u00e9 envoy\u00e9"));
+    else
+        mPrompter.inform(QStringLiteral(
+                "L'E-Mail \u00e0 \u00e9t\u00e9 enregistr\u00e9 dans votre Boite d'envoi il sera "
+                "envoy\u00e9 lorsque vous utiliserez votre messagerie"));
+
+    QString ignored;
+    MAPISess.signOff(&ignored);
+    accept();
+}
+
+void FormMail::Command2_Click()
+{
+    reject();
+}
+
+} // namespace Vortalis

@@ -1,0 +1,7 @@
+#include "mailclient.h"
+
+namespace Vortalis {
+
+MailClient::~MailClient() = default;
+
+} // namespace Vortalis

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace Vortalis {
+
+class MailMessage;
+
+// The mail client as the editor sees it, in place of the platform's simple mail interface:
+// sessions that are opened and closed, and messages sent within one. Tests put a fake here.
+class MailClient
+{
+public:
+    using SessionId = quint32; // 0: no session
+
+    virtual ~MailClient();
+
+    // Opens a session; its identifier, or 0 and the reason.
+    virtual SessionId signOn(QString *error) = 0;
+    // Sends a message in the session it is bound to.
+    virtual bool send(const MailMessage &message, QString *error) = 0;
+    virtual bool signOff(SessionId session, QString *error) = 0;
+};
+
+} // namespace Vortalis

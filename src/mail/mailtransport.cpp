@@ -1,0 +1,7 @@
+#include "mailtransport.h"
+
+namespace Vortalis {
+
+MailTransport::~MailTransport() = default;
+
+} // namespace Vortalis
