@@ -1,1 +1,103 @@
 #include "fileops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Vortalis::FileOps {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("Nom de fichier vide"));
+        return false;
+    }
+    QSaveFile file(path);
+    // Never fall back to writing in place: a failed write must leave the old file whole.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, file.errorString());
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        setError(error, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool readFile(const QString &path, QByteArray *bytes, QString *error)
+{
+    if (path.isEmpty()) {
+        setError(error, QStringLiteral("Nom de fichier vide"));
+        return false;
+    }
+    if (QFileInfo(path).isDir()) {
+        // Linux lets a directory be opened for reading; it is still not a file.
+        setError(error, QStringLiteral("%1 est un dossier").arg(path));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, file.errorString());
+        return false;
+    }
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, file.errorString());
+        return false;
+    }
+    if (bytes)
+        *bytes = std::move(data);
+    return true;
+}
+
+bool canOpenForReading(const QString &path)
+{
+    if (path.isEmpty() || QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+QStringList mapFileNames(const QString &directory)
+{
+    QStringList names;
+    const QDir dir(directory);
+    const QStringList entries =
+            dir.entryList({QStringLiteral("*.map")}, QDir::Files | QDir::CaseSensitive |
+                          QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString &name : entries) {
+        if (name.endsWith(QLatin1String(".map")))
+            names.append(name);
+    }
+    return names;
+}
+
+bool removeFile(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.remove()) {
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace Vortalis::FileOps

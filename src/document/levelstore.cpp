@@ -85,7 +85,8 @@ bool LevelStore::setMapRow(int level, int row, QByteArrayView text)
         return false;
     char *dst = mRows[level].data() + row * kColumnCount;
     const qsizetype n = std::min<qsizetype>(text.size(), kColumnCount);
-    std::memcpy(dst, text.data(), size_t(n));
+    if (n > 0) // an empty view may have no data pointer at all
+        std::memcpy(dst, text.data(), size_t(n));
     std::memset(dst + n, ' ', size_t(kColumnCount - n));
     return true;
 }
@@ -141,6 +142,11 @@ QByteArray LevelStore::scenarLine(int level, int line) const
 
 bool LevelStore::setScenarLine(int level, int line, const QByteArray &text)
 {
+    return setScenarLine(level, line, QByteArray(text));
+}
+
+bool LevelStore::setScenarLine(int level, int line, QByteArray &&text)
+{
     if (!isLevelIndex(level) || line < 0 || line >= kScenarioLineCount)
         return false;
     auto &lines = mLines[level];
@@ -154,7 +160,7 @@ bool LevelStore::setScenarLine(int level, int line, const QByteArray &text)
     }
     if (line >= int(lines.size()))
         lines.resize(size_t(line) + 1);
-    lines[size_t(line)] = text;
+    lines[size_t(line)] = std::move(text);
     return true;
 }
 

@@ -58,6 +58,7 @@ public:
     // Scenario lines 0..999; a line that holds no record is empty and costs no allocation.
     QByteArray scenarLine(int level, int line) const;
     bool setScenarLine(int level, int line, const QByteArray &text);
+    bool setScenarLine(int level, int line, QByteArray &&text);
     // Number of lines up to and including the last non-empty one.
     int scenarLineExtent(int level) const;
     // Replaces all 1000 lines of a level: lines beyond the given ones become empty.

@@ -1,1 +1,360 @@
 #include "mapfile.h"
+
+#include "fileops.h"
+#include "numerictext.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace Vortalis::MapFile {
+
+namespace {
+
+// Windows-1252 code, code page 437 code.
+constexpr unsigned char kOemPairs[38][2] = {
+    {228, 132}, {246, 148}, {252, 129}, {223, 225}, {196, 142}, {214, 153}, {220, 154},
+    {199, 128}, {233, 130}, {226, 131}, {224, 133}, {229, 134}, {231, 135}, {234, 136},
+    {235, 137}, {232, 138}, {239, 139}, {238, 140}, {197, 143}, {201, 144}, {244, 147},
+    {251, 150}, {249, 151}, {182, 20},  {230, 145}, {198, 146}, {162, 155}, {163, 156},
+    {170, 166}, {186, 167}, {189, 171}, {188, 172}, {216, 237}, {177, 241}, {247, 246},
+    {178, 253}, {167, 21},  {165, 157},
+};
+
+// Byte-for-byte lookup tables, one per direction; a table maps each byte once, so a byte
+// produced by the translation is never translated again.
+struct OemTables
+{
+    std::array<unsigned char, 256> toOem{};
+    std::array<unsigned char, 256> fromOem{};
+    constexpr OemTables()
+    {
+        for (int i = 0; i < 256; ++i) {
+            toOem[size_t(i)] = (unsigned char)i;
+            fromOem[size_t(i)] = (unsigned char)i;
+        }
+        for (const auto &pair : kOemPairs) {
+            toOem[pair[0]] = pair[1];
+            fromOem[pair[1]] = pair[0];
+        }
+    }
+};
+constexpr OemTables kOem;
+
+inline void translate(const char *src, qsizetype n, char *dst,
+                      const std::array<unsigned char, 256> &table)
+{
+    for (qsizetype i = 0; i < n; ++i)
+        dst[i] = char(table[static_cast<unsigned char>(src[i])]);
+}
+
+constexpr char kMagic[] = "\"VL Scenar 1.1\"";
+constexpr char kOldMagic[] = "\"VL Scenar\"";
+constexpr qsizetype kLdmLength = 38;
+
+// Appends into a buffer sized in advance, so the whole file is built without reallocating.
+class Writer
+{
+public:
+    explicit Writer(char *out) : mOut(out) { }
+    void put(QByteArrayView text)
+    {
+        if (!text.isEmpty())
+            std::memcpy(mOut, text.data(), size_t(text.size()));
+        mOut += text.size();
+    }
+    void put(char ch) { *mOut++ = ch; }
+    void endLine()
+    {
+        *mOut++ = '\r';
+        *mOut++ = '\n';
+    }
+    void putOem(QByteArrayView text)
+    {
+        translate(text.data(), text.size(), mOut, kOem.toOem);
+        mOut += text.size();
+    }
+    char *position() const { return mOut; }
+
+private:
+    char *mOut;
+};
+
+qsizetype signedLength(int number)
+{
+    qsizetype digits = 1;
+    for (unsigned v = unsigned(number < 0 ? -qint64(number) : number); v >= 10; v /= 10)
+        ++digits;
+    return digits + 1; // the sign position or the minus sign
+}
+
+// A whole number in [low, high], as the numeric value of the text; nothing otherwise.
+bool wholeNumberIn(QByteArrayView text, int low, int high, int *out)
+{
+    const double v = NumericText::value(text);
+    if (!(v >= low && v <= high) || v != std::floor(v))
+        return false;
+    *out = int(v);
+    return true;
+}
+
+char upper(char ch)
+{
+    return (ch >= 'a' && ch <= 'z') ? char(ch - 'a' + 'A') : ch;
+}
+
+// Key of a line: its first three characters, without regard to case.
+enum class Key { Other, Lvl, Typ, Lds, Rns, Ldm, Rnl };
+
+Key keyOf(QByteArrayView line)
+{
+    if (line.size() < 3)
+        return Key::Other;
+    const char k[3] = {upper(line[0]), upper(line[1]), upper(line[2])};
+    const auto is = [&k](const char *key) {
+        return k[0] == key[0] && k[1] == key[1] && k[2] == key[2];
+    };
+    if (is("LVL"))
+        return Key::Lvl;
+    if (is("TYP"))
+        return Key::Typ;
+    if (is("LDS"))
+        return Key::Lds;
+    if (is("RNS"))
+        return Key::Rns;
+    if (is("LDM"))
+        return Key::Ldm;
+    if (is("RNL"))
+        return Key::Rnl;
+    return Key::Other;
+}
+
+// Splits a buffer into lines. A line ends at CR, CR LF or a lone LF (files that passed
+// through a Unix tool); the end is not part of the line. A last line without an end counts.
+class LineSplitter
+{
+public:
+    explicit LineSplitter(QByteArrayView bytes)
+        : mPos(bytes.data()), mEnd(bytes.data() + bytes.size())
+    {
+    }
+    bool next(QByteArrayView *line)
+    {
+        if (mPos >= mEnd)
+            return false;
+        const char *p = mPos;
+        while (p < mEnd && *p != '\r' && *p != '\n')
+            ++p;
+        *line = QByteArrayView(mPos, p - mPos);
+        if (p < mEnd) {
+            if (*p == '\r' && p + 1 < mEnd && p[1] == '\n')
+                ++p;
+            ++p;
+        }
+        mPos = p;
+        return true;
+    }
+
+private:
+    const char *mPos;
+    const char *mEnd;
+};
+
+QByteArrayView from(QByteArrayView line, qsizetype position)
+{
+    return line.size() > position ? line.sliced(position) : QByteArrayView();
+}
+
+} // namespace
+
+QByteArray ConvertOem(QByteArrayView text, int direction)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    translate(text.data(), text.size(), out.data(), direction == 0 ? kOem.toOem : kOem.fromOem);
+    return out;
+}
+
+QByteArray serialize(const LevelStore &store)
+{
+    const int count = std::clamp(store.levelCount(), 0, kLevelCapacity);
+
+    // First the exact size, so the file is built in one allocation.
+    qsizetype size = qsizetype(sizeof(kMagic) - 1) + 2;
+    for (int level = 0; level < count; ++level) {
+        size += 4 + signedLength(level) + 2;
+        size += 4 + signedLength(store.levelDecor(level)) + 2;
+        if (store.levelScenar(level) != 0) {
+            const int extent = store.scenarLineExtent(level);
+            for (int line = 0; line < extent; ++line) {
+                const qsizetype n = store.scenarLine(level, line).size();
+                if (n > 0)
+                    size += 4 + n + 2;
+            }
+            size += 3 + 2;
+        }
+        size += kRowCount * (kLdmLength + 2) + (3 + 2) + 2;
+    }
+
+    QByteArray bytes(size, Qt::Uninitialized);
+    Writer out(bytes.data());
+    out.put(kMagic);
+    out.endLine();
+    for (int level = 0; level < count; ++level) {
+        out.put("LVL ");
+        out.put(NumericText::withSignPosition(level));
+        out.endLine();
+        out.put("TYP ");
+        out.put(NumericText::withSignPosition(store.levelDecor(level)));
+        out.endLine();
+        if (store.levelScenar(level) != 0) {
+            const int extent = store.scenarLineExtent(level);
+            for (int line = 0; line < extent; ++line) {
+                const QByteArray text = store.scenarLine(level, line);
+                if (text.isEmpty())
+                    continue;
+                out.put("LDS ");
+                out.putOem(text);
+                out.endLine();
+            }
+            out.put("RNS");
+            out.endLine();
+        }
+        for (int row = 0; row < kRowCount; ++row) {
+            out.put("LDM ");
+            out.put(char('A' + row));
+            out.put(' ');
+            out.put(store.mapRow(level, row));
+            out.endLine();
+        }
+        out.put("RNL");
+        out.endLine();
+        out.endLine();
+    }
+    Q_ASSERT(out.position() == bytes.data() + size);
+    return bytes;
+}
+
+bool Enregistre(const LevelStore &store, const QString &path, QString *error)
+{
+    return FileOps::writeFile(path, serialize(store), error);
+}
+
+LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &steps)
+{
+    QByteArray bytes;
+    QString error;
+    if (!FileOps::readFile(path, &bytes, &error)) {
+        LoadResult result;
+        result.status = LoadResult::Unreadable;
+        result.error = error;
+        return result;
+    }
+    return LoadMapFromBytes(store, bytes, steps);
+}
+
+LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadSteps &steps)
+{
+    LoadResult result;
+    LineSplitter lines(bytes);
+    QByteArrayView line;
+    if (!lines.next(&line) || (line != QByteArrayView(kMagic) && line != QByteArrayView(kOldMagic))) {
+        result.status = LoadResult::NotAMap;
+        result.error = QString::fromUtf8(kNotAMapMessage);
+        return result;
+    }
+
+    if (steps.clear) {
+        steps.clear();
+    } else {
+        store.blankAll();
+        store.setLevelCount(0);
+    }
+
+    int current = 0; // level the data lines go to
+    int nextLine = 0; // next scenario line of that level
+    int counted = 0; // levels the level step has counted
+    bool skipping = false; // inside the block of a rejected LVL line
+
+    // The caller lists levels 1..count, so every level up to one that receives data is counted.
+    const auto countUpTo = [&](int level) {
+        while (counted <= level) {
+            ++counted;
+            if (steps.level)
+                steps.level();
+        }
+    };
+
+    while (lines.next(&line)) {
+        const Key key = keyOf(line);
+        if (key == Key::Lvl) {
+            int index = 0;
+            if (wholeNumberIn(from(line, 3), 0, kLevelCapacity - 1, &index)) {
+                current = index;
+                nextLine = 0;
+                skipping = false;
+                countUpTo(current);
+            } else {
+                skipping = true;
+                ++result.ignoredLines;
+            }
+            continue;
+        }
+        if (key == Key::Rnl || line.isEmpty())
+            continue; // the writer's own separators carry nothing
+        if (skipping) {
+            ++result.ignoredLines;
+            continue;
+        }
+        switch (key) {
+        case Key::Typ: {
+            int decor = 0;
+            if (wholeNumberIn(from(line, 3), 0, 255, &decor)) {
+                store.setLevelDecor(current, decor);
+                countUpTo(current);
+            } else {
+                ++result.ignoredLines;
+            }
+            break;
+        }
+        case Key::Rns:
+            countUpTo(current);
+            if (store.levelScenar(current) == 0) {
+                store.setLevelScenar(current, 1);
+                if (steps.scenario)
+                    steps.scenario(current);
+            } else {
+                store.setLevelScenar(current, 1);
+            }
+            break;
+        case Key::Lds:
+            if (nextLine < kScenarioLineCount) {
+                store.setScenarLine(current, nextLine, ConvertOem(from(line, 4), 1));
+                ++nextLine;
+                countUpTo(current);
+            } else {
+                ++result.ignoredLines;
+            }
+            break;
+        case Key::Ldm: {
+            const int row = line.size() >= 5 ? static_cast<unsigned char>(line[4]) - 'A' : -1;
+            if (row >= 0 && row < kRowCount) {
+                store.setMapRow(current, row, from(line, 6));
+                countUpTo(current);
+            } else {
+                ++result.ignoredLines;
+            }
+            break;
+        }
+        default:
+            ++result.ignoredLines;
+            break;
+        }
+    }
+
+    store.setLevelCount(counted);
+    result.status = LoadResult::Accepted;
+    return result;
+}
+
+} // namespace Vortalis::MapFile

@@ -1,1 +1,166 @@
 #include "scenariorecords.h"
+
+#include "levelstore.h"
+#include "numerictext.h"
+
+#include <cmath>
+#include <optional>
+
+namespace Vortalis::ScenarioRecords {
+
+namespace {
+
+constexpr int kNoColour = -1;
+
+// Builds the lines of a level one record at a time; refuses to open line 1000.
+class LineBuilder
+{
+public:
+    explicit LineBuilder(Encoded &out) : mOut(out) { }
+
+    // Closes the current line, if any, and starts the next one with the given text.
+    bool open(QByteArrayView start)
+    {
+        close();
+        if (mOut.lines.size() >= size_t(kScenarioLineCount)) {
+            mOut.truncated = true;
+            return false;
+        }
+        mLine = QByteArray();
+        mLine.reserve(kMaxLineBeforeQuote + 1);
+        mLine.append(start);
+        mOpen = true;
+        return true;
+    }
+    void close()
+    {
+        if (!mOpen)
+            return;
+        mLine.append('"');
+        mOut.lines.push_back(std::move(mLine));
+        mLine = QByteArray();
+        mOpen = false;
+    }
+    QByteArray &line() { return mLine; }
+
+private:
+    Encoded &mOut;
+    QByteArray mLine;
+    bool mOpen = false;
+};
+
+bool printable(char ch)
+{
+    return static_cast<unsigned char>(ch) >= 32;
+}
+
+// Palette index of a record's value taken as a whole number, to the nearest, half-way to even.
+int colourIndexOf(double value)
+{
+    if (value >= Catalogue::kNoPaletteIndex)
+        return Catalogue::kNoPaletteIndex;
+    return int(std::nearbyint(value));
+}
+
+} // namespace
+
+QByteArray prefix(int colourIndex)
+{
+    return NumericText::withSignPosition(colourIndex) + ",\"";
+}
+
+Rgb offPaletteColour()
+{
+    return rgb(255, 128, 0);
+}
+
+Encoded encode(const std::vector<Span> &content)
+{
+    Encoded out;
+    LineBuilder builder(out);
+    int current = kNoColour;
+    // The prefixes of the 17 indexes, made once.
+    std::optional<QByteArray> prefixes[Catalogue::kNoPaletteIndex + 1];
+    const auto prefixOf = [&prefixes](int index) -> const QByteArray & {
+        if (!prefixes[index])
+            prefixes[index] = prefix(index);
+        return *prefixes[index];
+    };
+
+    for (const Span &span : content) {
+        const int index = Catalogue::paletteIndex(span.colour);
+        if (span.kind == Span::ParagraphEnd) {
+            if (index != current) {
+                if (!builder.open(prefixOf(index)))
+                    return out;
+                current = index;
+            } else {
+                // The break record's second quote comes when its line is closed.
+                if (!builder.open(QByteArrayView(kBreakRecord, sizeof(kBreakRecord) - 2)))
+                    return out;
+                current = kNoColour;
+            }
+            continue;
+        }
+        for (char ch : span.text) {
+            if (ch == '"')
+                ch = '\'';
+            if (index != current) {
+                if (!builder.open(prefixOf(index)))
+                    return out;
+                if (printable(ch))
+                    builder.line().append(ch);
+                current = index;
+            } else if (printable(ch)) {
+                builder.line().append(ch);
+                if (builder.line().size() == kMaxLineBeforeQuote && !builder.open(prefixOf(index)))
+                    return out;
+            }
+        }
+    }
+    builder.close();
+    return out;
+}
+
+std::vector<Operation> decode(const std::vector<QByteArray> &lines)
+{
+    std::vector<Operation> ops;
+    // Colour changes are passed on only before something is inserted: an editor shows the
+    // same thing, and a scenario of 1000 mostly empty lines stays a short list.
+    std::optional<Rgb> typing;
+    std::optional<Rgb> emitted;
+    const auto sync = [&] {
+        if (typing && typing != emitted) {
+            ops.push_back({Operation::SetColour, *typing, {}});
+            emitted = typing;
+        }
+    };
+
+    const size_t count = std::min(lines.size(), size_t(kScenarioLineCount));
+    for (size_t i = 0; i < count; ++i) {
+        const QByteArray &line = lines[i];
+        const double value = NumericText::value(line);
+        if (value >= 0) {
+            const int index = colourIndexOf(value);
+            typing = index < Catalogue::kPaletteSize ? Catalogue::paletteColour(index)
+                                                     : offPaletteColour();
+            const qsizetype open = line.indexOf('"');
+            if (open < 0)
+                continue;
+            qsizetype close = line.indexOf('"', open + 1);
+            if (close < 0)
+                close = line.size();
+            if (close > open + 1) {
+                sync();
+                ops.push_back({Operation::InsertText, 0, line.mid(open + 1, close - open - 1)});
+            }
+        } else if (value == -1) {
+            sync();
+            ops.push_back({Operation::InsertBreak, 0, {}});
+        }
+    }
+    ops.push_back({Operation::SetColour, Catalogue::paletteColour(15), {}});
+    return ops;
+}
+
+} // namespace Vortalis::ScenarioRecords

@@ -47,8 +47,14 @@ QByteArray fromUnicode(QStringView text)
 {
     QByteArray out(text.size(), Qt::Uninitialized);
     char *dst = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        dst[i] = fromUnicode(text[i]);
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character beyond the 16-bit range is one character, so it becomes one '?'.
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        dst[n++] = fromUnicode(text[i]);
+    }
+    out.truncate(n);
     return out;
 }
 
