@@ -80,9 +80,9 @@ QStringList mapFileNames(const QString &directory)
 {
     QStringList names;
     const QDir dir(directory);
-    const QStringList entries =
-            dir.entryList({QStringLiteral("*.map")}, QDir::Files | QDir::CaseSensitive |
-                          QDir::Hidden | QDir::System, QDir::Unsorted);
+    const QStringList entries = dir.entryList(
+            {QStringLiteral("*.map")},
+            QDir::Files | QDir::CaseSensitive | QDir::Hidden | QDir::System, QDir::Unsorted);
     for (const QString &name : entries) {
         if (name.endsWith(QLatin1String(".map")))
             names.append(name);

@@ -14,12 +14,12 @@ namespace {
 
 // Windows-1252 code, code page 437 code.
 constexpr unsigned char kOemPairs[38][2] = {
-    {228, 132}, {246, 148}, {252, 129}, {223, 225}, {196, 142}, {214, 153}, {220, 154},
-    {199, 128}, {233, 130}, {226, 131}, {224, 133}, {229, 134}, {231, 135}, {234, 136},
-    {235, 137}, {232, 138}, {239, 139}, {238, 140}, {197, 143}, {201, 144}, {244, 147},
-    {251, 150}, {249, 151}, {182, 20},  {230, 145}, {198, 146}, {162, 155}, {163, 156},
-    {170, 166}, {186, 167}, {189, 171}, {188, 172}, {216, 237}, {177, 241}, {247, 246},
-    {178, 253}, {167, 21},  {165, 157},
+        {228, 132}, {246, 148}, {252, 129}, {223, 225}, {196, 142}, {214, 153}, {220, 154},
+        {199, 128}, {233, 130}, {226, 131}, {224, 133}, {229, 134}, {231, 135}, {234, 136},
+        {235, 137}, {232, 138}, {239, 139}, {238, 140}, {197, 143}, {201, 144}, {244, 147},
+        {251, 150}, {249, 151}, {182, 20},  {230, 145}, {198, 146}, {162, 155}, {163, 156},
+        {170, 166}, {186, 167}, {189, 171}, {188, 172}, {216, 237}, {177, 241}, {247, 246},
+        {178, 253}, {167, 21},  {165, 157},
 };
 
 // Byte-for-byte lookup tables, one per direction; a table maps each byte once, so a byte
@@ -57,7 +57,9 @@ constexpr qsizetype kLdmLength = 38;
 class Writer
 {
 public:
-    explicit Writer(char *out) : mOut(out) { }
+    explicit Writer(char *out)
+        : mOut(out)
+    { }
     void put(QByteArrayView text)
     {
         if (!text.isEmpty())
@@ -136,9 +138,9 @@ class LineSplitter
 {
 public:
     explicit LineSplitter(QByteArrayView bytes)
-        : mPos(bytes.data()), mEnd(bytes.data() + bytes.size())
-    {
-    }
+        : mPos(bytes.data())
+        , mEnd(bytes.data() + bytes.size())
+    { }
     bool next(QByteArrayView *line)
     {
         if (mPos >= mEnd)
@@ -258,7 +260,8 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
     LoadResult result;
     LineSplitter lines(bytes);
     QByteArrayView line;
-    if (!lines.next(&line) || (line != QByteArrayView(kMagic) && line != QByteArrayView(kOldMagic))) {
+    if (!lines.next(&line)
+        || (line != QByteArrayView(kMagic) && line != QByteArrayView(kOldMagic))) {
         result.status = LoadResult::NotAMap;
         result.error = QString::fromUtf8(kNotAMapMessage);
         return result;
@@ -271,9 +274,9 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
         store.setLevelCount(0);
     }
 
-    int current = 0; // level the data lines go to
-    int nextLine = 0; // next scenario line of that level
-    int counted = 0; // levels the level step has counted
+    int current = 0;       // level the data lines go to
+    int nextLine = 0;      // next scenario line of that level
+    int counted = 0;       // levels the level step has counted
     bool skipping = false; // inside the block of a rejected LVL line
 
     // The caller lists levels 1..count, so every level up to one that receives data is counted.

@@ -16,7 +16,9 @@ constexpr int kNoColour = -1;
 class LineBuilder
 {
 public:
-    explicit LineBuilder(Encoded &out) : mOut(out) { }
+    explicit LineBuilder(Encoded &out)
+        : mOut(out)
+    { }
 
     // Closes the current line, if any, and starts the next one with the given text.
     bool open(QByteArrayView start)
