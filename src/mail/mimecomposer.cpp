@@ -55,6 +55,29 @@ QString messageIdDomain(const QString &from)
                                                                : QStringLiteral("localhost");
 }
 
+// GMime drops the blanks that end a header value; the subject of a map sent without a
+// name ends in one ("Carte Vortalis : ") and is meant to go out that way.
+void keepTrailingBlanks(GMimeObject *object, const char *name, const QString &value)
+{
+    qsizetype blanks = 0;
+    while (blanks < value.size() && value.at(value.size() - 1 - blanks) == QLatin1Char(' '))
+        ++blanks;
+    if (blanks == 0 || blanks == value.size())
+        return;
+    GMimeHeader *header
+            = g_mime_header_list_get_header(g_mime_object_get_header_list(object), name);
+    if (!header)
+        return;
+    QByteArray raw(g_mime_header_get_raw_value(header));
+    qsizetype end = raw.size();
+    while (end > 0 && (raw.at(end - 1) == '\n' || raw.at(end - 1) == '\r'))
+        --end;
+    while (end > 0 && raw.at(end - 1) == ' ')
+        --end;
+    raw.insert(end, QByteArray(blanks, ' '));
+    g_mime_header_set_raw_value(header, raw.constData());
+}
+
 } // namespace
 
 void MimeComposer::initialize()
@@ -81,8 +104,9 @@ QByteArray MimeComposer::compose(const Content &content)
     g_mime_message_add_mailbox(message.ptr, GMIME_ADDRESS_TYPE_TO,
                                singleLine(content.toName).toUtf8().constData(),
                                singleLine(content.toAddress).toUtf8().constData());
-    g_mime_message_set_subject(message.ptr, singleLine(content.subject).toUtf8().constData(),
-                               "utf-8");
+    const QString subject = singleLine(content.subject);
+    g_mime_message_set_subject(message.ptr, subject.toUtf8().constData(), "utf-8");
+    keepTrailingBlanks(GMIME_OBJECT(message.ptr), "Subject", subject);
 
     GDateTime *now = g_date_time_new_now_local();
     g_mime_message_set_date(message.ptr, now);

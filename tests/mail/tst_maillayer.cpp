@@ -1,0 +1,338 @@
+#include "mail/desktopmailclient.h"
+#include "mail/mailmessage.h"
+#include "mail/mailsession.h"
+#include "mail/mailsettings.h"
+#include "mail/mimecomposer.h"
+#include "mail/outboxtransport.h"
+
+#include "mimereader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Vortalis;
+using Vortalis::Testing::MimeReader;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Every byte value, CR LF pairs and lone CR and LF: what base64 must carry untouched.
+QByteArray awkwardBytes()
+{
+    QByteArray bytes("\"VL Scenar 1.1\"\r\nLVL  0\r\n.\r\n..lone\rcr\nlf\r\n");
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    return bytes;
+}
+
+QStringList emlFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestMailLayer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settingsDefaultsWithoutFile();
+    void settings_data();
+    void settings();
+
+    void outboxMessageParsesBack_data();
+    void outboxMessageParsesBack();
+    void outboxNamesAreUnique();
+    void outboxFolderThatIsAFile();
+
+    void fieldsCannotAddHeaders_data();
+    void fieldsCannotAddHeaders();
+
+    void messageFieldsAreChecked();
+    void sendNeedsAnOpenSession();
+};
+
+void TestMailLayer::settingsDefaultsWithoutFile()
+{
+    QTemporaryDir dir;
+    const MailSettings s = MailSettings::load(dir.path());
+    QCOMPARE(s.problem(), QString());
+    QCOMPARE(s.address, QStringLiteral("cartes@korvane.example"));
+    QCOMPARE(s.transport(), MailSettings::Transport::Outbox);
+    QCOMPARE(s.outbox, QStringLiteral("outbox"));
+    QVERIFY(s.sender().contains(QLatin1Char('@')));
+    QVERIFY(s.user.isEmpty());
+}
+
+void TestMailLayer::settings_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("problem"); // a part of the message; empty: usable
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("smtp");
+
+    const QString def = QStringLiteral("cartes@korvane.example");
+    QTest::newRow("other group only")
+            << QByteArray("[general]\nx=1\n") << QString() << def << false;
+    QTest::newRow("smtp complete")
+            << QByteArray("[mail]\naddress=maps@example.org\ntransport=smtp\n"
+                          "smtp_url=smtp://127.0.0.1:2525\nfrom=me@example.org\nuser=me\n")
+            << QString() << QStringLiteral("maps@example.org") << true;
+    QTest::newRow("smtps") << QByteArray(
+            "[mail]\ntransport=SMTP\nsmtp_url=smtps://mail.example:465\n")
+                           << QString() << def << true;
+    QTest::newRow("empty values keep defaults")
+            << QByteArray("[mail]\naddress=\ntransport=\nfrom=\n") << QString() << def << false;
+    QTest::newRow("unknown transport")
+            << QByteArray("[mail]\ntransport=pigeon\n") << QStringLiteral("pigeon") << def << false;
+    QTest::newRow("smtp without url") << QByteArray("[mail]\ntransport=smtp\n")
+                                      << QStringLiteral("smtp_url manque") << def << true;
+    QTest::newRow("other scheme") << QByteArray(
+            "[mail]\ntransport=smtp\nsmtp_url=http://127.0.0.1:2525\n")
+                                  << QStringLiteral("smtp:// ou smtps://") << def << true;
+    QTest::newRow("url with a path")
+            << QByteArray("[mail]\ntransport=smtp\nsmtp_url=smtp://127.0.0.1:2525/x/y\n")
+            << QStringLiteral("invalide") << def << true;
+    QTest::newRow("url without host") << QByteArray("[mail]\ntransport=smtp\nsmtp_url=smtp://\n")
+                                      << QStringLiteral("invalide") << def << true;
+    QTest::newRow("bad recipient") << QByteArray("[mail]\naddress=pas une adresse\n")
+                                   << QStringLiteral("destinataire invalide") << QString() << false;
+    QTest::newRow("two recipients")
+            << QByteArray("[mail]\naddress=a@b.example, c@d.example\n")
+            << QStringLiteral("destinataire invalide") << QString() << false;
+    QTest::newRow("bad sender") << QByteArray("[mail]\nfrom=<moi>\n")
+                                << QStringLiteral("exp\u00e9diteur invalide") << def << false;
+}
+
+void TestMailLayer::settings()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, problem);
+    QFETCH(QString, address);
+    QFETCH(bool, smtp);
+
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("vortalis.ini")), ini);
+    const MailSettings s = MailSettings::load(dir.path());
+    if (problem.isEmpty())
+        QCOMPARE(s.problem(), QString());
+    else
+        QVERIFY2(s.problem().contains(problem), qPrintable(s.problem()));
+    if (!address.isEmpty())
+        QCOMPARE(s.address, address);
+    QCOMPARE(s.transport() == MailSettings::Transport::Smtp, smtp);
+}
+
+void TestMailLayer::outboxMessageParsesBack_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("encodedSubject");
+
+    QTest::newRow("plain") << QStringLiteral("Carte Vortalis : Donjon")
+                           << QStringLiteral("Auteur : Lou\r\nDesciption : Trois niveaux") << false;
+    QTest::newRow("accents")
+            << QStringLiteral("Carte Vortalis : Ch\u00e2teau d'\u00e9t\u00e9")
+            << QStringLiteral("Auteur : Ren\u00e9e\r\nDesciption : Tr\u00e8s dur \u00e0 finir")
+            << true;
+    QTest::newRow("empty fields") << QStringLiteral("Carte Vortalis : ")
+                                  << QStringLiteral("Auteur : \r\nDesciption : ") << false;
+}
+
+void TestMailLayer::outboxMessageParsesBack()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, note);
+    QFETCH(bool, encodedSubject);
+
+    QTemporaryDir dir;
+    writeFile(
+            dir.filePath(QStringLiteral("vortalis.ini")),
+            "[mail]\naddress=cartes@korvane.example\nfrom=lou@example.org\noutbox=sortie/envoi\n");
+    const QString attachment = dir.filePath(QStringLiteral("MapToEML.tmp"));
+    writeFile(attachment, awkwardBytes());
+
+    DesktopMailClient client(dir.path());
+    MailSession session(client);
+    QString error;
+    QVERIFY2(session.signOn(&error), qPrintable(error));
+    const QString outbox = dir.filePath(QStringLiteral("sortie/envoi"));
+    QVERIFY(QFileInfo(outbox).isDir()); // made at sign-on
+
+    MailMessage message(client);
+    message.setSessionId(session.sessionId());
+    message.setSubject(subject);
+    message.setNoteText(note);
+    message.setRecipDisplayName(QStringLiteral("cartes@korvane.example"));
+    QVERIFY(message.setRecipAddress(QStringLiteral("cartes@korvane.example"), &error));
+    QVERIFY(message.setRecipType(1, &error));
+    QVERIFY(message.setAttachmentPathName(attachment, &error));
+    QVERIFY2(message.send(&error), qPrintable(error));
+    QVERIFY(session.signOff(&error));
+
+    const QStringList files = emlFiles(outbox);
+    QCOMPARE(files.size(), 1);
+    QFile eml(QDir(outbox).filePath(files.first()));
+    QVERIFY(eml.open(QIODevice::ReadOnly));
+    const QByteArray bytes = eml.readAll();
+
+    // RFC 5322: every line ends with CR LF, and the headers are plain ASCII.
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
+    const MimeReader r = MimeReader::parse(bytes);
+    QVERIFY(r.parsed);
+    for (const char c : r.rawHeaders)
+        QVERIFY(uchar(c) < 0x80);
+    // Readers drop the blanks that end a header; the header itself keeps them.
+    QCOMPARE(r.subject, subject.trimmed());
+    QCOMPARE(r.rawSubject.toLower().contains("=?utf-8?"), encodedSubject);
+    if (!encodedSubject)
+        QCOMPARE(r.rawSubject, QByteArray(" " + subject.toLatin1() + "\r\n"));
+    QCOMPARE(r.from, (QList<QPair<QString, QString>>{{QString(), "lou@example.org"}}));
+    QCOMPARE(
+            r.to,
+            (QList<QPair<QString, QString>>{{"cartes@korvane.example", "cartes@korvane.example"}}));
+    QCOMPARE(r.bodyType, QStringLiteral("text/plain"));
+    QCOMPARE(r.bodyCharset.toLower(), QStringLiteral("utf-8"));
+    QCOMPARE(r.body, note);
+    QCOMPARE(r.attachmentName, QStringLiteral("MapToEML.tmp"));
+    QCOMPARE(r.attachmentEncoding, QStringLiteral("base64"));
+    QCOMPARE(r.attachment, awkwardBytes());
+    QVERIFY(r.headerNames.contains(QStringLiteral("Date")));
+    QVERIFY(r.headerNames.contains(QStringLiteral("Message-Id"), Qt::CaseInsensitive));
+}
+
+void TestMailLayer::outboxNamesAreUnique()
+{
+    QTemporaryDir dir;
+    OutboxTransport outbox(dir.filePath(QStringLiteral("outbox")));
+    QString error;
+    QVERIFY(outbox.open(&error));
+    QSet<QString> names;
+    for (int i = 0; i < 20; ++i) {
+        QVERIFY(outbox.deliver(QByteArray("Subject: x\r\n\r\nbody\r\n"), {}, {}, &error));
+        names.insert(outbox.lastFile());
+    }
+    QCOMPARE(names.size(), 20);
+    QCOMPARE(emlFiles(dir.filePath(QStringLiteral("outbox"))).size(), 20);
+    // Written through a temporary file: nothing but the messages is left behind.
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("outbox"))).entryList(QDir::Files).size(), 20);
+}
+
+void TestMailLayer::outboxFolderThatIsAFile()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("outbox")), "not a folder");
+    DesktopMailClient client(dir.path());
+    QString error;
+    QCOMPARE(client.signOn(&error), MailClient::SessionId(0));
+    QVERIFY2(error.contains(QStringLiteral("outbox")), qPrintable(error));
+}
+
+void TestMailLayer::fieldsCannotAddHeaders_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("displayName");
+
+    const QString evil = QStringLiteral("\r\nBcc: x@y.example\r\nX-Injected: 1");
+    QTest::newRow("subject") << QStringLiteral("Carte Vortalis : a") + evil
+                             << QStringLiteral("Auteur : \r\nDesciption : ")
+                             << QStringLiteral("cartes@korvane.example");
+    QTest::newRow("subject, lone LF")
+            << QStringLiteral("Carte Vortalis : a\nBcc: x@y.example\nX-Injected: 1")
+            << QStringLiteral("Auteur : ") << QStringLiteral("cartes@korvane.example");
+    QTest::newRow("note") << QStringLiteral("Carte Vortalis : a")
+                          << QStringLiteral("Auteur : a") + evil
+                    + QStringLiteral("\r\n\r\n--boundary\r\nDesciption : b")
+                          << QStringLiteral("cartes@korvane.example");
+    QTest::newRow("display name") << QStringLiteral("Carte Vortalis : a")
+                                  << QStringLiteral("Auteur : ")
+                                  << QStringLiteral("Korvane") + evil;
+}
+
+void TestMailLayer::fieldsCannotAddHeaders()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, note);
+    QFETCH(QString, displayName);
+
+    MimeComposer::Content content;
+    content.from = QStringLiteral("lou@example.org");
+    content.toName = displayName;
+    content.toAddress = QStringLiteral("cartes@korvane.example");
+    content.subject = subject;
+    content.noteText = note;
+    content.attachmentName = QStringLiteral("MapToEML.tmp");
+    content.attachment = QByteArray("map");
+    const QByteArray bytes = MimeComposer::compose(content);
+
+    const MimeReader r = MimeReader::parse(bytes);
+    QVERIFY(r.parsed);
+    for (const QString &name : r.headerNames) {
+        QVERIFY2(name.compare(QLatin1String("Bcc"), Qt::CaseInsensitive) != 0, qPrintable(name));
+        QVERIFY2(!name.startsWith(QLatin1String("X-Injected"), Qt::CaseInsensitive),
+                 qPrintable(name));
+    }
+    static const QRegularExpression injectedLine(QStringLiteral("(^|\\r\\n)(Bcc|X-Injected):"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    QVERIFY(!injectedLine.match(QString::fromLatin1(r.rawHeaders)).hasMatch());
+    QVERIFY(r.bcc.isEmpty());
+    QVERIFY(r.cc.isEmpty());
+    QCOMPARE(r.to.size(), 1);
+    QCOMPARE(r.to.first().second, QStringLiteral("cartes@korvane.example"));
+    QVERIFY(!r.subject.contains(QLatin1Char('\n')) && !r.subject.contains(QLatin1Char('\r')));
+    QCOMPARE(r.partCount, 2);
+    QCOMPARE(r.attachment, QByteArray("map"));
+}
+
+void TestMailLayer::messageFieldsAreChecked()
+{
+    QTemporaryDir dir;
+    DesktopMailClient client(dir.path());
+    MailMessage message(client);
+    QString error;
+    QVERIFY(!message.setRecipAddress(QStringLiteral("a@b.example\r\nBcc: c@d.example"), &error));
+    QVERIFY(!message.setRecipAddress(QStringLiteral("Korvane <a@b.example>"), &error));
+    QVERIFY(!message.setRecipType(2, &error));
+    QVERIFY(!message.setAttachmentPathName(dir.filePath(QStringLiteral("absent.tmp")), &error));
+    QVERIFY2(error.contains(QStringLiteral("absent.tmp")), qPrintable(error));
+    QVERIFY(message.recipAddress().isEmpty());
+    QVERIFY(message.attachmentPathName().isEmpty());
+}
+
+void TestMailLayer::sendNeedsAnOpenSession()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("MapToEML.tmp")), "map");
+    DesktopMailClient client(dir.path());
+    MailMessage message(client);
+    QString error;
+    QVERIFY(message.setRecipAddress(QStringLiteral("cartes@korvane.example"), &error));
+    QVERIFY(message.setRecipType(1, &error));
+    QVERIFY(message.setAttachmentPathName(dir.filePath(QStringLiteral("MapToEML.tmp")), &error));
+
+    QVERIFY(!message.send(&error)); // never bound
+    QVERIFY(!error.isEmpty());
+
+    MailSession session(client);
+    QVERIFY(session.signOn(&error));
+    message.setSessionId(session.sessionId());
+    QVERIFY(session.signOff(&error));
+    QVERIFY(!message.send(&error)); // bound to a session now closed
+    QVERIFY(!client.signOff(message.sessionId(), &error));
+    QVERIFY(!QDir(dir.filePath(QStringLiteral("outbox"))).entryList({"*.eml"}).size());
+}
+
+QTEST_GUILESS_MAIN(TestMailLayer)
+#include "tst_maillayer.moc"
