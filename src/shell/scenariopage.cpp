@@ -1,0 +1,132 @@
+#include "scenariopage.h"
+
+#include "document/catalogue.h"
+#include "scenariotextbinding.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTextEdit>
+
+namespace Vortalis {
+
+ScenarioPage::ScenarioPage(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("Pict3"));
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    resize(644, 484);
+
+    ScenarioBox = new QTextEdit(this);
+    ScenarioBox->setObjectName(QStringLiteral("ScenarioBox"));
+    ScenarioBox->setGeometry(8, 8, 625, 433);
+    QPalette palette = ScenarioBox->palette();
+    palette.setColor(QPalette::Base, backgroundColour());
+    palette.setColor(QPalette::Text, defaultTextColour());
+    ScenarioBox->setPalette(palette);
+    ScenarioBox->setTextColor(defaultTextColour());
+    ScenarioBox->installEventFilter(this);
+
+    for (int k = 0; k < int(SenarColor.size()); ++k) {
+        auto *swatch = new QLabel(this);
+        swatch->setObjectName(QStringLiteral("SenarColor%1").arg(k));
+        swatch->setGeometry(8 + 24 * k, 448, 25, 25);
+        swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
+        swatch->setLineWidth(1);
+        swatch->setAutoFillBackground(true);
+        QPalette swatchPalette = swatch->palette();
+        swatchPalette.setColor(QPalette::Window, QColor::fromRgba(Catalogue::paletteColour(k)));
+        swatchPalette.setColor(QPalette::WindowText, Qt::gray);
+        swatch->setPalette(swatchPalette);
+        // The editor must keep its selection while a swatch is clicked.
+        swatch->setFocusPolicy(Qt::NoFocus);
+        swatch->installEventFilter(this);
+        SenarColor[size_t(k)] = swatch;
+    }
+}
+
+QColor ScenarioPage::defaultTextColour()
+{
+    return QColor::fromRgba(Catalogue::paletteColour(15));
+}
+
+QColor ScenarioPage::backgroundColour()
+{
+    return QColor(40, 40, 56);
+}
+
+std::vector<ScenarioRecords::Span> ScenarioPage::content() const
+{
+    return ScenarioTextBinding::read(*ScenarioBox->document(), defaultTextColour());
+}
+
+void ScenarioPage::fill(const std::vector<ScenarioRecords::Operation> &operations)
+{
+    const QColor typing
+        = ScenarioTextBinding::apply(*ScenarioBox->document(), operations, defaultTextColour());
+    // Like a document just opened: the insertion point at the start.
+    ScenarioBox->moveCursor(QTextCursor::Start);
+    ScenarioBox->setTextColor(typing);
+}
+
+QColor ScenarioPage::typingColour() const
+{
+    const QBrush brush = ScenarioBox->currentCharFormat().foreground();
+    return brush.style() == Qt::NoBrush ? defaultTextColour() : brush.color();
+}
+
+void ScenarioPage::setOrigin(int level, quint64 generation)
+{
+    mOriginLevel = level;
+    mOriginGeneration = generation;
+}
+
+bool ScenarioPage::isFrom(int level, quint64 generation) const
+{
+    return mOriginLevel >= 0 && mOriginLevel == level && mOriginGeneration == generation;
+}
+
+void ScenarioPage::onSwatchClicked(int index)
+{
+    if (index < 0 || index >= int(SenarColor.size()))
+        return;
+    ScenarioBox->setTextColor(QColor::fromRgba(Catalogue::paletteColour(index)));
+}
+
+void ScenarioPage::insertParagraphBreak()
+{
+    // The editor's own Enter drops the typing colour from a break made in an empty paragraph;
+    // the break's colour is part of the scenario, so it is inserted here in the typing colour.
+    const QTextCharFormat format = ScenarioBox->currentCharFormat();
+    QTextCursor cursor = ScenarioBox->textCursor();
+    cursor.insertBlock(cursor.blockFormat(), format);
+    ScenarioBox->setTextCursor(cursor);
+    ScenarioBox->ensureCursorVisible();
+}
+
+bool ScenarioPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ScenarioBox && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && others == 0
+            && !ScenarioBox->isReadOnly()) {
+            insertParagraphBreak();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        for (int k = 0; k < int(SenarColor.size()); ++k) {
+            if (watched == SenarColor[size_t(k)] && mouse->button() == Qt::LeftButton) {
+                onSwatchClicked(k);
+                return true;
+            }
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+} // namespace Vortalis
