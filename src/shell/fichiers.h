@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace Vortalis {
+
+class NameLengthValidator;
+
+// The file chooser: a name typed or picked from the map files of the current directory.
+// It is created afresh each time a command shows it.
+class Fichiers : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxTypedLength = 8;
+
+    // How the dialog was closed.
+    enum class Outcome { Closed, Chosen, Cancelled };
+
+    explicit Fichiers(const QString &caption, const QString &directory = QStringLiteral("."),
+                      QWidget *parent = nullptr);
+
+    QLineEdit *Text1 = nullptr;
+    QListWidget *List1 = nullptr;
+    std::array<QPushButton *, 2> Command1{}; // "&Ok", "&Annuler"
+
+    Outcome outcome() const { return mOutcome; }
+    // The name "&Ok" took: the text of Text1, whatever it held.
+    QString chosenName() const { return mChosenName; }
+    // The current name after the dialog: chosen, emptied, or the one it had.
+    QString nameAfter(const QString &before) const;
+
+    void Command1_Click(int index);
+    void List1_Click(QListWidgetItem *item);
+
+    // The entries offered for the names of a directory listing: without their ".map", and
+    // never "demo.map" in any letter case.
+    static QStringList offeredNames(const QStringList &fileNames);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    NameLengthValidator *mValidator = nullptr;
+    Outcome mOutcome = Outcome::Closed;
+    QString mChosenName;
+};
+
+} // namespace Vortalis

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace Vortalis {
+
+// The page of a level's two level-wide properties: its decor and whether it has a scenario.
+// It holds no data of its own; the main window sets it up and handles its changes.
+class LevelPage : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit LevelPage(QWidget *parent = nullptr);
+
+    QLabel *Label1 = nullptr;
+    QComboBox *cDecor = nullptr;
+    QCheckBox *cSenar = nullptr;
+
+    // The tag of cSenar: "m" while one change that the program makes is to be ignored.
+    QString senarTag;
+    // Changes the box without running the scenario switch; does nothing when it already shows
+    // the state, so that no tag is left behind for the user's next change.
+    void setSenarQuietly(bool ticked);
+};
+
+} // namespace Vortalis

@@ -1,0 +1,560 @@
+#include "mainwindow.h"
+
+#include "document/catalogue.h"
+#include "document/fileops.h"
+#include "document/numerictext.h"
+#include "levelpage.h"
+#include "menushortcutfilter.h"
+#include "treeicons.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSessionManager>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+namespace Vortalis {
+
+namespace {
+
+constexpr int kOuterWidth = 800;
+constexpr int kOuterHeight = 540;
+constexpr int kKeyRole = Qt::UserRole;
+
+QFrame *createPageFrame(QWidget *parent)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(2);
+    return frame;
+}
+
+QString paddedNumber(int number)
+{
+    return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                  | Qt::MSWindowsFixedSizeDialogHint)
+    , mPrompter(prompter)
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Editeur de niveaux Vortalis 1.2"));
+    endProgram = [] { QCoreApplication::exit(0); };
+
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    createMenus();
+    createTree();
+    createPages();
+
+    mNbLevelLabel = new QLabel(central);
+    mNbLevelLabel->setObjectName(QStringLiteral("NbLevel"));
+    mNbLevelLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mNbLevelLabel->setGeometry(512, 336, 57, 17);
+    mNbLevelLabel->hide();
+
+    mShortcutFilter = new MenuShortcutFilter(this);
+    mShortcutFilter->refresh();
+    qApp->installEventFilter(mShortcutFilter);
+
+    // The end of the desktop session is one more request to close the window.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (mExitDone)
+            return;
+        if (manager.allowsInteraction()) {
+            const bool ended = requestExit();
+            manager.release();
+            if (!ended)
+                manager.cancel();
+        }
+    });
+
+    startUp();
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(mShortcutFilter);
+}
+
+void MainWindow::createMenus()
+{
+    auto *bar = menuBar();
+    auto addItem = [this](QMenu *menu, const QString &caption, const QString &shortcut) {
+        auto *action = menu->addAction(caption);
+        if (!shortcut.isEmpty())
+            action->setShortcut(QKeySequence(shortcut, QKeySequence::PortableText));
+        action->setShortcutContext(Qt::WindowShortcut);
+        return action;
+    };
+
+    mnu[0] = bar->addMenu(QStringLiteral("&Fichier"));
+    const struct
+    {
+        const char *caption;
+        const char *shortcut;
+    } fileItems[] = {{"&Nouveau", "Ctrl+N"},
+                     {"&Ouvrir", "Ctrl+O"},
+                     {"&Enregistrer", "Ctrl+S"},
+                     {"Enregistrer &sous", ""},
+                     {"-", ""},
+                     {"Envoyer au &Korvane", ""},
+                     {"-", ""},
+                     {"&Quiter", "Ctrl+Q"}};
+    for (int i = 0; i < 8; ++i) {
+        if (QLatin1String(fileItems[i].caption) == QLatin1String("-")) {
+            mnuFile[i] = mnu[0]->addSeparator();
+            continue;
+        }
+        mnuFile[i] = addItem(mnu[0], QString::fromUtf8(fileItems[i].caption),
+                             QString::fromLatin1(fileItems[i].shortcut));
+        connect(mnuFile[i], &QAction::triggered, this, [this, i] { mnuFile_Click(i); });
+    }
+
+    mnu[1] = bar->addMenu(QStringLiteral("&Niveaux"));
+    mnuNiv[0] = addItem(mnu[1], QStringLiteral("&Nouveau"), QStringLiteral("Ctrl+Ins"));
+    mnuNiv[1] = addItem(mnu[1], QStringLiteral("&Supprimer"), QString());
+    for (int i = 0; i < 2; ++i)
+        connect(mnuNiv[i], &QAction::triggered, this, [this, i] { mnuNiv_Click(i); });
+
+    mnu[2] = bar->addMenu(QStringLiteral("&Objet"));
+    int count = 0;
+    const Catalogue::ObjectMenuItem *items = Catalogue::objectMenuItems(&count);
+    QMenu *submenu = nullptr;
+    for (int k = 0; k < count; ++k) {
+        const auto &item = items[k];
+        const QString caption = QString::fromUtf8(item.caption);
+        const QString shortcut = QString::fromLatin1(item.shortcut);
+        QAction *action = nullptr;
+        if (item.group == Catalogue::MenuGroup::Obj) {
+            if (item.index == 9 || item.index == 12) {
+                submenu = mnu[2]->addMenu(caption);
+                action = submenu->menuAction();
+            } else {
+                submenu = nullptr;
+                action = addItem(mnu[2], caption, shortcut);
+            }
+            mnuObj[item.index] = action;
+            action->setCheckable(true);
+            const int i = item.index;
+            connect(action, &QAction::triggered, this, [this, i] { mnuObj_Click(i); });
+        } else {
+            QMenu *parentMenu = submenu ? submenu : mnu[2];
+            action = addItem(parentMenu, caption, shortcut);
+            action->setCheckable(true);
+            const int i = item.index;
+            if (item.group == Catalogue::MenuGroup::ObjGarde) {
+                mnuObjGarde[i] = action;
+                connect(action, &QAction::triggered, this, [this, i] { mnuObjGarde_Click(i); });
+            } else {
+                mnuObjTele[i] = action;
+                connect(action, &QAction::triggered, this, [this, i] { mnuObjTele_Click(i); });
+            }
+        }
+    }
+
+    mnu[3] = bar->addMenu(QStringLiteral("&Pinceau"));
+    const struct
+    {
+        const char *caption;
+        const char *shortcut;
+    } brushItems[] = {{"Saupoudrer &legerement", "Shift+F1"},
+                      {"&Saupoudrer", "Shift+F2"},
+                      {"&Continu", "Shift+F3"}};
+    for (int i = 0; i < 3; ++i) {
+        mnuPinceau[i] = addItem(mnu[3], QString::fromUtf8(brushItems[i].caption),
+                                QString::fromLatin1(brushItems[i].shortcut));
+        mnuPinceau[i]->setCheckable(true);
+        connect(mnuPinceau[i], &QAction::triggered, this, [this, i] { mnuPinceau_Click(i); });
+    }
+
+    if (mnuObj[2])
+        mnuObj[2]->setChecked(true);
+    mnuPinceau[2]->setChecked(true);
+}
+
+void MainWindow::createTree()
+{
+    mOuvert = QIcon(TreeIcons::ouvert());
+    mFeuille = QIcon(TreeIcons::feuille());
+
+    Tree = new QTreeWidget(centralWidget());
+    Tree->setObjectName(QStringLiteral("Tree"));
+    Tree->setGeometry(8, 0, 129, 489);
+    Tree->setHeaderHidden(true);
+    Tree->setColumnCount(1);
+    Tree->setIconSize(QSize(TreeIcons::kSize, TreeIcons::kSize));
+    Tree->setIndentation(16);
+    Tree->setUniformRowHeights(true);
+    Tree->setRootIsDecorated(true);
+    Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(Tree, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item, int) { onNodeClicked(item); });
+    // Enter on a node does what a click does.
+    connect(Tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item, int) {
+        if (QApplication::mouseButtons() == Qt::NoButton)
+            onNodeClicked(item);
+    });
+}
+
+void MainWindow::createPages()
+{
+    Pict[0] = createPageFrame(centralWidget());
+    Pict[0]->setGeometry(144, 0, 649, 489);
+
+    levelPage = new LevelPage(centralWidget());
+    Pict[1] = levelPage;
+    cDecor = levelPage->cDecor;
+    cSenar = levelPage->cSenar;
+    connect(cDecor, &QComboBox::currentIndexChanged, this, &MainWindow::cDecor_Click);
+    connect(cSenar, &QCheckBox::toggled, this, [this] { cSenar_Click(); });
+
+    Pict[2] = createPageFrame(centralWidget());
+    Pict[3] = createPageFrame(centralWidget());
+
+    for (int i = 0; i < 4; ++i)
+        Pict[i]->setObjectName(QStringLiteral("Pict_%1").arg(i));
+}
+
+void MainWindow::startUp()
+{
+    // 1. Outer size; the frame around the client area is taken off once it is known.
+    resize(kOuterWidth, kOuterHeight);
+    setFixedSize(kOuterWidth, kOuterHeight);
+
+    // 2. Pages 1 to 3 stacked on the blank page, hidden.
+    for (int i = 1; i <= 3; ++i) {
+        Pict[i]->setGeometry(Pict[0]->x(), Pict[0]->y(), 644, 484);
+        Pict[i]->hide();
+    }
+    Pict[0]->show();
+
+    // 3. The blank level everywhere.
+    for (int level = 0; level < kLevelCapacity; ++level)
+        mStore.blankRows(level);
+
+    // 4 and 5: the tile sheet is addressed as 20 x 20 cells where it is drawn; the tree has
+    // its two pictures already.
+
+    // 6. Level 1 in the tree.
+    MarkerNouvNiv();
+
+    // 7. The decors; adding the first selects it, which runs the decor change for level 0.
+    for (int decor = 0; decor < Catalogue::kDecorCount; ++decor)
+        cDecor->addItem(QString::fromUtf8(Catalogue::decorName(decor)));
+    if (cDecor->currentIndex() != 0)
+        cDecor->setCurrentIndex(0);
+
+    // 8 and 9: the scenario page gives its swatches and its typing colour their colours itself.
+
+    // 10. Wall at full density.
+    mStore.BrushDensity = 8;
+    mStore.Brush = 'm';
+
+    // 11. Top-left corner.
+    move(0, 0);
+
+    // 12. The tile sheet.
+    Tiles = QImage(QStringLiteral("tiles.bmp"));
+    if (Tiles.isNull()) {
+        mPrompter.warn(QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou illisible : "
+                                      "les niveaux ne pourront pas être dessinés avec leurs tuiles."));
+    }
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    fitOuterSize();
+}
+
+void MainWindow::fitOuterSize()
+{
+    // The outer size includes the window manager's frame, known only once the window shows.
+    if (mOuterSizeFitted)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const int dw = frame.width() - client.width();
+    const int dh = frame.height() - client.height();
+    if (dw <= 0 && dh <= 0)
+        return;
+    mOuterSizeFitted = true;
+    setFixedSize(kOuterWidth - dw, kOuterHeight - dh);
+    move(0, 0);
+}
+
+// --- Level nodes ---
+
+void MainWindow::MarkerNouvNiv()
+{
+    const int number = int(NumericText::value(mStore.NbLevel())) + 1;
+    mStore.setLevelCount(number);
+    if (mNbLevelLabel)
+        mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
+
+    QTreeWidgetItem *level = addNode(nullptr, levelKey(number),
+                                     QStringLiteral("Niveau ") + paddedNumber(number), mOuvert);
+    QTreeWidgetItem *map = addNode(level, mapKey(number),
+                                   QStringLiteral("Carte ") + paddedNumber(number), mFeuille);
+    makeVisible(map);
+}
+
+QString MainWindow::levelKey(int number)
+{
+    return QStringLiteral("Niv %1").arg(number);
+}
+
+QString MainWindow::mapKey(int number)
+{
+    return QStringLiteral("Map %1").arg(number);
+}
+
+QString MainWindow::scenarioKey(int number)
+{
+    return QStringLiteral("Scenar %1").arg(number);
+}
+
+QTreeWidgetItem *MainWindow::node(const QString &key) const
+{
+    return mNodes.value(key, nullptr);
+}
+
+QString MainWindow::nodeKey(const QTreeWidgetItem *item) const
+{
+    return item ? item->data(0, kKeyRole).toString() : QString();
+}
+
+QTreeWidgetItem *MainWindow::addNode(QTreeWidgetItem *parent, const QString &key,
+                                     const QString &text, const QIcon &icon)
+{
+    if (QTreeWidgetItem *existing = mNodes.value(key, nullptr))
+        return existing;
+    auto *item = new QTreeWidgetItem;
+    item->setText(0, text);
+    item->setIcon(0, icon);
+    item->setData(0, kKeyRole, key);
+    if (parent)
+        parent->addChild(item);
+    else
+        Tree->addTopLevelItem(item);
+    mNodes.insert(key, item);
+    return item;
+}
+
+void MainWindow::removeNode(const QString &key)
+{
+    QTreeWidgetItem *item = mNodes.take(key);
+    if (!item)
+        return;
+    if (mPendingVisible == item)
+        mPendingVisible = nullptr;
+    // Children go with their node.
+    for (int i = item->childCount() - 1; i >= 0; --i)
+        removeNode(nodeKey(item->child(i)));
+    delete item;
+}
+
+void MainWindow::makeVisible(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    if (QTreeWidgetItem *parent = item->parent())
+        parent->setExpanded(true);
+    if (mTreeBatch > 0) {
+        mPendingVisible = item;
+        return;
+    }
+    Tree->scrollToItem(item);
+}
+
+void MainWindow::beginTreeBatch()
+{
+    if (mTreeBatch++ == 0)
+        Tree->setUpdatesEnabled(false);
+}
+
+void MainWindow::endTreeBatch()
+{
+    if (mTreeBatch == 0 || --mTreeBatch > 0)
+        return;
+    Tree->setUpdatesEnabled(true);
+    if (mPendingVisible)
+        Tree->scrollToItem(mPendingVisible);
+    mPendingVisible = nullptr;
+}
+
+void MainWindow::addScenarioNode(int number)
+{
+    QTreeWidgetItem *level = node(levelKey(number));
+    if (!level)
+        return;
+    QTreeWidgetItem *item = addNode(level, scenarioKey(number),
+                                    QStringLiteral("Scenario %1").arg(number), mFeuille);
+    makeVisible(item);
+}
+
+void MainWindow::removeScenarioNode(int number)
+{
+    removeNode(scenarioKey(number));
+}
+
+void MainWindow::removeLevelNodes(int number)
+{
+    removeNode(mapKey(number));
+    removeNode(scenarioKey(number));
+    removeNode(levelKey(number));
+}
+
+void MainWindow::rebuildScenarioNodes()
+{
+    beginTreeBatch();
+    const int count = mStore.levelCount();
+    for (int number = 1; number <= count; ++number) {
+        const bool wanted = mStore.levelScenar(number - 1) == 1;
+        const bool present = node(scenarioKey(number)) != nullptr;
+        if (wanted && !present)
+            addScenarioNode(number);
+        else if (!wanted && present)
+            removeScenarioNode(number);
+    }
+    endTreeBatch();
+}
+
+void MainWindow::rebuildTree()
+{
+    beginTreeBatch();
+    const int count = mStore.levelCount();
+    bool ordered = Tree->topLevelItemCount() == count;
+    for (int i = 0; ordered && i < count; ++i)
+        ordered = nodeKey(Tree->topLevelItem(i)) == levelKey(i + 1) && node(mapKey(i + 1));
+    if (!ordered) {
+        mPendingVisible = nullptr;
+        Tree->clear();
+        mNodes.clear();
+        for (int number = 1; number <= count; ++number) {
+            QTreeWidgetItem *level = addNode(nullptr, levelKey(number),
+                                             QStringLiteral("Niveau ") + paddedNumber(number),
+                                             mOuvert);
+            makeVisible(addNode(level, mapKey(number),
+                                QStringLiteral("Carte ") + paddedNumber(number), mFeuille));
+        }
+    }
+    rebuildScenarioNodes();
+    endTreeBatch();
+    if (mNbLevelLabel)
+        mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
+}
+
+// --- Pages ---
+
+void MainWindow::showPage(int index)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (i != index)
+            Pict[i]->hide();
+    }
+    if (index >= 0 && index < 4)
+        Pict[index]->show();
+}
+
+int MainWindow::shownPage() const
+{
+    for (int i = 0; i < 4; ++i) {
+        if (Pict[i] && !Pict[i]->isHidden())
+            return i;
+    }
+    return -1;
+}
+
+// --- Node click ---
+
+void MainWindow::onNodeClicked(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    // 1. The scenario page belongs to the level that is current until now.
+    storeScenarioPage();
+
+    // 2. Prefix and level number from the key.
+    const QString key = nodeKey(item);
+    const int space = key.indexOf(QLatin1Char(' '));
+    const QString prefix = space < 0 ? key : key.left(space);
+    const QByteArray rest = space < 0 ? QByteArray() : key.mid(space).toLatin1();
+    mStore.CurLevel = qint16(int(NumericText::value(rest)) - 1);
+
+    // 3. No page until the right one shows.
+    for (QWidget *page : Pict)
+        page->hide();
+
+    // 4.
+    if (prefix == QLatin1String("Niv")) {
+        const int decor = mStore.levelDecor(mStore.CurLevel);
+        // A decor that only a file can bring has no entry: the list shows none, and the level
+        // keeps its value.
+        const int entry = decor < cDecor->count() ? decor : -1;
+        if (cDecor->currentIndex() != entry)
+            cDecor->setCurrentIndex(entry);
+        levelPage->setSenarQuietly(mStore.levelScenar(mStore.CurLevel) == 1);
+        Pict[1]->show();
+    } else if (prefix == QLatin1String("Map")) {
+        Pict[2]->show();
+        ReDrawMap();
+    } else if (prefix == QLatin1String("Scenar")) {
+        Pict[3]->show();
+        LoadTxt();
+    }
+}
+
+// --- Exit ---
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (mExitDone || requestExit())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool MainWindow::requestExit()
+{
+    if (mExitDone)
+        return true;
+    const auto save = mPrompter.ask(
+            {QStringLiteral("Voulez vous sauvegarder les modification apportées à cette carte ?"),
+             Prompter::Buttons::YesNoCancel, Prompter::Icon::Exclamation, 0});
+    if (save == Prompter::Answer::Cancel)
+        return false;
+    if (save == Prompter::Answer::Yes) {
+        // A file that could not be written must not be lost by leaving: the window stays.
+        if (saveMap(false) == SaveOutcome::Failed)
+            return false;
+    }
+    const auto back = mPrompter.ask({QStringLiteral("Voulez vous retourner à Vortalis ?"),
+                                     Prompter::Buttons::YesNo, Prompter::Icon::None, 0});
+    const QByteArray line = back == Prompter::Answer::Yes ? QByteArrayLiteral("\"Vortalis Reset\"\r\n")
+                                                          : QByteArrayLiteral("\"Vortalis Quit\"\r\n");
+    QString error;
+    if (!FileOps::writeFile(handOffPath, line, &error)) {
+        std::fprintf(stderr, "vortalis-editor: le fichier %s n'a pas pu être écrit : %s\n",
+                     qPrintable(handOffPath), qPrintable(error));
+    }
+    mExitDone = true;
+    if (endProgram)
+        endProgram();
+    return true;
+}
+
+} // namespace Vortalis

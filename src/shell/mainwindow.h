@@ -1,0 +1,168 @@
+#pragma once
+
+#include "document/levelstore.h"
+#include "shell/prompter.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QImage>
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Vortalis {
+
+class LevelPage;
+class MenuShortcutFilter;
+
+// The editor's one top-level window. It owns the document for the whole run, lists its levels
+// in the tree and shows one of four pages beside it. Its operations are split by topic over
+// several files (mainwindow_*.cpp).
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Prompter &prompter, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    LevelStore &store() { return mStore; }
+    const LevelStore &store() const { return mStore; }
+    Prompter &prompter() { return mPrompter; }
+
+    // Controls, under the names the rest of the editor uses.
+    QTreeWidget *Tree = nullptr;
+    std::array<QWidget *, 4> Pict{}; // 0 blank, 1 level page, 2 map page, 3 scenario page
+    LevelPage *levelPage = nullptr;
+    QComboBox *cDecor = nullptr; // on the level page
+    QCheckBox *cSenar = nullptr; // on the level page
+    QImage Tiles; // "tiles.bmp"; null when it could not be read
+
+    std::array<QMenu *, 4> mnu{};
+    std::array<QAction *, 8> mnuFile{};
+    std::array<QAction *, 2> mnuNiv{};
+    std::array<QAction *, 16> mnuObj{}; // index 0 unused
+    std::array<QAction *, 2> mnuObjGarde{};
+    std::array<QAction *, 5> mnuObjTele{}; // index 0 unused
+    std::array<QAction *, 3> mnuPinceau{};
+
+    // --- Public operations of the window ---
+    void ReDrawMap(); // mainwindow_map.cpp
+    void SaveTxt(); // mainwindow_scenario.cpp
+    void LoadTxt(); // mainwindow_scenario.cpp
+    void MarkerNouvNiv();
+    bool Enregistre(const QString &path, QString *error);
+    // Stores the scenario page's text into the current level when that page is on show.
+    void storeScenarioPage();
+    void insertLevel(); // mainwindow_levels.cpp
+    void deleteLevel(); // mainwindow_levels.cpp
+    void sendMap(); // mainwindow_mail.cpp
+
+    // --- Tree ---
+    static QString levelKey(int number);
+    static QString mapKey(int number);
+    static QString scenarioKey(int number);
+    QTreeWidgetItem *node(const QString &key) const;
+    QString nodeKey(const QTreeWidgetItem *item) const;
+    // Adds the scenario node under its level node and makes it visible; an existing node is
+    // only made visible.
+    void addScenarioNode(int number);
+    void removeScenarioNode(int number); // a missing node is ignored
+    // Gives exactly the levels 1..count whose flag is 1 a scenario node.
+    void rebuildScenarioNodes();
+    // Removes the map, scenario and level nodes of a level; missing ones are ignored.
+    void removeLevelNodes(int number);
+    // Lists exactly the levels 1..count in the tree, with their scenario nodes.
+    void rebuildTree();
+    // While a batch is open, nodes are not scrolled to one by one: the last node made visible
+    // is scrolled to when the outermost batch closes.
+    void beginTreeBatch();
+    void endTreeBatch();
+
+    // --- Pages ---
+    void showPage(int index); // hides the other pages
+    int shownPage() const; // -1 when none is on show
+
+    // Bumped each time the document is replaced (New, Open), so that text shown from a previous
+    // document can be told apart.
+    quint64 documentGeneration() const { return mDocumentGeneration; }
+
+    // --- Node click ---
+    void onNodeClicked(QTreeWidgetItem *item);
+
+    // --- Menus ---
+    void mnuFile_Click(int index);
+    void mnuNiv_Click(int index);
+    void mnuObj_Click(int index);
+    void mnuObjGarde_Click(int index);
+    void mnuObjTele_Click(int index);
+    void mnuPinceau_Click(int index);
+
+    // --- Level page (mainwindow_levelpage.cpp) ---
+    void cDecor_Click(int index);
+    void cSenar_Click();
+
+    // --- File commands (mainwindow_file.cpp) ---
+    enum class SaveOutcome { Written, NotWritten, Failed };
+    void newMap();
+    void openMap();
+    SaveOutcome saveMap(bool askName);
+    // Shows the chooser with the caption; afterwards Fichier holds its outcome.
+    void showChooser(const QString &caption);
+    // Empties the document and the tree (count 0, every level blank).
+    void clearDocument();
+
+    // --- Exit ---
+    // Runs the exit sequence; false when the window stays open.
+    bool requestExit();
+    // Where the hand-off file goes, relative to the current directory.
+    QString handOffPath = QStringLiteral("../Vortalis.tmp");
+    // Ends the program once the hand-off file is written; tests replace it.
+    std::function<void()> endProgram;
+
+    // --- Map page (mainwindow_map.cpp) ---
+
+    // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
+
+    // --- Mail (mainwindow_mail.cpp) ---
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void createMenus();
+    void createTree();
+    void createPages();
+    void startUp();
+    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &key, const QString &text,
+                             const QIcon &icon);
+    void makeVisible(QTreeWidgetItem *item);
+    void clearObjectChecks();
+    void removeNode(const QString &key);
+    void fitOuterSize();
+
+    Prompter &mPrompter;
+    LevelStore mStore;
+    QLabel *mNbLevelLabel = nullptr;
+    QIcon mOuvert;
+    QIcon mFeuille;
+    QHash<QString, QTreeWidgetItem *> mNodes;
+    int mTreeBatch = 0;
+    QTreeWidgetItem *mPendingVisible = nullptr;
+    quint64 mDocumentGeneration = 0;
+    MenuShortcutFilter *mShortcutFilter = nullptr;
+    bool mExitDone = false;
+    bool mOuterSizeFitted = false;
+};
+
+} // namespace Vortalis

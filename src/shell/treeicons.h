@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPixmap>
+
+namespace Vortalis {
+
+// The two 13 x 13 pictures of the level tree, drawn in code.
+class TreeIcons
+{
+public:
+    static constexpr int kSize = 13;
+    // An open yellow folder: level nodes.
+    static QPixmap ouvert();
+    // A sheet of paper with lines and a folded corner: map and scenario nodes.
+    static QPixmap feuille();
+};
+
+} // namespace Vortalis
