@@ -1,29 +1,438 @@
+#include "document/fileops.h"
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace Vortalis;
+
+namespace {
+
+const QByteArray kMagic = "\"VL Scenar 1.1\"\r\n";
+
+QByteArray blankBlock(int index)
+{
+    QByteArray b = "LVL  " + QByteArray::number(index) + "\r\nTYP  0\r\n";
+    for (int row = 0; row < kRowCount; ++row)
+        b += "LDM " + QByteArray(1, char('A' + row)) + ' ' + LevelStore::blankRow(row) + "\r\n";
+    return b + "RNL\r\n\r\n";
+}
+
+// What the caller's steps saw during one reading.
+struct StepLog
+{
+    int clears = 0;
+    int levels = 0;
+    QList<int> scenarios;
+    MapFile::LoadSteps steps(LevelStore &store)
+    {
+        return {[this, &store] {
+                    ++clears;
+                    store.blankAll();
+                    store.setLevelCount(0);
+                },
+                [this] { ++levels; },
+                [this](int level) {
+                    scenarios.append(level);
+                }};
+    }
+};
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestMapFile : public QObject
 {
     Q_OBJECT
 private slots:
-    void blankDocumentRoundTrip();
+    void writesTheBlankDocumentExactly();
+    void richDocumentRoundTrip();
+    void convertOem_data();
+    void convertOem();
+    void charactersOutsideTheTableComeBackThroughTheOemColumn();
+    void acceptsTheEarlierMagicLine();
+    void rejectsFirstLine_data();
+    void rejectsFirstLine();
+    void readsMalformedInput_data();
+    void readsMalformedInput();
+    void unreadableFileIsReported();
+    void failedSaveKeepsThePreviousFile();
+    void saveIntoReadOnlyFolderFails();
 };
 
-void TestMapFile::blankDocumentRoundTrip()
+void TestMapFile::writesTheBlankDocumentExactly()
 {
     LevelStore store;
+    store.setLevelCount(0);
+    QCOMPARE(MapFile::serialize(store), kMagic);
+
     store.setLevelCount(1);
     const QByteArray bytes = MapFile::serialize(store);
+    QCOMPARE(bytes, kMagic + blankBlock(0));
     QCOMPARE(bytes.count("\r\n"), 29);
+
+    // Count 0 reads back as count 0 with no level listed.
     LevelStore back;
-    const auto result = MapFile::LoadMapFromBytes(back, bytes, {});
+    StepLog log;
+    QVERIFY(MapFile::LoadMapFromBytes(back, kMagic, log.steps(back)).accepted());
+    QCOMPARE(back.NbLevel(), QByteArray("0"));
+    QCOMPARE(log.levels, 0);
+    QCOMPARE(log.clears, 1);
+}
+
+void TestMapFile::richDocumentRoundTrip()
+{
+    LevelStore store;
+    store.setLevelCount(4);
+    // Level 0: every code of the vocabulary and odd bytes, decor 9, a scenario with gaps.
+    store.setMapRow(0, 3, "m vteETcpk-1234Gbfgmxyz\x01\xff\xe9");
+    store.setMapRow(0, 23, "");
+    store.setLevelDecor(0, 9);
+    store.setLevelScenar(0, 1);
+    store.setScenarLine(0, 0,
+                        " 4,\"\xe4\xf6\xfc\xdf\xc4\xd6\xdc\xc7\xe9\xe2\xe0\xe5\xe7\xea\xeb\xe8\"");
+    store.setScenarLine(0, 2, "-1,\"\"");
+    store.setScenarLine(0, 7,
+                        " 12,"
+                        "\"\xef\xee\xc5\xc9\xf4\xfb\xf9\xb6\xe6\xc6\xa2\xa3\xaa\xba\xbd\xbc\xd8\xb1"
+                        "\xf7\xb2\xa7\xa5\"");
+    // Level 1: flag set and no line; decor byte beyond the list.
+    store.setLevelScenar(1, 1);
+    store.setLevelDecor(1, 200);
+    // Level 2: lines but no flag.
+    store.setScenarLine(2, 0, " 0,\"hidden\"");
+    store.setLevelDecor(2, 2);
+    // Level 3 stays blank; level 5 lies beyond the count.
+    store.setMapRow(5, 4, "mmmm");
+    store.setLevelScenar(5, 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rich.map");
+    QString error;
+    QVERIFY2(MapFile::Enregistre(store, path, &error), qPrintable(error));
+    const QByteArray written = readBytes(path);
+    QVERIFY(written.contains("LVL  1\r\nTYP  200\r\nRNS\r\nLDM A "));
+    QVERIFY(written.contains("LVL  2\r\nTYP  2\r\nLDM A "));
+    QVERIFY(!written.contains("hidden"));
+    QVERIFY(!written.contains("LVL  4"));
+    QVERIFY(written.endsWith("RNL\r\n\r\n"));
+
+    LevelStore back;
+    back.setMapRow(7, 0, "stale");
+    StepLog log;
+    const auto result = MapFile::LoadMap(back, path, log.steps(back));
     QVERIFY(result.accepted());
-    QCOMPARE(back.levelCount(), 1);
-    QCOMPARE(MapFile::serialize(back), bytes);
+    QCOMPARE(result.ignoredLines, 0);
+    QCOMPARE(back.NbLevel(), QByteArray("4"));
+    QCOMPARE(log.levels, 4);
+    QCOMPARE(log.scenarios, QList<int>({0, 1}));
+    for (int level = 0; level < 4; ++level) {
+        for (int row = 0; row < kRowCount; ++row)
+            QCOMPARE(back.mapRow(level, row), store.mapRow(level, row));
+        QCOMPARE(back.levelDecor(level), store.levelDecor(level));
+        QCOMPARE(back.levelScenar(level), store.levelScenar(level));
+    }
+    QCOMPARE(back.mapRow(0, 23), QByteArrayView(QByteArray(32, ' ')));
+    // Non-empty lines come back in order, numbered without gaps; the accented ones intact.
+    QCOMPARE(back.scenarLineExtent(0), 3);
+    QCOMPARE(back.scenarLine(0, 0), store.scenarLine(0, 0));
+    QCOMPARE(back.scenarLine(0, 1), store.scenarLine(0, 2));
+    QCOMPARE(back.scenarLine(0, 2), store.scenarLine(0, 7));
+    QCOMPARE(back.scenarLineExtent(1), 0);
+    QCOMPARE(back.scenarLineExtent(2), 0);
+    QCOMPARE(back.mapRow(7, 0), LevelStore::blankRow(0)); // cleared before reading
+    QCOMPARE(back.levelScenar(5), quint8(0));
+
+    QCOMPARE(MapFile::serialize(back), written);
+}
+
+void TestMapFile::convertOem_data()
+{
+    QTest::addColumn<int>("windows");
+    QTest::addColumn<int>("oem");
+    const int pairs[38][2] = {
+            {228, 132}, {246, 148}, {252, 129}, {223, 225}, {196, 142}, {214, 153}, {220, 154},
+            {199, 128}, {233, 130}, {226, 131}, {224, 133}, {229, 134}, {231, 135}, {234, 136},
+            {235, 137}, {232, 138}, {239, 139}, {238, 140}, {197, 143}, {201, 144}, {244, 147},
+            {251, 150}, {249, 151}, {182, 20},  {230, 145}, {198, 146}, {162, 155}, {163, 156},
+            {170, 166}, {186, 167}, {189, 171}, {188, 172}, {216, 237}, {177, 241}, {247, 246},
+            {178, 253}, {167, 21},  {165, 157}};
+    for (const auto &p : pairs)
+        QTest::addRow("%d-%d", p[0], p[1]) << p[0] << p[1];
+}
+
+void TestMapFile::convertOem()
+{
+    QFETCH(int, windows);
+    QFETCH(int, oem);
+    const QByteArray w(1, char(windows));
+    const QByteArray o(1, char(oem));
+    QCOMPARE(MapFile::ConvertOem(w, 0), o);
+    QCOMPARE(MapFile::ConvertOem(o, 1), w);
+    QCOMPARE(MapFile::ConvertOem(o, 7), w); // any direction but 0 reads
+    // Text around it is copied, each character translated once.
+    QCOMPARE(MapFile::ConvertOem("a" + w + "\x80z", 0),
+             "a" + o + MapFile::ConvertOem("\x80", 0) + "z");
+}
+
+void TestMapFile::charactersOutsideTheTableComeBackThroughTheOemColumn()
+{
+    // The two codes in both columns are translated once: º goes to 167, not on to 21.
+    QCOMPARE(MapFile::ConvertOem("\xba\xa7", 0), QByteArray("\xa7\x15"));
+    QCOMPARE(MapFile::ConvertOem("\x94\xf6", 1), QByteArray("\xf6\xf7"));
+    QCOMPARE(MapFile::ConvertOem("plain 123", 0), QByteArray("plain 123"));
+
+    LevelStore store;
+    store.setLevelCount(1);
+    store.setLevelScenar(0, 1);
+    store.setScenarLine(0, 0, " 0,\"\x9c\x80\""); // œ and €
+    LevelStore back;
+    QVERIFY(MapFile::LoadMapFromBytes(back, MapFile::serialize(store), {}).accepted());
+    QCOMPARE(back.scenarLine(0, 0), QByteArray(" 0,\"\xa3\xc7\"")); // £ and Ç
+}
+
+void TestMapFile::acceptsTheEarlierMagicLine()
+{
+    LevelStore store;
+    const auto result = MapFile::LoadMapFromBytes(
+            store, "\"VL Scenar\"\r\n" + blankBlock(0) + blankBlock(1), {});
+    QVERIFY(result.accepted());
+    QCOMPARE(store.levelCount(), 2);
+    // Written back in the current form.
+    QCOMPARE(MapFile::serialize(store), kMagic + blankBlock(0) + blankBlock(1));
+}
+
+void TestMapFile::rejectsFirstLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray body = "\r\n" + blankBlock(0);
+    QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("empty first line") << ("\r\n" + kMagic);
+    QTest::newRow("letter case") << ("\"vl scenar 1.1\"" + body);
+    QTest::newRow("spacing") << ("\"VL Scenar  1.1\"" + body);
+    QTest::newRow("trailing space") << ("\"VL Scenar 1.1\" " + body);
+    QTest::newRow("no quotes") << ("VL Scenar 1.1" + body);
+    QTest::newRow("single quotes") << ("'VL Scenar'" + body);
+    QTest::newRow("later version") << ("\"VL Scenar 1.2\"" + body);
+    QTest::newRow("level first") << blankBlock(0);
+}
+
+void TestMapFile::rejectsFirstLine()
+{
+    QFETCH(QByteArray, bytes);
+    LevelStore store;
+    store.setLevelCount(2);
+    store.setMapRow(1, 1, "keep");
+    StepLog log;
+    const auto result = MapFile::LoadMapFromBytes(store, bytes, log.steps(store));
+    QCOMPARE(result.status, MapFile::LoadResult::NotAMap);
+    QCOMPARE(result.error, QString::fromUtf8(MapFile::kNotAMapMessage));
+    QCOMPARE(log.clears, 0);
+    QCOMPARE(log.levels, 0);
+    QCOMPARE(store.NbLevel(), QByteArray("2"));
+    QCOMPARE(store.mapRow(1, 1).first(4), QByteArrayView("keep"));
+}
+
+void TestMapFile::readsMalformedInput_data()
+{
+    // Body after the magic line; expected count, level steps, ignored lines, and a probe:
+    // "level:what" reads back one value of the store, compared with "expected".
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("ignored");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("keys without case") << QByteArray("lvl  3\r\ntyp 5\r\nldm B xyz\r\n") << 4 << 0
+                                       << "3:decor" << QByteArray("5");
+    QTest::newRow("LVL with letters") << QByteArray("LVLX\r\nLDM C abc\r\n") << 1 << 0 << "0:row2"
+                                      << QByteArray("abc").leftJustified(32);
+    QTest::newRow("short row filled") << QByteArray("LVL 0\r\nLDM A m\r\n") << 1 << 0 << "0:row0"
+                                      << QByteArray("m").leftJustified(32);
+    QTest::newRow("long row cut") << QByteArray("LVL 0\r\nLDM A " + QByteArray(40, 'e') + "\r\n")
+                                  << 1 << 0 << "0:row0" << QByteArray(32, 'e');
+    QTest::newRow("LDM without cells")
+            << QByteArray("LVL 0\r\nLDM A\r\n") << 1 << 0 << "0:row0" << QByteArray(32, ' ');
+    QTest::newRow("LDM too short") << QByteArray("LVL 0\r\nLDM\r\nLDM \r\n") << 1 << 2 << "0:row0"
+                                   << LevelStore::blankRow(0);
+    QTest::newRow("row letter Y") << QByteArray("LVL 0\r\nLDM Y eee\r\n") << 1 << 1 << "0:row0"
+                                  << LevelStore::blankRow(0);
+    QTest::newRow("row letter lower case") << QByteArray("LVL 0\r\nLDM a eee\r\n") << 1 << 1
+                                           << "0:row0" << LevelStore::blankRow(0);
+    QTest::newRow("row letter @") << QByteArray("LVL 0\r\nLDM @ eee\r\n") << 1 << 1 << "0:row0"
+                                  << LevelStore::blankRow(0);
+    QTest::newRow("TYP 200 kept") << QByteArray("LVL 0\r\nTYP  200\r\n") << 1 << 0 << "0:decor"
+                                  << QByteArray("200");
+    QTest::newRow("TYP 256") << QByteArray("LVL 0\r\nTYP 3\r\nTYP 256\r\n") << 1 << 1 << "0:decor"
+                             << QByteArray("3");
+    QTest::newRow("TYP negative") << QByteArray("LVL 0\r\nTYP 3\r\nTYP -1\r\n") << 1 << 1
+                                  << "0:decor" << QByteArray("3");
+    QTest::newRow("TYP fraction") << QByteArray("LVL 0\r\nTYP 3\r\nTYP 2.5\r\n") << 1 << 1
+                                  << "0:decor" << QByteArray("3");
+    QTest::newRow("TYP huge") << QByteArray("LVL 0\r\nTYP 3\r\nTYP " + QByteArray(400, '9') +
+                                            "\r\n")
+                              << 1 << 1 << "0:decor" << QByteArray("3");
+    QTest::newRow("TYP before LVL")
+            << QByteArray("TYP 4\r\n") << 1 << 0 << "0:decor" << QByteArray("4");
+    QTest::newRow("negative LVL skips its block")
+            << QByteArray("LVL 0\r\nLVL -1\r\nTYP 4\r\nLDM A e\r\nRNL\r\n\r\nLVL 1\r\nTYP 6\r\n")
+            << 2 << 3 << "0:decor" << QByteArray("0");
+    QTest::newRow("LVL 1000 skipped")
+            << QByteArray("LVL 1000\r\nTYP 4\r\n") << 0 << 2 << "0:decor" << QByteArray("0");
+    QTest::newRow("LVL 999 accepted")
+            << QByteArray("LVL 999\r\nTYP 4\r\n") << 1000 << 0 << "999:decor" << QByteArray("4");
+    QTest::newRow("LVL fraction skipped") << QByteArray("LVL 1.5\r\nTYP 4\r\nLVL 2\r\nTYP 5\r\n")
+                                          << 3 << 2 << "2:decor" << QByteArray("5");
+    QTest::newRow("LVL out of order") << QByteArray("LVL 2\r\nTYP 2\r\nLVL 0\r\nTYP 1\r\n") << 3
+                                      << 0 << "0:decor" << QByteArray("1");
+    QTest::newRow("RNS before LVL")
+            << QByteArray("RNS\r\nLDS  1,\"a\"\r\n") << 1 << 0 << "0:lines" << QByteArray("1");
+    QTest::newRow("LDS from the 5th character")
+            << QByteArray("LVL 0\r\nRNS\r\nLDS  4,\"abc\"\r\nLDS\r\nLDS -1,\"\"\r\n") << 1 << 0
+            << "0:line0" << QByteArray(" 4,\"abc\"");
+    QTest::newRow("LDS counter restarts per LVL")
+            << QByteArray("LVL 0\r\nLDS  1,\"a\"\r\nLVL 1\r\nLDS  2,\"b\"\r\n") << 2 << 0
+            << "1:line0" << QByteArray(" 2,\"b\"");
+    QByteArray many = "LVL 0\r\nRNS\r\n";
+    for (int i = 0; i < 1003; ++i)
+        many += "LDS  1,\"" + QByteArray::number(i) + "\"\r\n";
+    QTest::newRow("LDS beyond 1000 dropped") << many << 1 << 3 << "0:lines" << QByteArray("1000");
+    QTest::newRow("unknown lines") << QByteArray("LVL 0\r\nFOO\r\nRN\r\nX\r\nRNL trailing\r\n\r\n")
+                                   << 1 << 3 << "0:decor" << QByteArray("0");
+    QTest::newRow("magic line alone") << QByteArray() << 0 << 0 << "0:decor" << QByteArray("0");
+    QTest::newRow("CR alone ends lines") << QByteArray("LVL 1\rTYP 3\rLDM B ee\r") << 2 << 0
+                                         << "1:row1" << QByteArray("ee").leftJustified(32);
+    QTest::newRow("LF alone ends lines")
+            << QByteArray("LVL 1\nTYP 3\nLDM B ee\n") << 2 << 0 << "1:decor" << QByteArray("3");
+    QTest::newRow("last line without end")
+            << QByteArray("LVL 0\r\nTYP 7") << 1 << 0 << "0:decor" << QByteArray("7");
+    QTest::newRow("NUL bytes in a row") << QByteArray("LVL 0\r\nLDM A a\0b\r\n", 17) << 1 << 0
+                                        << "0:row0" << QByteArray("a\0b", 3).leftJustified(32);
+}
+
+void TestMapFile::readsMalformedInput()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, count);
+    QFETCH(int, ignored);
+    QFETCH(QString, probe);
+    QFETCH(QByteArray, expected);
+
+    const QByteArray bytes = kMagic + body;
+    LevelStore store;
+    StepLog log;
+    const auto result = MapFile::LoadMapFromBytes(store, bytes, log.steps(store));
+    QVERIFY(result.accepted());
+    QCOMPARE(store.levelCount(), count);
+    QCOMPARE(log.levels, count);
+    QCOMPARE(result.ignoredLines, ignored);
+
+    const int level = probe.section(':', 0, 0).toInt();
+    const QString what = probe.section(':', 1);
+    QByteArray actual;
+    if (what == "decor")
+        actual = QByteArray::number(store.levelDecor(level));
+    else if (what == "lines")
+        actual = QByteArray::number(store.scenarLineExtent(level));
+    else if (what.startsWith("row"))
+        actual = store.mapRow(level, what.mid(3).toInt()).toByteArray();
+    else if (what.startsWith("line"))
+        actual = store.scenarLine(level, what.mid(4).toInt());
+    QCOMPARE(actual, expected);
+
+    // Whatever was accepted is written and read back to the same bytes.
+    const QByteArray once = MapFile::serialize(store);
+    LevelStore again;
+    QVERIFY(MapFile::LoadMapFromBytes(again, once, {}).accepted());
+    QCOMPARE(MapFile::serialize(again), once);
+}
+
+void TestMapFile::unreadableFileIsReported()
+{
+    QTemporaryDir dir;
+    LevelStore store;
+    store.setLevelCount(3);
+    StepLog log;
+    for (const QString &path : {dir.filePath("missing.map"), dir.path()}) {
+        const auto result = MapFile::LoadMap(store, path, log.steps(store));
+        QCOMPARE(result.status, MapFile::LoadResult::Unreadable);
+        QVERIFY(!result.error.isEmpty());
+    }
+    QCOMPARE(log.clears, 0);
+    QCOMPARE(store.levelCount(), 3);
+}
+
+void TestMapFile::failedSaveKeepsThePreviousFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.map");
+    const QByteArray old = kMagic + blankBlock(0);
+    QVERIFY(writeBytes(path, old));
+
+    LevelStore store;
+    store.setLevelCount(20); // some 20 KB, beyond the file-size limit below
+    QString error;
+
+    // A full disk, simulated by a file-size limit that holds for root too.
+    struct rlimit saved;
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const bool saved20 = MapFile::Enregistre(store, path, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!saved20);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readBytes(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"old.map"}));
+
+    // An invalid name: a path below a file.
+    error.clear();
+    QVERIFY(!MapFile::Enregistre(store, path + "/inner.map", &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readBytes(path), old);
+
+    // And a save that works replaces the whole content.
+    QVERIFY(MapFile::Enregistre(store, path, &error));
+    QCOMPARE(readBytes(path), MapFile::serialize(store));
+}
+
+void TestMapFile::saveIntoReadOnlyFolderFails()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.map");
+    QVERIFY(writeBytes(path, kMagic));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    LevelStore store;
+    QString error;
+    const bool ok = MapFile::Enregistre(store, path, &error);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!ok);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(readBytes(path), kMagic);
 }
 
 QTEST_GUILESS_MAIN(TestMapFile)
