@@ -124,9 +124,13 @@ QByteArray MimeComposer::compose(const Content &content)
         GRef<GMimeDataWrapper> body(wrap(noteBytes(content.noteText)));
         g_mime_part_set_content(note.ptr, body.ptr);
     }
-    g_mime_part_set_content_encoding(
-            note.ptr,
-            g_mime_part_get_best_content_encoding(note.ptr, GMIME_ENCODING_CONSTRAINT_7BIT));
+    // Quoted-printable rather than base64 for any text that is not plain ASCII: its line
+    // breaks stay line breaks on the wire, so the reader gets CR LF back.
+    GMimeContentEncoding encoding
+            = g_mime_part_get_best_content_encoding(note.ptr, GMIME_ENCODING_CONSTRAINT_7BIT);
+    if (encoding == GMIME_CONTENT_ENCODING_BASE64)
+        encoding = GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
+    g_mime_part_set_content_encoding(note.ptr, encoding);
     g_mime_multipart_add(mixed.ptr, GMIME_OBJECT(note.ptr));
 
     if (!content.attachmentName.isEmpty()) {

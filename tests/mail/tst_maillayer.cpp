@@ -145,6 +145,11 @@ void TestMailLayer::outboxMessageParsesBack_data()
             << QStringLiteral("Carte Vortalis : Ch\u00e2teau d'\u00e9t\u00e9")
             << QStringLiteral("Auteur : Ren\u00e9e\r\nDesciption : Tr\u00e8s dur \u00e0 finir")
             << true;
+    QTest::newRow("mostly accents")
+            << QStringLiteral("Carte Vortalis : \u00e9\u00e8\u00e0")
+            << QStringLiteral(
+                       "Auteur : \u00e9\u00e8\u00e0\u00e7\r\nDesciption : \u00c0\u00c9\u00c8\u0153")
+            << true;
     QTest::newRow("empty fields") << QStringLiteral("Carte Vortalis : ")
                                   << QStringLiteral("Auteur : \r\nDesciption : ") << false;
 }

@@ -1,0 +1,437 @@
+#include "mail/desktopmailclient.h"
+#include "mail/formmail.h"
+#include "mail/mailmessage.h"
+
+#include "mimereader.h"
+#include "scriptedprompter.h"
+#include "smtppeer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Vortalis;
+using Vortalis::Testing::MimeReader;
+using Vortalis::Testing::ScriptedPrompter;
+using Vortalis::Testing::SmtpPeer;
+
+namespace {
+
+const QString kSent
+        = QStringLiteral("L'E-Mail \u00e0 \u00e9t\u00e9 enregistr\u00e9 dans votre Boite "
+                         "d'envoi il sera envoy\u00e9 lorsque vous utiliserez votre "
+                         "messagerie");
+const QString kNotSent = QStringLiteral("L'E-Mail n'a pas \u00e9t\u00e9 envoy\u00e9");
+const QString kAddress = QStringLiteral("cartes@korvane.example");
+
+// Records what the dialog asks of the mail client, and fails where told to.
+class FakeClient : public MailClient
+{
+public:
+    static constexpr SessionId kSession = 42;
+
+    SessionId signOn(QString *error) override
+    {
+        calls << QStringLiteral("signOn");
+        if (onSignOn)
+            onSignOn();
+        if (!signOnError.isEmpty()) {
+            *error = signOnError;
+            return 0;
+        }
+        return kSession;
+    }
+    bool send(const MailMessage &m, QString *error) override
+    {
+        calls << QStringLiteral("send");
+        sessionId = m.sessionId();
+        withoutDialog = m.sendWithoutDialog();
+        subject = m.subject();
+        note = m.noteText();
+        displayName = m.recipDisplayName();
+        address = m.recipAddress();
+        type = m.recipType();
+        attachment = m.attachmentPathName();
+        if (m.sessionId() != kSession || failSend) {
+            *error = QStringLiteral("refused");
+            return false;
+        }
+        return true;
+    }
+    bool signOff(SessionId session, QString *error) override
+    {
+        calls << QStringLiteral("signOff %1").arg(session);
+        *error = QStringLiteral("sign-off failed");
+        return !failSignOff;
+    }
+
+    QStringList calls;
+    QString signOnError;
+    bool failSend = false;
+    bool failSignOff = false;
+    std::function<void()> onSignOn;
+
+    SessionId sessionId = 0;
+    bool withoutDialog = false;
+    QString subject, note, displayName, address, attachment;
+    int type = 0;
+};
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void fill(FormMail &dialog, const QString &name, const QString &author, const QString &text)
+{
+    dialog.Text1[0]->setText(name);
+    dialog.Text1[1]->setText(author);
+    dialog.Text1[2]->setText(text);
+}
+
+QByteArray mapBytes()
+{
+    QByteArray bytes("\"VL Scenar 1.1\"\r\nLVL  0\r\nTYP  3\r\nLDS \x82t\x82\r\nRNS\r\n");
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    return bytes + "\r\nRNL\r\n\r\n";
+}
+
+} // namespace
+
+class TestFormMail : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layout();
+    void steps_data();
+    void steps();
+    void composingFailureIsToldAndNothingSent();
+    void cancelAndCloseBoxSendNothing_data();
+    void cancelAndCloseBoxSendNothing();
+
+    void smtpDelivery_data();
+    void smtpDelivery();
+    void smtpRecipientRefused();
+    void smtpNoServer();
+    void smtpUserRequiresTls();
+    void outboxThroughTheDialog();
+
+private:
+    void writeSettings(const QByteArray &mailGroup);
+    // Runs "&Envoyer" with the real client; returns the messages shown.
+    QStringList sendWithRealClient(const QString &name, const QString &author, const QString &text,
+                                   const QString &address = kAddress);
+
+    std::unique_ptr<QTemporaryDir> mDir;
+    QString mPreviousDir;
+};
+
+void TestFormMail::init()
+{
+    mDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(mDir->isValid());
+    mPreviousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(mDir->path()));
+    writeFile(QStringLiteral("MapToEML.tmp"), mapBytes());
+}
+
+void TestFormMail::cleanup()
+{
+    QDir::setCurrent(mPreviousDir);
+    mDir.reset();
+}
+
+void TestFormMail::writeSettings(const QByteArray &mailGroup)
+{
+    writeFile(QStringLiteral("vortalis.ini"), "[mail]\n" + mailGroup);
+}
+
+QStringList TestFormMail::sendWithRealClient(const QString &name, const QString &author,
+                                             const QString &text, const QString &address)
+{
+    DesktopMailClient client;
+    ScriptedPrompter prompter;
+    FormMail dialog(client, prompter, address);
+    fill(dialog, name, author, text);
+    dialog.Command1->click();
+    if (dialog.result() != QDialog::Accepted)
+        return {QStringLiteral("dialog not closed")};
+    return prompter.texts();
+}
+
+void TestFormMail::layout()
+{
+    FakeClient client;
+    ScriptedPrompter prompter;
+    FormMail dialog(client, prompter, kAddress);
+
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Envoyer une carte au Korvane"));
+    QCOMPARE(dialog.size(), QSize(394, 88));
+    const QStringList captions{"Nom de la carte : ", "Auteur : ", "Decription : "};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(dialog.Label2[i]->text(), captions[i]);
+        QVERIFY(dialog.Label2[i]->alignment() & Qt::AlignRight);
+        QVERIFY(dialog.Text1[i]->text().isEmpty());
+    }
+    QCOMPARE(dialog.Command1->text(), QStringLiteral("&Envoyer"));
+    QCOMPARE(dialog.Command2->text(), QStringLiteral("&Annuler"));
+    QCOMPARE(dialog.AdresseMail->text(), kAddress);
+    QVERIFY(dialog.AdresseMail->isHidden());
+
+    // The waiting panel rests just below the client area, out of view.
+    QCOMPARE(dialog.Attend->geometry(), QRect(8, 88, 377, 73));
+    QCOMPARE(dialog.Label1->text(), QStringLiteral("En cours ..."));
+    QVERIFY(dialog.Label1->alignment() & Qt::AlignHCenter);
+    QCOMPARE(dialog.Label1->geometry(), QRect(0, 26, 377, 17));
+    QVERIFY(!QRect(QPoint(), dialog.size()).intersects(dialog.Attend->geometry()));
+}
+
+void TestFormMail::steps_data()
+{
+    QTest::addColumn<QString>("signOnError");
+    QTest::addColumn<bool>("failSend");
+    QTest::addColumn<bool>("failSignOff");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("sent") << QString() << false << false
+                          << QStringList{"signOn", "send", "signOff 42"} << QStringList{kSent};
+    // Without a session the message is still sent, and the client refuses it.
+    QTest::newRow("sign-on fails")
+            << QStringLiteral("pas de serveur") << false << false << QStringList{"signOn", "send"}
+            << QStringList{QStringLiteral("Echec de connexion: pas de serveur"), kNotSent};
+    QTest::newRow("send fails") << QString() << true << false
+                                << QStringList{"signOn", "send", "signOff 42"}
+                                << QStringList{kNotSent};
+    QTest::newRow("sign-off fails, unseen")
+            << QString() << false << true << QStringList{"signOn", "send", "signOff 42"}
+            << QStringList{kSent};
+}
+
+void TestFormMail::steps()
+{
+    QFETCH(QString, signOnError);
+    QFETCH(bool, failSend);
+    QFETCH(bool, failSignOff);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, messages);
+
+    FakeClient client;
+    client.signOnError = signOnError;
+    client.failSend = failSend;
+    client.failSignOff = failSignOff;
+    ScriptedPrompter prompter;
+    FormMail dialog(client, prompter, kAddress);
+    QPoint panelAtSignOn;
+    client.onSignOn = [&] { panelAtSignOn = dialog.Attend->pos(); };
+    fill(dialog, QStringLiteral("Donjon"), QStringLiteral("Lou"), QStringLiteral("Trois niveaux"));
+
+    dialog.Command1->click();
+
+    QCOMPARE(client.calls, calls);
+    QCOMPARE(prompter.texts(), messages);
+    for (const auto &m : prompter.messages) {
+        QCOMPARE(m.buttons, Prompter::Buttons::Ok);
+        QCOMPARE(m.icon, Prompter::Icon::None);
+    }
+    QCOMPARE(panelAtSignOn, QPoint(8, 8));
+    QCOMPARE(dialog.Attend->pos(), QPoint(8, 8)); // stays until the dialog closes
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.Command1->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+
+    QCOMPARE(client.sessionId, signOnError.isEmpty() ? FakeClient::kSession : 0);
+    QVERIFY(client.withoutDialog);
+    QCOMPARE(client.subject, QStringLiteral("Carte Vortalis : Donjon"));
+    QCOMPARE(client.note, QStringLiteral("Auteur : Lou\r\nDesciption : Trois niveaux"));
+    QCOMPARE(client.displayName, kAddress);
+    QCOMPARE(client.address, kAddress);
+    QCOMPARE(client.type, 1);
+    QCOMPARE(client.attachment, QStringLiteral("MapToEML.tmp"));
+}
+
+void TestFormMail::composingFailureIsToldAndNothingSent()
+{
+    QVERIFY(QFile::remove(QStringLiteral("MapToEML.tmp")));
+    FakeClient client;
+    ScriptedPrompter prompter;
+    FormMail dialog(client, prompter, kAddress);
+    dialog.Command1->click();
+
+    QCOMPARE(client.calls, (QStringList{"signOn", "signOff 42"}));
+    QCOMPARE(prompter.messages.size(), 2);
+    QVERIFY2(prompter.texts().at(0).contains(QStringLiteral("MapToEML.tmp")),
+             qPrintable(prompter.texts().at(0)));
+    QCOMPARE(prompter.texts().at(1), kNotSent);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestFormMail::cancelAndCloseBoxSendNothing_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("&Annuler") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestFormMail::cancelAndCloseBoxSendNothing()
+{
+    QFETCH(bool, closeBox);
+    FakeClient client;
+    ScriptedPrompter prompter;
+    FormMail dialog(client, prompter, kAddress);
+    dialog.show();
+    fill(dialog, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+    if (closeBox)
+        dialog.close();
+    else
+        dialog.Command2->click();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(client.calls.isEmpty());
+    QVERIFY(prompter.messages.isEmpty());
+}
+
+void TestFormMail::smtpDelivery_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("subject"); // as a reader shows it
+    QTest::addColumn<QString>("body");
+
+    QTest::newRow("plain") << "Donjon"
+                           << "Lou"
+                           << "Trois niveaux"
+                           << "Carte Vortalis : Donjon"
+                           << "Auteur : Lou\r\nDesciption : Trois niveaux";
+    QTest::newRow("empty fields") << QString() << QString() << QString() << "Carte Vortalis :"
+                                  << "Auteur : \r\nDesciption : ";
+    QTest::newRow("accents") << QStringLiteral("Ch\u00e2teau d'\u00e9t\u00e9")
+                             << QStringLiteral("Ren\u00e9e") << QStringLiteral("\u00c0 l'\u0153il")
+                             << QStringLiteral("Carte Vortalis : Ch\u00e2teau d'\u00e9t\u00e9")
+                             << QStringLiteral(
+                                        "Auteur : Ren\u00e9e\r\nDesciption : \u00c0 l'\u0153il");
+    QTest::newRow("header-like text")
+            << "a\r\nBcc: x@y.example"
+            << "b\r\nBcc: x@y.example"
+            << "c\r\nTo: z@y.example"
+            << "Carte Vortalis : a Bcc: x@y.example"
+            << "Auteur : b\r\nBcc: x@y.example\r\nDesciption : c\r\nTo: z@y.example";
+}
+
+void TestFormMail::smtpDelivery()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, author);
+    QFETCH(QString, text);
+    QFETCH(QString, subject);
+    QFETCH(QString, body);
+
+    SmtpPeer peer;
+    QString error;
+    QVERIFY2(peer.start(&error), qPrintable(error));
+    writeSettings("transport=smtp\nsmtp_url=" + peer.url().toLatin1() + "\nfrom=lou@example.org\n");
+
+    QCOMPARE(sendWithRealClient(name, author, text), QStringList{kSent});
+
+    const auto received = peer.received();
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(received[0].mailFrom, QStringLiteral("lou@example.org"));
+    QCOMPARE(received[0].recipients, QStringList{kAddress});
+    const MimeReader r = MimeReader::parse(received[0].data);
+    QVERIFY(r.parsed);
+    QCOMPARE(r.subject, subject);
+    QCOMPARE(r.body, body);
+    QCOMPARE(r.to, (QList<QPair<QString, QString>>{{kAddress, kAddress}}));
+    QVERIFY(r.cc.isEmpty() && r.bcc.isEmpty());
+    QVERIFY(!r.headerNames.contains(QStringLiteral("Bcc"), Qt::CaseInsensitive));
+    QCOMPARE(r.headerNames.count(QStringLiteral("To")), 1);
+    QCOMPARE(r.attachmentName, QStringLiteral("MapToEML.tmp"));
+    QCOMPARE(r.attachment, mapBytes());
+}
+
+void TestFormMail::smtpRecipientRefused()
+{
+    const QString refused = QStringLiteral("inconnu@korvane.example");
+    SmtpPeer peer({refused});
+    QString error;
+    QVERIFY2(peer.start(&error), qPrintable(error));
+    writeSettings("transport=smtp\nsmtp_url=" + peer.url().toLatin1() + "\n");
+
+    QCOMPARE(sendWithRealClient("a", "b", "c", refused), QStringList{kNotSent});
+    QVERIFY(peer.received().isEmpty());
+    QVERIFY(peer.commands().contains(QStringLiteral("RCPT <%1>").arg(refused))
+            || peer.commands().contains(QStringLiteral("RCPT %1").arg(refused)));
+}
+
+void TestFormMail::smtpNoServer()
+{
+    const quint16 port = SmtpPeer::deadPort();
+    writeSettings(
+            QStringLiteral("transport=smtp\nsmtp_url=smtp://127.0.0.1:%1\n").arg(port).toLatin1());
+    QElapsedTimer timer;
+    timer.start();
+    const QStringList messages = sendWithRealClient("a", "b", "c");
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(
+            messages[0].startsWith(QStringLiteral("Echec de connexion: serveur smtp://127.0.0.1:")),
+            qPrintable(messages[0]));
+    QCOMPARE(messages[1], kNotSent);
+}
+
+void TestFormMail::smtpUserRequiresTls()
+{
+    // The peer offers no STARTTLS: with a user name set, nothing may be said in the clear.
+    SmtpPeer peer;
+    QString error;
+    QVERIFY2(peer.start(&error), qPrintable(error));
+    writeSettings("transport=smtp\nsmtp_url=" + peer.url().toLatin1() + "\nuser=lou\n");
+    const QByteArray password("pw-never-shown-4711");
+    qputenv("VORTALIS_SMTP_PASSWORD", password);
+    const QStringList messages = sendWithRealClient("a", "b", "c");
+    qunsetenv("VORTALIS_SMTP_PASSWORD");
+
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[0].startsWith(QStringLiteral("Echec de connexion: ")),
+             qPrintable(messages[0]));
+    QCOMPARE(messages[1], kNotSent);
+    for (const QString &m : messages)
+        QVERIFY(!m.contains(QString::fromLatin1(password)));
+    QVERIFY(peer.received().isEmpty());
+    for (const QString &command : peer.commands())
+        QVERIFY2(command.startsWith(QStringLiteral("EHLO")), qPrintable(command));
+}
+
+void TestFormMail::outboxThroughTheDialog()
+{
+    writeSettings("address=maps@example.org\n");
+    QCOMPARE(sendWithRealClient("Donjon", "Lou", "Trois", QStringLiteral("maps@example.org")),
+             QStringList{kSent});
+    const QStringList files = QDir(QStringLiteral("outbox")).entryList({"*.eml"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QFile eml(QDir(QStringLiteral("outbox")).filePath(files.first()));
+    QVERIFY(eml.open(QIODevice::ReadOnly));
+    const MimeReader r = MimeReader::parse(eml.readAll());
+    QCOMPARE(r.subject, QStringLiteral("Carte Vortalis : Donjon"));
+    QCOMPARE(r.to.value(0).second, QStringLiteral("maps@example.org"));
+    QCOMPARE(r.attachment, mapBytes());
+}
+
+QTEST_MAIN(TestFormMail)
+#include "tst_formmail.moc"
