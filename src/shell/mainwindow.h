@@ -22,6 +22,7 @@ class QTreeWidgetItem;
 namespace Vortalis {
 
 class LevelPage;
+class MailClient;
 class MenuShortcutFilter;
 
 // The editor's one top-level window. It owns the document for the whole run, lists its levels
@@ -134,6 +135,9 @@ public:
     // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
 
     // --- Mail (mainwindow_mail.cpp) ---
+    // The mail client the send command uses; null: the editor's own, set up by vortalis.ini.
+    // Not owned.
+    MailClient *mailClient = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
