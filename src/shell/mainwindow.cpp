@@ -5,6 +5,7 @@
 #include "document/numerictext.h"
 #include "levelpage.h"
 #include "menushortcutfilter.h"
+#include "scenariopage.h"
 #include "treeicons.h"
 
 #include <QAction>
@@ -222,7 +223,8 @@ void MainWindow::createPages()
     connect(cSenar, &QCheckBox::toggled, this, [this] { cSenar_Click(); });
 
     Pict[2] = createPageFrame(centralWidget());
-    Pict[3] = createPageFrame(centralWidget());
+    scenarioPage = new ScenarioPage(centralWidget());
+    Pict[3] = scenarioPage;
 
     for (int i = 0; i < 4; ++i)
         Pict[i]->setObjectName(QStringLiteral("Pict_%1").arg(i));

@@ -23,6 +23,7 @@ namespace Vortalis {
 
 class LevelPage;
 class MailClient;
+class ScenarioPage;
 class MenuShortcutFilter;
 
 // The editor's one top-level window. It owns the document for the whole run, lists its levels
@@ -133,6 +134,10 @@ public:
     // --- Map page (mainwindow_map.cpp) ---
 
     // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
+    ScenarioPage *scenarioPage = nullptr; // Pict[3]
+    // After an insertion or deletion that gives the current index another level: the page on
+    // show gives way to the blank page and the scenario text is bound to no level any more.
+    void leaveMovedLevel();
 
     // --- Mail (mainwindow_mail.cpp) ---
     // The mail client the send command uses; null: the editor's own, set up by vortalis.ini.

@@ -13,7 +13,6 @@ namespace Vortalis {
 
 ScenarioPage::ScenarioPage(QWidget *parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("Pict3"));
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
     resize(644, 484);
