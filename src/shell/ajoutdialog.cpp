@@ -17,8 +17,8 @@ namespace Vortalis {
 
 AjoutDialog::AjoutDialog(Prompter &prompter, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      mPrompter(prompter)
+                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , mPrompter(prompter)
 {
     setObjectName(QStringLiteral("Ajout"));
     setWindowTitle(QStringLiteral("Ajouter un niveau"));
@@ -85,7 +85,7 @@ void AjoutDialog::onCommandClicked(int index)
     int number = 0;
     if (Option1[2]->isChecked() && !checkNumber(Text1->text(), &number)) {
         mPrompter.inform(QStringLiteral(
-            "Le numero de niveau doit etre compris entre 0 et 998 est etre un entier"));
+                "Le numero de niveau doit etre compris entre 0 et 998 est etre un entier"));
         return;
     }
     if (index == 0) {

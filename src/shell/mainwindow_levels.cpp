@@ -26,7 +26,7 @@ void MainWindow::insertLevel()
     if (mStore.levelCount() >= kLevelCapacity) {
         mPrompter.warn(QStringLiteral("La carte compte déjà %1 niveaux, le plus grand nombre "
                                       "possible : aucun niveau n'a été ajouté.")
-                           .arg(kLevelCapacity));
+                               .arg(kLevelCapacity));
         return;
     }
 
@@ -72,9 +72,9 @@ void MainWindow::deleteLevel()
         return;
 
     const auto answer
-        = mPrompter.ask({QStringLiteral("Etes vous sur de vouloir supprimer le niveau ")
-                             + QString::fromLatin1(NumericText::plain(current + 1)),
-                         Prompter::Buttons::OkCancel, Prompter::Icon::Exclamation, 1});
+            = mPrompter.ask({QStringLiteral("Etes vous sur de vouloir supprimer le niveau ")
+                                     + QString::fromLatin1(NumericText::plain(current + 1)),
+                             Prompter::Buttons::OkCancel, Prompter::Icon::Exclamation, 1});
     if (answer != Prompter::Answer::Ok)
         return;
 

@@ -11,7 +11,8 @@
 
 namespace Vortalis {
 
-ScenarioPage::ScenarioPage(QWidget *parent) : QFrame(parent)
+ScenarioPage::ScenarioPage(QWidget *parent)
+    : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
@@ -63,7 +64,7 @@ std::vector<ScenarioRecords::Span> ScenarioPage::content() const
 void ScenarioPage::fill(const std::vector<ScenarioRecords::Operation> &operations)
 {
     const QColor typing
-        = ScenarioTextBinding::apply(*ScenarioBox->document(), operations, defaultTextColour());
+            = ScenarioTextBinding::apply(*ScenarioBox->document(), operations, defaultTextColour());
     // Like a document just opened: the insertion point at the start.
     ScenarioBox->moveCursor(QTextCursor::Start);
     ScenarioBox->setTextColor(typing);

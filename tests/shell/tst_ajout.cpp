@@ -11,7 +11,7 @@ using namespace Vortalis;
 using Vortalis::Testing::ScriptedPrompter;
 
 static const QString kNumberMessage
-    = QStringLiteral("Le numero de niveau doit etre compris entre 0 et 998 est etre un entier");
+        = QStringLiteral("Le numero de niveau doit etre compris entre 0 et 998 est etre un entier");
 
 class TestAjout : public QObject
 {

@@ -119,41 +119,44 @@ private slots:
         QTest::newRow("empty") << "" << Lines{} << "";
         QTest::newRow("one colour") << "{4}abc" << Lines{record(4, "abc")} << "abc";
         QTest::newRow("two paragraphs")
-            << "{0}ab\ncd" << Lines{record(0, "ab"), kBreak, record(0, "cd")} << "ab\ncd";
+                << "{0}ab\ncd" << Lines{record(0, "ab"), kBreak, record(0, "cd")} << "ab\ncd";
         QTest::newRow("ends with a break") << "{0}ab\n" << Lines{record(0, "ab"), kBreak} << "ab\n";
         QTest::newRow("empty paragraph")
-            << "{0}ab\n\ncd"
-            << Lines{record(0, "ab"), kBreak, record(0, ""), kBreak, record(0, "cd")} << "ab\n\ncd";
+                << "{0}ab\n\ncd"
+                << Lines{record(0, "ab"), kBreak, record(0, ""), kBreak, record(0, "cd")}
+                << "ab\n\ncd";
         QTest::newRow("colour change before Enter")
-            << "{0}ab{4}\ncd" << Lines{record(0, "ab"), record(4, ""), kBreak, record(4, "cd")}
-            << "ab\ncd";
+                << "{0}ab{4}\ncd" << Lines{record(0, "ab"), record(4, ""), kBreak, record(4, "cd")}
+                << "ab\ncd";
         QTest::newRow("colour change inside a paragraph")
-            << "{0}ab{4}cd" << Lines{record(0, "ab"), record(4, "cd")} << "abcd";
+                << "{0}ab{4}cd" << Lines{record(0, "ab"), record(4, "cd")} << "abcd";
         QTest::newRow("100 characters")
-            << "{3}" + QString(100, 'x') << Lines{record(3, x76), record(3, QByteArray(24, 'x'))}
-            << QString(100, 'x');
+                << "{3}" + QString(100, 'x')
+                << Lines{record(3, x76), record(3, QByteArray(24, 'x'))} << QString(100, 'x');
         QTest::newRow("exactly 76 characters")
-            << "{3}" + QString(76, 'x') << Lines{record(3, x76), record(3, "")} << QString(76, 'x');
+                << "{3}" + QString(76, 'x') << Lines{record(3, x76), record(3, "")}
+                << QString(76, 'x');
         QTest::newRow("colour 12 holds 75")
-            << "{12}" + QString(76, 'x') << Lines{record(12, QByteArray(75, 'x')), record(12, "x")}
-            << QString(76, 'x');
+                << "{12}" + QString(76, 'x')
+                << Lines{record(12, QByteArray(75, 'x')), record(12, "x")} << QString(76, 'x');
         QTest::newRow("quote and tab") << "{2}a\"b\tc" << Lines{record(2, "a'bc")} << "a'bc";
         QTest::newRow("off the palette") << "{#010203}ab" << Lines{record(16, "ab")} << "ab";
         QTest::newRow("no colour of its own is white")
-            << "{-}ab" << Lines{record(15, "ab")} << "ab";
+                << "{-}ab" << Lines{record(15, "ab")} << "ab";
         QTest::newRow("outside Windows-1252") << QString::fromUtf8("{5}é€\u4e2d\U0001F600!")
                                               << Lines{record(5, "\xe9\x80?"
                                                                  "?!")}
                                               << QString::fromUtf8("é€?"
                                                                    "?!");
         QTest::newRow("empty paragraph, colour changed on it")
-            << "{0}ab\n{4}\ncd"
-            << Lines{record(0, "ab"), kBreak, record(4, ""), kBreak, record(4, "cd")} << "ab\n\ncd";
+                << "{0}ab\n{4}\ncd"
+                << Lines{record(0, "ab"), kBreak, record(4, ""), kBreak, record(4, "cd")}
+                << "ab\n\ncd";
         QTest::newRow("Shift+Enter breaks the paragraph")
-            << "{0}ab\vcd" << Lines{record(0, "ab"), kBreak, record(0, "cd")} << "ab\ncd";
+                << "{0}ab\vcd" << Lines{record(0, "ab"), kBreak, record(0, "cd")} << "ab\ncd";
         QTest::newRow("pasted line separator breaks the paragraph")
-            << QString::fromUtf8("{0}ab\u2028cd") << Lines{record(0, "ab"), kBreak, record(0, "cd")}
-            << "ab\ncd";
+                << QString::fromUtf8("{0}ab\u2028cd")
+                << Lines{record(0, "ab"), kBreak, record(0, "cd")} << "ab\ncd";
     }
     void records()
     {
