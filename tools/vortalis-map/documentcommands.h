@@ -1,0 +1,14 @@
+#pragma once
+
+#include "maptool.h"
+
+// Commands over the map file alone: convert and info.
+namespace Vortalis::MapTool {
+
+int runConvert(const QStringList &arguments);
+int runInfo(const QStringList &arguments);
+
+extern const Command kConvertCommand;
+extern const Command kInfoCommand;
+
+} // namespace Vortalis::MapTool

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What every command of the map tool shares: its entry in the command table, exit statuses
+// and UTF-8 output.
+namespace Vortalis::MapTool {
+
+enum ExitStatus {
+    Success = 0,
+    Usage = 1, // wrong arguments
+    Failed = 2, // a file rejected, or one that cannot be read or written
+};
+
+struct Command
+{
+    const char *name;
+    const char *arguments; // shown after the name in the help, e.g. "IN OUT"
+    const char *help; // one or more lines, UTF-8
+    int argumentCount; // exact number of arguments after the name
+    int (*run)(const QStringList &arguments);
+};
+
+void printOut(const QString &text); // a line on standard output
+void printError(const QString &text); // "vortalis-map: " and a line on standard error
+
+} // namespace Vortalis::MapTool
