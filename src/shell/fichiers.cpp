@@ -11,9 +11,9 @@
 namespace Vortalis {
 
 Fichiers::Fichiers(const QString &caption, const QString &directory, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                              | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("Fichiers"));
     setWindowTitle(caption);
@@ -24,6 +24,8 @@ Fichiers::Fichiers(const QString &caption, const QString &directory, QWidget *pa
     Text1->setGeometry(8, 8, 121, 19);
     mValidator = new NameLengthValidator(kMaxTypedLength, this);
     Text1->setValidator(mValidator);
+    connect(Text1, &QLineEdit::textEdited, this,
+            [this](const QString &text) { mValidator->setHeld(text.size()); });
 
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
@@ -36,7 +38,7 @@ Fichiers::Fichiers(const QString &caption, const QString &directory, QWidget *pa
         Command1_Click(0);
     });
 
-    const std::array<QString, 2> captions{QStringLiteral("&Ok"), QStringLiteral("&Annuler")};
+    const std::array<QString, 2> captions {QStringLiteral("&Ok"), QStringLiteral("&Annuler")};
     for (int i = 0; i < 2; ++i) {
         Command1[i] = new QPushButton(captions[i], this);
         Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));
@@ -77,7 +79,7 @@ void Fichiers::List1_Click(QListWidgetItem *item)
     if (!item)
         return;
     // The whole name: cutting a long one to the typing limit would open another file.
-    mValidator->allowAtLeast(item->text().size());
+    mValidator->setHeld(item->text().size());
     Text1->setText(item->text());
 }
 

@@ -45,9 +45,10 @@ QString paddedNumber(int number)
 } // namespace
 
 MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                                  | Qt::MSWindowsFixedSizeDialogHint)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
     , mPrompter(prompter)
 {
     setObjectName(QStringLiteral("Main"));
@@ -271,8 +272,9 @@ void MainWindow::startUp()
     // 12. The tile sheet.
     Tiles = QImage(QStringLiteral("tiles.bmp"));
     if (Tiles.isNull()) {
-        mPrompter.warn(QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou illisible : "
-                                      "les niveaux ne pourront pas être dessinés avec leurs tuiles."));
+        mPrompter.warn(
+                QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou illisible : "
+                               "les niveaux ne pourront pas être dessinés avec leurs tuiles."));
     }
 }
 
@@ -546,8 +548,9 @@ bool MainWindow::requestExit()
     }
     const auto back = mPrompter.ask({QStringLiteral("Voulez vous retourner à Vortalis ?"),
                                      Prompter::Buttons::YesNo, Prompter::Icon::None, 0});
-    const QByteArray line = back == Prompter::Answer::Yes ? QByteArrayLiteral("\"Vortalis Reset\"\r\n")
-                                                          : QByteArrayLiteral("\"Vortalis Quit\"\r\n");
+    const QByteArray line = back == Prompter::Answer::Yes
+            ? QByteArrayLiteral("\"Vortalis Reset\"\r\n")
+            : QByteArrayLiteral("\"Vortalis Quit\"\r\n");
     QString error;
     if (!FileOps::writeFile(handOffPath, line, &error)) {
         std::fprintf(stderr, "vortalis-editor: le fichier %s n'a pas pu être écrit : %s\n",

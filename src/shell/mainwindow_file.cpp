@@ -157,9 +157,9 @@ MainWindow::SaveOutcome MainWindow::saveMap(bool askName)
     if (mStore.Fichier.isEmpty() || askName) {
         showChooser(QStringLiteral("Enregistrer"));
         if (!mStore.Fichier.isEmpty() && FileOps::canOpenForReading(mapPath(mStore.Fichier))) {
-            const auto answer
-                    = mPrompter.ask({QStringLiteral("Attention ce fichier existe déjà remplacer ?"),
-                                     Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 1});
+            const auto answer = mPrompter.ask(
+                    {QStringLiteral("Attention ce fichier existe déjà remplacer ?"),
+                     Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 1});
             if (answer != Prompter::Answer::Yes)
                 mStore.Fichier.clear();
         }

@@ -71,10 +71,10 @@ void MainWindow::deleteLevel()
     if (current < 0 || current >= count)
         return;
 
-    const auto answer
-            = mPrompter.ask({QStringLiteral("Etes vous sur de vouloir supprimer le niveau ")
-                                     + QString::fromLatin1(NumericText::plain(current + 1)),
-                             Prompter::Buttons::OkCancel, Prompter::Icon::Exclamation, 1});
+    const auto answer = mPrompter.ask(
+            {QStringLiteral("Etes vous sur de vouloir supprimer le niveau ")
+                     + QString::fromLatin1(NumericText::plain(current + 1)),
+             Prompter::Buttons::OkCancel, Prompter::Icon::Exclamation, 1});
     if (answer != Prompter::Answer::Ok)
         return;
 

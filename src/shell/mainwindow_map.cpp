@@ -3,6 +3,6 @@
 
 namespace Vortalis {
 
-void MainWindow::ReDrawMap() {}
+void MainWindow::ReDrawMap() { }
 
 } // namespace Vortalis

@@ -9,7 +9,7 @@ namespace Vortalis {
 MenuShortcutFilter::MenuShortcutFilter(QWidget *window)
     : QObject(window)
     , mWindow(window)
-{}
+{ }
 
 void MenuShortcutFilter::refresh()
 {

@@ -6,7 +6,7 @@ NameLengthValidator::NameLengthValidator(int limit, QObject *parent)
     : QValidator(parent)
     , mLimit(limit)
     , mAllowed(limit)
-{}
+{ }
 
 QValidator::State NameLengthValidator::validate(QString &input, int &pos) const
 {

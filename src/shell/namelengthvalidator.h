@@ -14,7 +14,8 @@ class NameLengthValidator : public QValidator
 public:
     explicit NameLengthValidator(int limit, QObject *parent = nullptr);
 
-    void allowAtLeast(int length) { mAllowed = qMax(mLimit, length); }
+    // The text the box holds now: the user may keep it, not make it longer.
+    void setHeld(int length) { mAllowed = qMax(mLimit, length); }
     State validate(QString &input, int &pos) const override;
     void fixup(QString &input) const override;
 

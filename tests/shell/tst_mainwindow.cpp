@@ -1,0 +1,406 @@
+#include "windowfixture.h"
+
+#include "shell/levelpage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTextEdit>
+
+using namespace Vortalis;
+using Vortalis::Testing::WindowFixture;
+
+namespace {
+
+QString fireWarning()
+{
+    return QStringLiteral("Le feu n'est permis que dans les niveaux le volcan");
+}
+
+QString removeQuestion()
+{
+    return QStringLiteral("Etes vous sur de vouloir supprimmer le scenario ?");
+}
+
+QStringList captionsOf(const QMenu *menu)
+{
+    QStringList out;
+    for (QAction *action : menu->actions()) {
+        QString text = action->isSeparator() ? QStringLiteral("-") : action->text();
+        if (!action->shortcut().isEmpty())
+            text += QLatin1Char('\t') + action->shortcut().toString(QKeySequence::PortableText);
+        if (action->isChecked())
+            text += QStringLiteral(" (x)");
+        out << text;
+    }
+    return out;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUpState()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Editeur de niveaux Vortalis 1.2"));
+        QCOMPARE(f.treeKeys(), QStringList {QStringLiteral("Niv 1 [Map 1]")});
+        QCOMPARE(w.node(QStringLiteral("Niv 1"))->text(0), QStringLiteral("Niveau 001"));
+        QCOMPARE(w.node(QStringLiteral("Map 1"))->text(0), QStringLiteral("Carte 001"));
+        QVERIFY(w.node(QStringLiteral("Niv 1"))->isExpanded());
+        QCOMPARE(w.store().NbLevel(), QByteArray("1"));
+        QCOMPARE(w.shownPage(), 0);
+        for (int i = 1; i < 4; ++i) {
+            QCOMPARE(w.Pict[i]->geometry(), QRect(w.Pict[0]->pos(), QSize(644, 484)));
+        }
+        QCOMPARE(w.Pict[0]->size(), QSize(649, 489));
+        QCOMPARE(w.Tree->geometry(), QRect(8, 0, 129, 489));
+        QCOMPARE(w.cDecor->count(), 10);
+        QCOMPARE(w.cDecor->itemText(0), QStringLiteral("Chateau"));
+        QCOMPARE(w.cDecor->itemText(9), QStringLiteral("Désert"));
+        QCOMPARE(w.cDecor->currentIndex(), 0);
+        QCOMPARE(w.store().Brush, 'm');
+        QCOMPARE(int(w.store().BrushDensity), 8);
+        QCOMPARE(int(w.store().CurLevel), 0);
+        QVERIFY(w.store().Fichier.isEmpty());
+        QVERIFY(w.levelPage->senarTag.isEmpty());
+        QVERIFY(!w.Tiles.isNull());
+        QCOMPARE(w.pos(), QPoint(0, 0));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QVERIFY(!(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(f.prompter.messages.isEmpty());
+        // Blank level rows everywhere, not just in the levels counted.
+        QCOMPARE(w.store().mapRow(999, 0), QByteArrayView(QByteArray(32, 'm')));
+        QCOMPARE(w.store().mapRow(500, 5), QByteArrayView(LevelStore::blankRow(5)));
+    }
+
+    void missingTilesIsReportedAndStartGoesOn()
+    {
+        WindowFixture f(WindowFixture::Tiles::Missing);
+        QVERIFY(f.window->Tiles.isNull());
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QVERIFY(f.prompter.messages[0].text.contains(QStringLiteral("\"tiles.bmp\"")));
+        QCOMPARE(f.treeKeys(), QStringList {QStringLiteral("Niv 1 [Map 1]")});
+    }
+
+    void menuBarAsDesigned()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        QStringList titles;
+        for (QAction *a : w.menuBar()->actions())
+            titles << a->text();
+        QCOMPARE(titles, QStringList({"&Fichier", "&Niveaux", "&Objet", "&Pinceau"}));
+        QCOMPARE(captionsOf(w.mnu[0]),
+                 QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
+                              "Enregistrer &sous", "-", "Envoyer au &Korvane", "-",
+                              "&Quiter\tCtrl+Q"}));
+        QCOMPARE(captionsOf(w.mnu[1]), QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer"}));
+        QCOMPARE(captionsOf(w.mnu[2]),
+                 QStringList({"Sol\tF1", "Mur\tF2 (x)", "Vie\tF3", "Garde normal\tF4",
+                              "Gardien\tF5", "Tireur d'élite\tF6", "Clé\tF7", "Porte\tF8",
+                              "Téléporteur", "Vision Tireur d'élite\tF9", "Piege\tF11", "Gardes",
+                              "Niveau Bonus\tCtrl+B", "Boules de feu\tCtrl+F11", "Mine\tF12"}));
+        QCOMPARE(captionsOf(w.mnuObj[9]->menu()),
+                 QStringList({"Teleport A point 1\tCtrl+F1", "Teleport A point 2\tCtrl+F2",
+                              "Teleport B point 1\tCtrl+F3", "Teleport B point 2\tCtrl+F4"}));
+        QCOMPARE(captionsOf(w.mnuObj[12]->menu()),
+                 QStringList({"Horizontaux\tCtrl+H", "Verticaux\tCtrl+V"}));
+        QCOMPARE(captionsOf(w.mnu[3]),
+                 QStringList({"Saupoudrer &legerement\tShift+F1", "&Saupoudrer\tShift+F2",
+                              "&Continu\tShift+F3 (x)"}));
+    }
+
+    void objectAndBrushMenusKeepOneMark()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        auto checkedObjects = [&w] {
+            QStringList out;
+            for (int i = 1; i <= 15; ++i)
+                if (w.mnuObj[i]->isChecked())
+                    out << QStringLiteral("Obj %1").arg(i);
+            for (int i = 0; i < 2; ++i)
+                if (w.mnuObjGarde[i]->isChecked())
+                    out << QStringLiteral("Garde %1").arg(i);
+            for (int i = 1; i <= 4; ++i)
+                if (w.mnuObjTele[i]->isChecked())
+                    out << QStringLiteral("Tele %1").arg(i);
+            return out;
+        };
+        w.mnuObjTele[3]->trigger();
+        QCOMPARE(w.store().Brush, '3');
+        QCOMPARE(checkedObjects(), QStringList {"Tele 3"});
+        w.mnuObjGarde[1]->trigger();
+        QCOMPARE(w.store().Brush, 'g');
+        QCOMPARE(checkedObjects(), QStringList {"Garde 1"});
+        w.mnuObj[4]->trigger();
+        QCOMPARE(w.store().Brush, 'e');
+        QCOMPARE(checkedObjects(), QStringList {"Obj 4"});
+        // A submenu head takes the mark but has no code: the brush stays.
+        w.mnuObj_Click(12);
+        QCOMPARE(w.store().Brush, 'e');
+        QCOMPARE(checkedObjects(), QStringList {"Obj 12"});
+
+        const quint8 densities[] = {1, 3, 8};
+        for (int i : {1, 0, 2}) {
+            w.mnuPinceau[i]->trigger();
+            QCOMPARE(w.store().BrushDensity, densities[i]);
+            for (int k = 0; k < 3; ++k)
+                QCOMPARE(w.mnuPinceau[k]->isChecked(), k == i);
+        }
+    }
+
+    void nodePatternsForLargeNumbers()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        for (int i = 2; i <= 12; ++i)
+            w.MarkerNouvNiv();
+        w.addScenarioNode(12);
+        QCOMPARE(w.store().NbLevel(), QByteArray("12"));
+        QCOMPARE(w.node(QStringLiteral("Niv 12"))->text(0), QStringLiteral("Niveau 012"));
+        QCOMPARE(w.node(QStringLiteral("Map 12"))->text(0), QStringLiteral("Carte 012"));
+        QCOMPARE(w.node(QStringLiteral("Scenar 12"))->text(0), QStringLiteral("Scenario 12"));
+        QCOMPARE(w.node(QStringLiteral("Scenar 12"))->parent(), w.node(QStringLiteral("Niv 12")));
+        // Removing a node that is not there is no fault.
+        w.removeScenarioNode(5);
+        w.removeScenarioNode(12);
+        QVERIFY(!w.node(QStringLiteral("Scenar 12")));
+        QCOMPARE(w.Tree->topLevelItemCount(), 12);
+
+        w.store().setLevelCount(999);
+        w.MarkerNouvNiv();
+        QCOMPARE(w.node(QStringLiteral("Niv 1000"))->text(0), QStringLiteral("Niveau 1000"));
+        QCOMPARE(w.node(QStringLiteral("Map 1000"))->text(0), QStringLiteral("Carte 1000"));
+    }
+
+    void nodeClickSelectsLevelAndPage_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("page");
+        QTest::newRow("level node") << "Niv 3" << 2 << 1;
+        QTest::newRow("map node") << "Map 3" << 2 << 2;
+        QTest::newRow("scenario node") << "Scenar 2" << 1 << 3;
+    }
+    void nodeClickSelectsLevelAndPage()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, level);
+        QFETCH(int, page);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.MarkerNouvNiv();
+        w.MarkerNouvNiv();
+        w.store().setLevelScenar(1, 1);
+        w.addScenarioNode(2);
+        f.click(key);
+        QCOMPARE(int(w.store().CurLevel), level);
+        QCOMPARE(w.shownPage(), page);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w.Pict[i]->isHidden(), i != page);
+        // The blank page never shows again.
+        f.click(QStringLiteral("Map 1"));
+        QCOMPARE(w.shownPage(), 2);
+    }
+
+    void levelNodeShowsDecorAndScenarioWithTag()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.MarkerNouvNiv();
+        w.store().setLevelDecor(1, 4);
+        w.store().setLevelScenar(1, 1);
+        w.addScenarioNode(2);
+
+        // The box really changes: the tag makes the switch ignore this one change, and uses
+        // itself up.
+        f.click(QStringLiteral("Niv 2"));
+        QCOMPARE(w.cDecor->currentIndex(), 4);
+        QVERIFY(w.cSenar->isChecked());
+        QVERIFY(w.levelPage->senarTag.isEmpty());
+        QVERIFY(f.prompter.messages.isEmpty());
+        QVERIFY(w.node(QStringLiteral("Scenar 2")));
+
+        // The box already shows the flag: no tag is left behind for the user.
+        f.click(QStringLiteral("Niv 2"));
+        QVERIFY(w.levelPage->senarTag.isEmpty());
+
+        // So the user's next click on the box is handled in full.
+        f.prompter.answer(Prompter::Answer::Ok);
+        w.cSenar->click();
+        QCOMPARE(f.prompter.texts(), QStringList {removeQuestion()});
+        QVERIFY(!w.node(QStringLiteral("Scenar 2")));
+        QCOMPARE(int(w.store().levelScenar(1)), 0);
+
+        // A level of a decor that only a file can bring: no entry shown, value kept.
+        w.store().setLevelDecor(0, 12);
+        f.click(QStringLiteral("Niv 1"));
+        QCOMPARE(w.cDecor->currentIndex(), -1);
+        QCOMPARE(int(w.store().levelDecor(0)), 12);
+        QVERIFY(!w.cSenar->isChecked());
+        QVERIFY(w.levelPage->senarTag.isEmpty());
+    }
+
+    void decorChangeWarnsAboutFire_data()
+    {
+        QTest::addColumn<int>("decor");
+        QTest::addColumn<bool>("fire");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("volcan with fire") << 2 << true << false;
+        QTest::newRow("neige with fire") << 5 << true << true;
+        QTest::newRow("desert without fire") << 9 << false << false;
+        QTest::newRow("chateau with fire") << 0 << true << true;
+    }
+    void decorChangeWarnsAboutFire()
+    {
+        QFETCH(int, decor);
+        QFETCH(bool, fire);
+        QFETCH(bool, warns);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.MarkerNouvNiv();
+        if (fire) {
+            for (int c = 3; c < 20; ++c)
+                w.store().setCell(1, 22, c, 'f');
+        }
+        w.store().setLevelDecor(1, 7);
+        f.click(QStringLiteral("Niv 2"));
+        f.prompter.messages.clear();
+        w.cDecor->setCurrentIndex(decor);
+        QCOMPARE(int(w.store().levelDecor(1)), decor);
+        QCOMPARE(f.prompter.texts(), warns ? QStringList {fireWarning()} : QStringList());
+        if (warns) {
+            QCOMPARE(f.prompter.messages[0].buttons, Prompter::Buttons::Ok);
+            QCOMPARE(f.prompter.messages[0].icon, Prompter::Icon::None);
+        }
+        QCOMPARE(w.store().cell(1, 22, 3), fire ? 'f' : ' ');
+        QCOMPARE(int(w.store().levelDecor(0)), 0);
+    }
+
+    void nodeClickOnFireLevelWarnsBeforeShowing()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.MarkerNouvNiv();
+        w.store().setCell(1, 5, 5, 'f');
+        w.store().setLevelDecor(1, 3);
+        int shownWhenWarned = -2;
+        QObject::connect(w.cDecor, &QComboBox::currentIndexChanged, &w,
+                         [&] { shownWhenWarned = w.shownPage(); });
+        f.click(QStringLiteral("Niv 2"));
+        QCOMPARE(f.prompter.texts(), QStringList {fireWarning()});
+        QCOMPARE(shownWhenWarned, -1);
+        QCOMPARE(w.shownPage(), 1);
+    }
+
+    void arrowKeysAreASeriesOfChoices()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.store().setCell(0, 10, 10, 'f');
+        w.store().setLevelDecor(0, 2);
+        f.click(QStringLiteral("Niv 1"));
+        f.prompter.messages.clear();
+        w.show();
+        w.activateWindow();
+        w.cDecor->setFocus();
+        // Volcan -> 3 -> 4 -> back to 3 -> 2 (Volcan) -> 1.
+        for (auto key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up})
+            QTest::keyClick(w.cDecor, key);
+        QCOMPARE(f.prompter.texts(), QStringList(4, fireWarning()));
+        QCOMPARE(int(w.store().levelDecor(0)), 1);
+    }
+
+    void scenarioSwitch()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.MarkerNouvNiv();
+        w.MarkerNouvNiv();
+        w.store().setScenarLine(2, 0, "\"texte\"");
+        f.click(QStringLiteral("Niv 3"));
+
+        w.cSenar->click();
+        QVERIFY(w.node(QStringLiteral("Scenar 3")));
+        QCOMPARE(w.node(QStringLiteral("Scenar 3"))->parent(), w.node(QStringLiteral("Niv 3")));
+        QVERIFY(w.node(QStringLiteral("Niv 3"))->isExpanded());
+        QCOMPARE(int(w.store().levelScenar(2)), 1);
+        QVERIFY(f.prompter.messages.isEmpty());
+
+        // Cancel: ticked again without a second question.
+        f.prompter.answer(Prompter::Answer::Cancel);
+        w.cSenar->click();
+        QCOMPARE(f.prompter.texts(), QStringList {removeQuestion()});
+        QCOMPARE(f.prompter.messages[0].buttons, Prompter::Buttons::OkCancel);
+        QCOMPARE(f.prompter.messages[0].icon, Prompter::Icon::Exclamation);
+        QCOMPARE(f.prompter.messages[0].defaultButton, 1);
+        QVERIFY(w.cSenar->isChecked());
+        QVERIFY(w.levelPage->senarTag.isEmpty());
+        QCOMPARE(int(w.store().levelScenar(2)), 1);
+        QVERIFY(w.node(QStringLiteral("Scenar 3")));
+
+        // OK: the node goes, the text stays in the store.
+        f.prompter.answer(Prompter::Answer::Ok);
+        w.cSenar->click();
+        QCOMPARE(f.prompter.messages.size(), 2);
+        QVERIFY(!w.node(QStringLiteral("Scenar 3")));
+        QCOMPARE(int(w.store().levelScenar(2)), 0);
+        QCOMPARE(w.store().scenarLine(2, 0), QByteArray("\"texte\""));
+
+        w.cSenar->click();
+        QVERIFY(w.node(QStringLiteral("Scenar 3")));
+        QCOMPARE(int(w.store().levelScenar(2)), 1);
+        QCOMPARE(f.prompter.unexpected, 0);
+    }
+
+    // Text widgets claim Ctrl+V and Ctrl+Ins for the clipboard; the menu must win.
+    void menuShortcutsWinOverTextWidgets_data()
+    {
+        QTest::addColumn<bool>("richText");
+        QTest::newRow("line edit") << false;
+        QTest::newRow("rich-text editor") << true;
+    }
+    void menuShortcutsWinOverTextWidgets()
+    {
+        QFETCH(bool, richText);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        QWidget *editor = richText ? static_cast<QWidget *>(new QTextEdit(w.Pict[1]))
+                                   : static_cast<QWidget *>(new QLineEdit(w.Pict[1]));
+        editor->setGeometry(10, 100, 200, 50);
+        f.click(QStringLiteral("Niv 1"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        editor->setFocus();
+        QVERIFY(editor->hasFocus());
+
+        QSignalSpy insert(w.mnuNiv[0], &QAction::triggered);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.store().Brush, 'g');
+        QTest::keyClick(editor, Qt::Key_Insert, Qt::ControlModifier);
+        QCOMPARE(insert.count(), 1);
+        QTest::keyClick(editor, Qt::Key_F3);
+        QCOMPARE(w.store().Brush, 'v');
+        // Keys that are no shortcut still reach the editor.
+        QTest::keyClicks(editor, QStringLiteral("ab"));
+        const QString text = richText ? static_cast<QTextEdit *>(editor)->toPlainText()
+                                      : static_cast<QLineEdit *>(editor)->text();
+        QCOMPARE(text, QStringLiteral("ab"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

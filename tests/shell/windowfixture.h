@@ -1,0 +1,118 @@
+#pragma once
+
+#include "document/levelstore.h"
+#include "document/mapfile.h"
+#include "scriptedprompter.h"
+#include "shell/mainwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace Vortalis::Testing {
+
+// A main window running in a folder "work" of its own temporary directory, so that the
+// hand-off file "../Vortalis.tmp" lands in that directory. Its answers are scripted, and
+// ending the program only counts.
+class WindowFixture
+{
+public:
+    enum class Tiles { Present, Missing };
+
+    explicit WindowFixture(Tiles tiles = Tiles::Present)
+        : mPreviousDirectory(QDir::currentPath())
+    {
+        QDir(mTemp.path()).mkdir(QStringLiteral("work"));
+        QDir::setCurrent(workPath());
+        if (tiles == Tiles::Present) {
+            QImage sheet(400, 400, QImage::Format_RGB32);
+            sheet.fill(Qt::darkGray);
+            sheet.save(QStringLiteral("tiles.bmp"), "BMP");
+        }
+        window = std::make_unique<MainWindow>(prompter);
+        window->endProgram = [this] { ++ended; };
+    }
+
+    ~WindowFixture()
+    {
+        window.reset();
+        QDir::setCurrent(mPreviousDirectory);
+    }
+
+    QString workPath() const { return mTemp.path() + QStringLiteral("/work"); }
+    QString handOffPath() const { return mTemp.path() + QStringLiteral("/Vortalis.tmp"); }
+
+    QByteArray handOff() const
+    {
+        QFile file(handOffPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    // A map file of `count` levels: level i has decor i % 10 and a cell "e" at row 1,
+    // column 1 + i; the levels listed in `withScenario` (indexes) have a scenario line.
+    static void writeMap(const QString &name, int count, const QList<int> &withScenario = {})
+    {
+        LevelStore store;
+        store.blankAll();
+        store.setLevelCount(count);
+        for (int i = 0; i < count; ++i) {
+            store.setLevelDecor(i, i % 10);
+            store.setCell(i, 1, 1 + i % 30, 'e');
+        }
+        for (int i : withScenario) {
+            store.setLevelScenar(i, 1);
+            store.setScenarLine(i, 0, QByteArray("\"Histoire ") + QByteArray::number(i) + '"');
+        }
+        writeFile(name + QStringLiteral(".map"), MapFile::serialize(store));
+    }
+
+    // Top-level keys of the tree, each followed by its children's keys in brackets.
+    QStringList treeKeys() const
+    {
+        QStringList out;
+        for (int i = 0; i < window->Tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *level = window->Tree->topLevelItem(i);
+            QStringList children;
+            for (int k = 0; k < level->childCount(); ++k)
+                children << window->nodeKey(level->child(k));
+            out << window->nodeKey(level) + QStringLiteral(" [") + children.join(QLatin1Char(','))
+                            + QLatin1Char(']');
+        }
+        return out;
+    }
+
+    void click(const QString &key)
+    {
+        QTreeWidgetItem *item = window->node(key);
+        QVERIFY2(item, qPrintable(key));
+        window->onNodeClicked(item);
+    }
+
+    ScriptedPrompter prompter;
+    std::unique_ptr<MainWindow> window;
+    int ended = 0;
+
+private:
+    QTemporaryDir mTemp;
+    QString mPreviousDirectory;
+};
+
+} // namespace Vortalis::Testing
