@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+namespace Vortalis {
+
+class LevelStore;
+class TileSheet;
+
+// Draws a level with the tiles of its decor, as the map page shows it: 32 x 24 cells of
+// 20 pixels, the start tile at row 1, column 1, and cells the sheet does not have left as
+// they were.
+class LevelRenderer
+{
+public:
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+    // Where the entry and exit letters of the map page lie.
+    static QRect entryLabelRect() { return QRect(0, 20, 20, 20); }
+    static QRect exitLabelRect() { return QRect(620, 440, 20, 20); }
+
+    // Sheet cell that the map page draws at a cell of a level.
+    static int sheetCellAt(const LevelStore &store, int level, int row, int column);
+    // Draws the 768 cells; returns how many were drawn.
+    static int drawLevel(QPainter &painter, const TileSheet &sheet, const LevelStore &store,
+                         int level);
+    // The "E" and "S" letters, black, bold, 12 points, centred, on a transparent background.
+    // Needs a running QGuiApplication (for the font).
+    static void drawLabels(QPainter &painter);
+    // A fresh 640 x 480 picture (black where nothing is drawn) with the level and the letters.
+    static QImage render(const TileSheet &sheet, const LevelStore &store, int level);
+};
+
+} // namespace Vortalis

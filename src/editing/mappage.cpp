@@ -1,0 +1,113 @@
+#include "mappage.h"
+
+#include "levelrenderer.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace Vortalis {
+
+MapPage::MapPage(QWidget *parent)
+    : QFrame(parent)
+    , mBack(LevelRenderer::kWidth, LevelRenderer::kHeight, QImage::Format_RGB32)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(kFrameWidth);
+    setFixedSize(LevelRenderer::kWidth + 2 * kFrameWidth, LevelRenderer::kHeight + 2 * kFrameWidth);
+    // The back image is filled once; from then on every drawing goes over what is there.
+    mBack.fill(Qt::black);
+    // Everything inside the frame comes from the back image.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(12);
+    font.setBold(true);
+    const QRect rects[2] = {LevelRenderer::entryLabelRect(), LevelRenderer::exitLabelRect()};
+    const QString texts[2] = {QStringLiteral("E"), QStringLiteral("S")};
+    for (int i = 0; i < 2; ++i) {
+        auto *label = new QLabel(texts[i], this);
+        label->setObjectName(QStringLiteral("Label2_%1").arg(i));
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setAutoFillBackground(false);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+        label->setGeometry(widgetRect(rects[i]));
+        label->raise();
+        Label2[i] = label;
+    }
+}
+
+const TileSheet &MapPage::sheetFor(const QImage &picture)
+{
+    if (mSheet.isNull() || mSheet.sourceKey() != picture.cacheKey())
+        mSheet = TileSheet(picture);
+    return mSheet;
+}
+
+int MapPage::drawLevel(const QImage &sheet, const LevelStore &store, int level)
+{
+    const TileSheet &tiles = sheetFor(sheet);
+    int drawn = 0;
+    {
+        QPainter painter(&mBack);
+        drawn = LevelRenderer::drawLevel(painter, tiles, store, level);
+    }
+    update(contentsRect());
+    return drawn;
+}
+
+void MapPage::drawBox(const QRect &box, QRgb colour)
+{
+    const QRect clipped = box.intersected(mBack.rect());
+    if (clipped.isEmpty())
+        return;
+    QPainter painter(&mBack);
+    painter.fillRect(clipped, QColor(colour));
+    painter.end();
+    update(widgetRect(clipped));
+}
+
+void MapPage::paintEvent(QPaintEvent *event)
+{
+    // The frame is drawn only when the repaint reaches it; the area only where it is asked for.
+    const QRect area = contentsRect();
+    if (!area.contains(event->rect()))
+        QFrame::paintEvent(event);
+    const QRect dirty = event->rect().intersected(area);
+    if (dirty.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.drawImage(dirty.topLeft(), mBack, dirty.translated(-area.topLeft()));
+}
+
+QPointF MapPage::areaPosition(const QMouseEvent *event) const
+{
+    return event->position() - QPointF(contentsRect().topLeft());
+}
+
+QRect MapPage::widgetRect(const QRect &areaRect) const
+{
+    return areaRect.translated(kFrameWidth, kFrameWidth);
+}
+
+void MapPage::mousePressEvent(QMouseEvent *event)
+{
+    emit mousePressed(int(event->button()), event->modifiers(), areaPosition(event));
+}
+
+void MapPage::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMoved(int(event->buttons()), event->modifiers(), areaPosition(event));
+}
+
+void MapPage::mouseReleaseEvent(QMouseEvent *event)
+{
+    emit mouseReleased(int(event->button()), event->modifiers(), areaPosition(event));
+}
+
+} // namespace Vortalis

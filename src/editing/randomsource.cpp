@@ -1,0 +1,7 @@
+#include "randomsource.h"
+
+namespace Vortalis {
+
+RandomSource::~RandomSource() = default;
+
+} // namespace Vortalis
