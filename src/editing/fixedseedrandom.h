@@ -13,7 +13,9 @@ class FixedSeedRandom : public RandomSource
 public:
     static constexpr quint64 kStartState = 0x2545f4914f6cdd1dULL;
 
-    explicit FixedSeedRandom(quint64 state = kStartState) : mState(state) {}
+    explicit FixedSeedRandom(quint64 state = kStartState)
+        : mState(state)
+    {}
     double next() override;
 
 private:

@@ -28,7 +28,9 @@ public:
         bool written; // false when the cell lies outside the grid
     };
 
-    explicit MapStroke(RandomSource &random) : mRandom(&random) {}
+    explicit MapStroke(RandomSource &random)
+        : mRandom(&random)
+    {}
     void setRandomSource(RandomSource &random) { mRandom = &random; }
     RandomSource &randomSource() const { return *mRandom; }
 

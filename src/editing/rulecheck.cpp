@@ -67,10 +67,11 @@ QStringList problems(const Counts &c, int decor)
         list << QStringLiteral("Le nombre de points de vision de tireur l'élite est trop "
                                "important veuiller vous limiter à 100.");
     if (c.traps > 50)
-        list << QStringLiteral("Le nombre de pieges est trop important veuiller vous limiter à 50.");
+        list << QStringLiteral(
+                "Le nombre de pieges est trop important veuiller vous limiter à 50.");
     if (c.mines > 100)
         list << QStringLiteral(
-            "Le nombre de mines est trop important veuiller vous limiter à 100.");
+                "Le nombre de mines est trop important veuiller vous limiter à 100.");
     if (c.bonuses > 1)
         list << QStringLiteral("Un seul niveau bonus est autorisé");
     if (c.fireballs > 0 && !Catalogue::fireAllowed(decor))
@@ -120,7 +121,7 @@ QString fireColumnMessage()
 QString closingSentence()
 {
     return QStringLiteral(
-        "La carte ne peut pas etre executée tant que le(s) probleme(s) ne sera pas resolu");
+            "La carte ne peut pas etre executée tant que le(s) probleme(s) ne sera pas resolu");
 }
 
 } // namespace Vortalis::RuleCheck

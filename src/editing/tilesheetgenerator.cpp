@@ -15,10 +15,19 @@ namespace {
 
 constexpr int kCell = Catalogue::kCellPixels;
 
-enum class FloorStyle { Flagstones, MossyStone, Basalt, Grass, MetalPlate, Snow, Leaves, Stars,
-                        Glow, Sand };
-enum class WallStyle { Bricks, Water, Lava, Tree, Crate, Ice, Hedge, Crystal, Concrete,
-                       Sandstone };
+enum class FloorStyle {
+    Flagstones,
+    MossyStone,
+    Basalt,
+    Grass,
+    MetalPlate,
+    Snow,
+    Leaves,
+    Stars,
+    Glow,
+    Sand
+};
+enum class WallStyle { Bricks, Water, Lava, Tree, Crate, Ice, Hedge, Crystal, Concrete, Sandstone };
 
 struct DecorLook
 {
@@ -33,36 +42,36 @@ struct DecorLook
 const std::array<DecorLook, Catalogue::kDecorCount> &looks()
 {
     static const std::array<DecorLook, Catalogue::kDecorCount> table{{
-        // Chateau: grey flagstones, stone bricks.
-        {FloorStyle::Flagstones, QColor(150, 146, 138), QColor(112, 108, 102), WallStyle::Bricks,
-         QColor(112, 98, 84), QColor(62, 54, 46)},
-        // Douves: mossy stone paths between moat water.
-        {FloorStyle::MossyStone, QColor(118, 126, 104), QColor(78, 104, 62), WallStyle::Water,
-         QColor(30, 84, 160), QColor(120, 180, 235)},
-        // Volcan: dark basalt, glowing lava.
-        {FloorStyle::Basalt, QColor(64, 56, 54), QColor(40, 34, 34), WallStyle::Lava,
-         QColor(214, 60, 14), QColor(255, 210, 60)},
-        // Foret: grass and trees.
-        {FloorStyle::Grass, QColor(92, 150, 60), QColor(60, 116, 40), WallStyle::Tree,
-         QColor(30, 96, 36), QColor(100, 66, 30)},
-        // Hangar: riveted metal plates and steel crates.
-        {FloorStyle::MetalPlate, QColor(140, 150, 160), QColor(96, 104, 114), WallStyle::Crate,
-         QColor(70, 78, 90), QColor(236, 190, 30)},
-        // Neige: snow and ice blocks.
-        {FloorStyle::Snow, QColor(238, 242, 248), QColor(200, 212, 228), WallStyle::Ice,
-         QColor(150, 200, 232), QColor(236, 248, 255)},
-        // Automne: fallen leaves and hedges.
-        {FloorStyle::Leaves, QColor(176, 120, 60), QColor(206, 84, 30), WallStyle::Hedge,
-         QColor(120, 64, 24), QColor(220, 150, 40)},
-        // Etoiles: starry night and crystal blocks.
-        {FloorStyle::Stars, QColor(14, 16, 48), QColor(240, 240, 200), WallStyle::Crystal,
-         QColor(96, 60, 170), QColor(190, 160, 255)},
-        // Tchernobyl: a contaminated glow on the ground, cracked concrete.
-        {FloorStyle::Glow, QColor(54, 66, 40), QColor(150, 255, 60), WallStyle::Concrete,
-         QColor(110, 112, 104), QColor(120, 230, 50)},
-        // Desert: rippled sand and sandstone.
-        {FloorStyle::Sand, QColor(226, 196, 130), QColor(196, 164, 100), WallStyle::Sandstone,
-         QColor(184, 136, 76), QColor(140, 96, 50)},
+            // Chateau: grey flagstones, stone bricks.
+            {FloorStyle::Flagstones, QColor(150, 146, 138), QColor(112, 108, 102),
+             WallStyle::Bricks, QColor(112, 98, 84), QColor(62, 54, 46)},
+            // Douves: mossy stone paths between moat water.
+            {FloorStyle::MossyStone, QColor(118, 126, 104), QColor(78, 104, 62), WallStyle::Water,
+             QColor(30, 84, 160), QColor(120, 180, 235)},
+            // Volcan: dark basalt, glowing lava.
+            {FloorStyle::Basalt, QColor(64, 56, 54), QColor(40, 34, 34), WallStyle::Lava,
+             QColor(214, 60, 14), QColor(255, 210, 60)},
+            // Foret: grass and trees.
+            {FloorStyle::Grass, QColor(92, 150, 60), QColor(60, 116, 40), WallStyle::Tree,
+             QColor(30, 96, 36), QColor(100, 66, 30)},
+            // Hangar: riveted metal plates and steel crates.
+            {FloorStyle::MetalPlate, QColor(140, 150, 160), QColor(96, 104, 114), WallStyle::Crate,
+             QColor(70, 78, 90), QColor(236, 190, 30)},
+            // Neige: snow and ice blocks.
+            {FloorStyle::Snow, QColor(238, 242, 248), QColor(200, 212, 228), WallStyle::Ice,
+             QColor(150, 200, 232), QColor(236, 248, 255)},
+            // Automne: fallen leaves and hedges.
+            {FloorStyle::Leaves, QColor(176, 120, 60), QColor(206, 84, 30), WallStyle::Hedge,
+             QColor(120, 64, 24), QColor(220, 150, 40)},
+            // Etoiles: starry night and crystal blocks.
+            {FloorStyle::Stars, QColor(14, 16, 48), QColor(240, 240, 200), WallStyle::Crystal,
+             QColor(96, 60, 170), QColor(190, 160, 255)},
+            // Tchernobyl: a contaminated glow on the ground, cracked concrete.
+            {FloorStyle::Glow, QColor(54, 66, 40), QColor(150, 255, 60), WallStyle::Concrete,
+             QColor(110, 112, 104), QColor(120, 230, 50)},
+            // Desert: rippled sand and sandstone.
+            {FloorStyle::Sand, QColor(226, 196, 130), QColor(196, 164, 100), WallStyle::Sandstone,
+             QColor(184, 136, 76), QColor(140, 96, 50)},
     }};
     return table;
 }
@@ -279,8 +288,8 @@ void drawWall(QPainter &p, const DecorLook &look, int decor)
     }
     case WallStyle::Crystal: {
         p.fillRect(0, 0, kCell, kCell, look.wall.darker(160));
-        const QPolygonF gem({QPointF(10, 0.5), QPointF(19.5, 10), QPointF(10, 19.5),
-                             QPointF(0.5, 10)});
+        const QPolygonF gem(
+                {QPointF(10, 0.5), QPointF(19.5, 10), QPointF(10, 19.5), QPointF(0.5, 10)});
         p.setPen(Qt::NoPen);
         p.setBrush(look.wall);
         p.drawPolygon(gem);
@@ -302,10 +311,10 @@ void drawGlyph(QPainter &p, char ch, int x0, int y0, const QColor &c)
         char ch;
         const char *rows[5];
     } glyphs[] = {
-        {'A', {".#.", "#.#", "###", "#.#", "#.#"}},
-        {'B', {"##.", "#.#", "##.", "#.#", "##."}},
-        {'1', {".#.", "##.", ".#.", ".#.", "###"}},
-        {'2', {"##.", "..#", ".#.", "#..", "###"}},
+            {'A', {".#.", "#.#", "###", "#.#", "#.#"}},
+            {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+            {'1', {".#.", "##.", ".#.", ".#.", "###"}},
+            {'2', {"##.", "..#", ".#.", "#..", "###"}},
     };
     for (const auto &g : glyphs) {
         if (g.ch != ch)
@@ -399,8 +408,8 @@ void drawObject(QPainter &p, int column)
         p.drawChord(QRectF(6, 0, 8, 7), 0, 180 * 16);
         p.setPen(QPen(QColor(60, 40, 0), 1));
         p.setBrush(QColor(240, 200, 30));
-        p.drawPolygon(QPolygonF({QPointF(7, 8), QPointF(13, 8), QPointF(13, 12), QPointF(10, 15),
-                                 QPointF(7, 12)}));
+        p.drawPolygon(QPolygonF(
+                {QPointF(7, 8), QPointF(13, 8), QPointF(13, 12), QPointF(10, 15), QPointF(7, 12)}));
         break;
     }
     case 5: { // sniper: a green figure with a long rifle
