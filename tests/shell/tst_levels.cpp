@@ -1,0 +1,439 @@
+#include "document/levelstore.h"
+#include "scriptedprompter.h"
+#include "shell/ajoutdialog.h"
+#include "shell/mainwindow.h"
+#include "shell/scenariopage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace Vortalis;
+using Vortalis::Testing::ScriptedPrompter;
+
+namespace {
+
+// Level index i of a test document carries the mark i + 1 in a cell, its decor (mod 10) and
+// its first scenario line, so that a level can be followed as it moves.
+void mark(LevelStore &store, int level, int mark)
+{
+    store.setCell(level, 3, 3, char('A' + mark % 26));
+    store.setLevelDecor(level, mark % 10);
+    store.setScenarLine(level, 0, " 2,\"level " + QByteArray::number(mark) + '"');
+}
+
+int markOf(const LevelStore &store, int level)
+{
+    const QByteArray line = store.scenarLine(level, 0);
+    return line.startsWith(" 2,\"level ") ? line.mid(10, line.size() - 11).toInt() : 0;
+}
+
+bool isBlank(const LevelStore &store, int level)
+{
+    for (int row = 0; row < kRowCount; ++row) {
+        if (store.mapRow(level, row) != LevelStore::blankRow(row))
+            return false;
+    }
+    return store.levelDecor(level) == 0 && store.levelScenar(level) == 0
+           && store.scenarLineExtent(level) == 0;
+}
+
+// Marks per level number, 0 for a blank level.
+QList<int> marks(const MainWindow &window)
+{
+    QList<int> out;
+    for (int level = 0; level < window.store().levelCount(); ++level)
+        out << (isBlank(window.store(), level) ? 0 : markOf(window.store(), level));
+    return out;
+}
+
+// Level numbers that have a scenario node, in tree order.
+QList<int> scenarioNodes(const MainWindow &window)
+{
+    QList<int> out;
+    for (int i = 0; i < window.Tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *level = window.Tree->topLevelItem(i);
+        for (int c = 0; c < level->childCount(); ++c) {
+            const QString key = window.nodeKey(level->child(c));
+            if (key.startsWith(QLatin1String("Scenar ")))
+                out << key.mid(7).toInt();
+        }
+    }
+    return out;
+}
+
+QStringList levelKeys(const MainWindow &window)
+{
+    QStringList out;
+    for (int i = 0; i < window.Tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *level = window.Tree->topLevelItem(i);
+        out << window.nodeKey(level);
+        for (int c = 0; c < level->childCount(); ++c)
+            out << window.nodeKey(level->child(c));
+    }
+    return out;
+}
+
+// Every level node's page shows the check box as the tree has the scenario node.
+void verifyCheckBoxesMatchTree(MainWindow &window)
+{
+    for (int number = 1; number <= window.store().levelCount(); ++number) {
+        window.onNodeClicked(window.node(MainWindow::levelKey(number)));
+        const bool hasNode = window.node(MainWindow::scenarioKey(number)) != nullptr;
+        QVERIFY2(window.cSenar->isChecked() == hasNode, qPrintable(QString::number(number)));
+        QCOMPARE(window.store().levelScenar(number - 1) == 1, hasNode);
+    }
+}
+
+// Answers the dialog Ajout: option 0, 1 or 2 (with the number text), then OK.
+void scriptAjout(ScriptedPrompter &prompter, int option, const QString &number = QString())
+{
+    prompter.onDialog([option, number](QDialog &dialog) {
+        auto &ajout = dynamic_cast<AjoutDialog &>(dialog);
+        ajout.Option1[size_t(option)]->setChecked(true);
+        if (option == 2)
+            ajout.Text1->setText(number);
+        ajout.Command1[0]->click();
+        return ajout.result();
+    });
+}
+
+} // namespace
+
+class TestLevels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mDir.isValid());
+        QDir::setCurrent(mDir.path());
+        QImage sheet(400, 400, QImage::Format_RGB32);
+        sheet.fill(Qt::gray);
+        QVERIFY(sheet.save(QStringLiteral("tiles.bmp")));
+    }
+
+    void init()
+    {
+        mPrompter = std::make_unique<ScriptedPrompter>();
+        mWindow = std::make_unique<MainWindow>(*mPrompter);
+        QCOMPARE(mPrompter->messages.size(), 0);
+    }
+    void cleanup()
+    {
+        mWindow.reset();
+        mPrompter.reset();
+    }
+
+    void insert_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QList<int>>("marks");
+        QTest::addColumn<QList<int>>("scenarios");
+        QTest::newRow("after the last") << 0 << "" << QList<int>{1, 2, 3, 0} << QList<int>{2};
+        QTest::newRow("at the start") << 1 << "" << QList<int>{0, 1, 2, 3} << QList<int>{3};
+        QTest::newRow("after level 2") << 2 << "2" << QList<int>{1, 2, 0, 3} << QList<int>{2};
+        QTest::newRow("after level 0") << 2 << "0" << QList<int>{0, 1, 2, 3} << QList<int>{3};
+        QTest::newRow("after level 1") << 2 << "1" << QList<int>{1, 0, 2, 3} << QList<int>{3};
+        QTest::newRow("beyond the count") << 2 << "10" << QList<int>{1, 2, 3, 0} << QList<int>{2};
+    }
+    void insert()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, number);
+        QFETCH(QList<int>, marks);
+        QFETCH(QList<int>, scenarios);
+        makeDocument(3, {2});
+
+        scriptAjout(*mPrompter, option, number);
+        mWindow->mnuNiv[0]->trigger();
+
+        QCOMPARE(mPrompter->dialogsShown, 1);
+        QCOMPARE(mPrompter->messages.size(), 0);
+        QCOMPARE(mWindow->store().NbLevel(), QByteArray("4"));
+        QCOMPARE(::marks(*mWindow), marks);
+        QCOMPARE(scenarioNodes(*mWindow), scenarios);
+        QCOMPARE(levelKeys(*mWindow).filter(QStringLiteral("Map ")),
+                 (QStringList{"Map 1", "Map 2", "Map 3", "Map 4"}));
+        QVERIFY(isBlank(mWindow->store(), 4));
+        QVERIFY(mWindow->node(QStringLiteral("Map 4"))->parent()->isExpanded());
+        verifyCheckBoxesMatchTree(*mWindow);
+    }
+
+    void insertAnswersThroughTheMenuTag()
+    {
+        makeDocument(3);
+        scriptAjout(*mPrompter, 2, QStringLiteral(" 2 "));
+        mWindow->mnuNiv[0]->trigger();
+        QCOMPARE(mWindow->mnuNiv[0]->data().toString(), QStringLiteral("2"));
+    }
+
+    void cancelledInsertChangesNothing_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Annuler") << false;
+        QTest::newRow("close box") << true;
+    }
+    void cancelledInsertChangesNothing()
+    {
+        QFETCH(bool, closeBox);
+        makeDocument(3, {2});
+        const QStringList keys = levelKeys(*mWindow);
+        mPrompter->onDialog([closeBox](QDialog &dialog) {
+            auto &ajout = dynamic_cast<AjoutDialog &>(dialog);
+            ajout.Option1[1]->setChecked(true);
+            if (closeBox)
+                ajout.close();
+            else
+                ajout.Command1[1]->click();
+            return ajout.result();
+        });
+        mWindow->mnuNiv[0]->trigger();
+        QCOMPARE(mWindow->mnuNiv[0]->data().toString(), QStringLiteral("no"));
+        QCOMPARE(::marks(*mWindow), (QList<int>{1, 2, 3}));
+        QCOMPARE(levelKeys(*mWindow), keys);
+    }
+
+    void insertIntoAFullDocumentIsRefused()
+    {
+        makeDocument(kLevelCapacity, {1000});
+        mWindow->mnuNiv[0]->trigger();
+        QCOMPARE(mPrompter->dialogsShown, 0);
+        QCOMPARE(mPrompter->messages.size(), 1);
+        QVERIFY(mPrompter->messages[0].text.contains(QLatin1String("1000")));
+        QCOMPARE(mWindow->store().levelCount(), kLevelCapacity);
+        QCOMPARE(markOf(mWindow->store(), 999), 1000);
+        QCOMPARE(mWindow->Tree->topLevelItemCount(), kLevelCapacity);
+        QVERIFY(mWindow->node(QStringLiteral("Scenar 1000")));
+    }
+
+    void deleteLevelOfSeveral_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("withScenario");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QList<int>>("marks");
+        QTest::addColumn<QList<int>>("scenarios");
+        QTest::newRow("level 2 of 4")
+                << 4 << QList<int>{4} << 2 << QList<int>{1, 3, 4} << QList<int>{3};
+        QTest::newRow("level 1 of 3, scenario on 2")
+                << 3 << QList<int>{2} << 1 << QList<int>{2, 3} << QList<int>{1};
+        QTest::newRow("the last") << 3 << QList<int>{3} << 3 << QList<int>{1, 2} << QList<int>{};
+        QTest::newRow("the only level") << 1 << QList<int>{1} << 1 << QList<int>{} << QList<int>{};
+    }
+    void deleteLevelOfSeveral()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, withScenario);
+        QFETCH(int, number);
+        QFETCH(QList<int>, marks);
+        QFETCH(QList<int>, scenarios);
+        makeDocument(count, withScenario);
+        mWindow->onNodeClicked(mWindow->node(MainWindow::levelKey(number)));
+
+        mPrompter->answer(Prompter::Answer::Ok);
+        mWindow->mnuNiv[1]->trigger();
+
+        QCOMPARE(mPrompter->texts(),
+                 QStringList{QStringLiteral("Etes vous sur de vouloir supprimer le niveau %1")
+                                     .arg(number)});
+        const Prompter::Message &question = mPrompter->messages[0];
+        QCOMPARE(question.buttons, Prompter::Buttons::OkCancel);
+        QCOMPARE(question.icon, Prompter::Icon::Exclamation);
+        QCOMPARE(question.defaultButton, 1);
+        QCOMPARE(mWindow->store().levelCount(), count - 1);
+        QCOMPARE(::marks(*mWindow), marks);
+        QCOMPARE(scenarioNodes(*mWindow), scenarios);
+        QCOMPARE(mWindow->Tree->topLevelItemCount(), count - 1);
+        QVERIFY(!mWindow->node(MainWindow::levelKey(count)));
+        QVERIFY(!mWindow->node(MainWindow::mapKey(count)));
+        QVERIFY(isBlank(mWindow->store(), count - 1));
+        // The level page of the deleted level is not left on show for another one.
+        QCOMPARE(mWindow->shownPage(), 0);
+        verifyCheckBoxesMatchTree(*mWindow);
+    }
+
+    void deletionCancelledChangesNothing()
+    {
+        makeDocument(3, {2});
+        mWindow->onNodeClicked(mWindow->node(QStringLiteral("Niv 2")));
+        const QStringList keys = levelKeys(*mWindow);
+        mPrompter->answer(Prompter::Answer::Cancel);
+        mWindow->mnuNiv[1]->trigger();
+        QCOMPARE(mPrompter->messages.size(), 1);
+        QCOMPARE(::marks(*mWindow), (QList<int>{1, 2, 3}));
+        QCOMPARE(levelKeys(*mWindow), keys);
+        QCOMPARE(mWindow->shownPage(), 1);
+    }
+
+    void deletionWithoutALevelDoesNothing()
+    {
+        makeDocument(1);
+        mPrompter->answer(Prompter::Answer::Ok);
+        mWindow->mnuNiv[1]->trigger();
+        QCOMPARE(mWindow->store().levelCount(), 0);
+
+        // Nothing left to delete: no question, no change.
+        mWindow->mnuNiv[1]->trigger();
+        QCOMPARE(mPrompter->messages.size(), 1);
+        QCOMPARE(mWindow->store().levelCount(), 0);
+        QCOMPARE(mWindow->Tree->topLevelItemCount(), 0);
+
+        // The next insertion lists level 1 again, blank.
+        scriptAjout(*mPrompter, 0);
+        mWindow->mnuNiv[0]->trigger();
+        QCOMPARE(levelKeys(*mWindow), (QStringList{"Niv 1", "Map 1"}));
+        QVERIFY(isBlank(mWindow->store(), 0));
+    }
+
+    void currentIndexBeyondTheCountShowsNoLevel()
+    {
+        makeDocument(3);
+        mWindow->onNodeClicked(mWindow->node(QStringLiteral("Scenar 3")));
+        QVERIFY(!mWindow->node(QStringLiteral("Scenar 3"))); // no flag: no such node
+        mWindow->onNodeClicked(mWindow->node(QStringLiteral("Niv 3")));
+        mPrompter->answer(Prompter::Answer::Ok);
+        mWindow->mnuNiv[1]->trigger();
+        QCOMPARE(mWindow->store().CurLevel, 2);
+        QCOMPARE(mWindow->shownPage(), 0);
+
+        // Index 2 lies beyond the count of 2: deleting again offers nothing.
+        mWindow->mnuNiv[1]->trigger();
+        QCOMPARE(mPrompter->messages.size(), 1);
+        QCOMPARE(::marks(*mWindow), (QList<int>{1, 2}));
+
+        // An insertion at the end finds that level blank, as every level beyond the count.
+        scriptAjout(*mPrompter, 0);
+        mWindow->mnuNiv[0]->trigger();
+        QCOMPARE(::marks(*mWindow), (QList<int>{1, 2, 0}));
+    }
+
+    void deletionFromAFullDocumentLeavesTheLastIndexBlank()
+    {
+        makeDocument(kLevelCapacity);
+        mWindow->onNodeClicked(mWindow->node(QStringLiteral("Niv 500")));
+        mPrompter->answer(Prompter::Answer::Ok);
+        mWindow->mnuNiv[1]->trigger();
+        QCOMPARE(mWindow->store().levelCount(), 999);
+        QCOMPARE(markOf(mWindow->store(), 498), 499);
+        QCOMPARE(markOf(mWindow->store(), 499), 501);
+        QCOMPARE(markOf(mWindow->store(), 998), 1000);
+        QVERIFY(isBlank(mWindow->store(), 999));
+
+        scriptAjout(*mPrompter, 0);
+        mWindow->mnuNiv[0]->trigger();
+        QCOMPARE(mWindow->store().levelCount(), kLevelCapacity);
+        QVERIFY(isBlank(mWindow->store(), 999));
+    }
+
+    // The scenario page stands for one level: after a change that gives the current index
+    // another level, its text is neither stored into that level nor shown as its scenario.
+    void scenarioPageFollowsItsLevel_data()
+    {
+        QTest::addColumn<int>("option"); // -1: delete
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("pageStays");
+        QTest::addColumn<QList<int>>("marks");
+        QTest::addColumn<int>("typedLevel"); // number of the level holding the typed text, 0: none
+        QTest::newRow("insert at the end") << 0 << "" << true << QList<int>{1, 2, 3, 0} << 2;
+        QTest::newRow("insert after it") << 2 << "2" << true << QList<int>{1, 2, 0, 3} << 2;
+        QTest::newRow("insert before it") << 1 << "" << false << QList<int>{0, 1, 2, 3} << 3;
+        QTest::newRow("insert in its place") << 2 << "1" << false << QList<int>{1, 0, 2, 3} << 3;
+        QTest::newRow("delete it") << -1 << "" << false << QList<int>{1, 3} << 0;
+    }
+    void scenarioPageFollowsItsLevel()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, number);
+        QFETCH(bool, pageStays);
+        QFETCH(QList<int>, marks);
+        QFETCH(int, typedLevel);
+        makeDocument(3, {1, 2, 3});
+        mWindow->onNodeClicked(mWindow->node(QStringLiteral("Scenar 2")));
+        QTextEdit *box = mWindow->scenarioPage->ScenarioBox;
+        QCOMPARE(box->toPlainText(), QStringLiteral("level 2"));
+        box->moveCursor(QTextCursor::End);
+        box->insertPlainText(QStringLiteral(" typed"));
+
+        if (option < 0) {
+            mPrompter->answer(Prompter::Answer::Ok);
+            mWindow->mnuNiv[1]->trigger();
+        } else {
+            scriptAjout(*mPrompter, option, number);
+            mWindow->mnuNiv[0]->trigger();
+        }
+
+        // Only a level that moves takes the typed text with it; the page stays only while the
+        // current index still stands for the level it shows.
+        QCOMPARE(mWindow->shownPage(), pageStays ? 3 : 0);
+        for (int n = 1; n <= mWindow->store().levelCount(); ++n) {
+            const QByteArray expected
+                    = marks[n - 1] == 0
+                              ? QByteArray()
+                              : " 2,\"level " + QByteArray::number(marks[n - 1])
+                                        + (n == typedLevel && !pageStays ? " typed\"" : "\"");
+            QCOMPARE(mWindow->store().scenarLine(n - 1, 0), expected);
+        }
+
+        // The next node click stores the text into its own level, and nowhere else.
+        mWindow->onNodeClicked(mWindow->node(QStringLiteral("Niv 1")));
+        if (pageStays)
+            QCOMPARE(mWindow->store().scenarLine(1, 0), QByteArray(" 2,\"level 2 typed\""));
+        for (int n = 1; n <= mWindow->store().levelCount(); ++n) {
+            const QByteArray line = mWindow->store().scenarLine(n - 1, 0);
+            QCOMPARE(line.contains("typed"), n == typedLevel);
+        }
+    }
+
+    void ctrlInsInsertsFromTheScenarioEditor()
+    {
+        makeDocument(2, {1});
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowActive(mWindow.get()));
+        mWindow->onNodeClicked(mWindow->node(QStringLiteral("Scenar 1")));
+        QTextEdit *box = mWindow->scenarioPage->ScenarioBox;
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        const QString before = box->toPlainText();
+
+        scriptAjout(*mPrompter, 0);
+        QTest::keyClick(box, Qt::Key_Insert, Qt::ControlModifier);
+
+        QCOMPARE(mPrompter->dialogsShown, 1);
+        QCOMPARE(mWindow->store().levelCount(), 3);
+        QCOMPARE(box->toPlainText(), before);
+    }
+
+private:
+    // "count" marked levels; the levels in "withScenario" (numbers) have the flag.
+    void makeDocument(int count, const QList<int> &withScenario = {})
+    {
+        LevelStore &store = mWindow->store();
+        for (int level = 0; level < count; ++level)
+            mark(store, level, level + 1);
+        for (int number : withScenario)
+            store.setLevelScenar(number - 1, 1);
+        store.setLevelCount(count);
+        mWindow->rebuildTree();
+    }
+
+    QTemporaryDir mDir;
+    std::unique_ptr<ScriptedPrompter> mPrompter;
+    std::unique_ptr<MainWindow> mWindow;
+};
+
+QTEST_MAIN(TestLevels)
+#include "tst_levels.moc"

@@ -1,0 +1,295 @@
+#include "document/catalogue.h"
+#include "document/levelstore.h"
+#include "document/mapfile.h"
+#include "scriptedprompter.h"
+#include "shell/fichiers.h"
+#include "shell/mainwindow.h"
+#include "shell/scenariopage.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <functional>
+#include <memory>
+
+using namespace Vortalis;
+using Vortalis::Testing::ScriptedPrompter;
+using Lines = QList<QByteArray>;
+
+namespace {
+
+QColor palette(int index)
+{
+    return QColor::fromRgba(Catalogue::paletteColour(index));
+}
+
+Lines linesOf(const LevelStore &store, int level)
+{
+    Lines out;
+    for (int line = 0; line < store.scenarLineExtent(level); ++line)
+        out << store.scenarLine(level, line);
+    return out;
+}
+
+// Picks a name in the file chooser and clicks "&Ok", or "&Annuler" for an empty name.
+void scriptChooser(ScriptedPrompter &prompter, const QString &name)
+{
+    prompter.onDialog([name](QDialog &dialog) {
+        auto &chooser = dynamic_cast<Fichiers &>(dialog);
+        chooser.Text1->setText(name);
+        chooser.Command1[name.isEmpty() ? 1 : 0]->click();
+        return chooser.result();
+    });
+}
+
+} // namespace
+
+class TestScenarioWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(mDir.isValid());
+        QDir::setCurrent(mDir.path());
+        QImage sheet(400, 400, QImage::Format_RGB32);
+        sheet.fill(Qt::gray);
+        QVERIFY(sheet.save(QStringLiteral("tiles.bmp")));
+    }
+
+    void init()
+    {
+        mPrompter = std::make_unique<ScriptedPrompter>();
+        mWindow = std::make_unique<MainWindow>(*mPrompter);
+        mWindow->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mWindow.get()));
+        // Three levels, each with a scenario of one line.
+        LevelStore &store = mWindow->store();
+        for (int level = 0; level < 3; ++level) {
+            store.setLevelScenar(level, 1);
+            store.setScenarLine(level, 0, " 6,\"old " + QByteArray::number(level + 1) + '"');
+        }
+        store.setLevelCount(3);
+        mWindow->rebuildTree();
+        mBox = mWindow->scenarioPage->ScenarioBox;
+    }
+    void cleanup()
+    {
+        mWindow.reset();
+        mPrompter.reset();
+    }
+
+    void leavingStoresAndComingBackShowsTheSame()
+    {
+        click(QStringLiteral("Scenar 1"));
+        QCOMPARE(mBox->toPlainText(), QStringLiteral("old 1"));
+        typeOnPage();
+        click(QStringLiteral("Niv 2"));
+        QCOMPARE(linesOf(mWindow->store(), 0), typedLines);
+        QCOMPARE(linesOf(mWindow->store(), 1), Lines{" 6,\"old 2\""});
+
+        // Its page shows again what was typed, the quote as an apostrophe, the tab gone.
+        mBox->clear();
+        click(QStringLiteral("Scenar 1"));
+        QCOMPARE(mBox->toPlainText(), QStringLiteral("ab\nc'de"));
+        QTextCursor cursor(mBox->document());
+        cursor.setPosition(1);
+        QCOMPARE(cursor.charFormat().foreground().color(), palette(4));
+        cursor.setPosition(5);
+        QCOMPARE(cursor.charFormat().foreground().color(), palette(9));
+        QCOMPARE(mWindow->scenarioPage->typingColour(), palette(15));
+    }
+
+    void emptyScenarioShowsAnEmptyEditor()
+    {
+        mWindow->store().setScenarLines(1, {});
+        click(QStringLiteral("Scenar 1"));
+        click(QStringLiteral("Scenar 2"));
+        QVERIFY(mBox->document()->isEmpty());
+        QCOMPARE(mWindow->scenarioPage->typingColour(), palette(15));
+        // Storing a shorter text empties every line after its end.
+        mWindow->store().setScenarLines(0, {" 1,\"x\"", " 1,\"y\"", " 1,\"z\""});
+        click(QStringLiteral("Scenar 1"));
+        mBox->selectAll();
+        QTest::keyClicks(mBox, QStringLiteral("q"));
+        click(QStringLiteral("Niv 1"));
+        QCOMPARE(linesOf(mWindow->store(), 0), Lines{" 1,\"q\""});
+    }
+
+    // Every moment at which the page on show is stored, and what it does with it.
+    void storesAtEveryListedMoment_data()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::newRow("level node") << "Niv 3";
+        QTest::newRow("map node") << "Map 2";
+        QTest::newRow("scenario node of another level") << "Scenar 3";
+        QTest::newRow("its own scenario node") << "Scenar 1";
+        QTest::newRow("save") << "save";
+        QTest::newRow("save as") << "save as";
+        QTest::newRow("open, chooser cancelled") << "open";
+        QTest::newRow("send") << "send";
+    }
+    void storesAtEveryListedMoment()
+    {
+        QFETCH(QString, moment);
+        click(QStringLiteral("Scenar 1"));
+        typeOnPage();
+        mWindow->store().Fichier = QStringLiteral("stored");
+        if (moment == QLatin1String("save")) {
+            mWindow->mnuFile[2]->trigger();
+        } else if (moment == QLatin1String("save as")) {
+            scriptChooser(*mPrompter, QStringLiteral("other"));
+            mWindow->mnuFile[3]->trigger();
+        } else if (moment == QLatin1String("open")) {
+            mPrompter->answer(Prompter::Answer::Ok);
+            scriptChooser(*mPrompter, QString());
+            mWindow->mnuFile[1]->trigger();
+        } else if (moment == QLatin1String("send")) {
+            mPrompter->onDialog([](QDialog &dialog) {
+                dialog.reject();
+                return dialog.result();
+            });
+            mWindow->mnuFile[5]->trigger();
+        } else {
+            click(moment);
+        }
+        QCOMPARE(linesOf(mWindow->store(), 0), typedLines);
+        QCOMPARE(linesOf(mWindow->store(), 1), Lines{" 6,\"old 2\""});
+        QCOMPARE(linesOf(mWindow->store(), 2), Lines{" 6,\"old 3\""});
+        if (moment.startsWith(QLatin1String("save"))) {
+            const QString name = moment == QLatin1String("save") ? "stored.map" : "other.map";
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll().contains(" 9,\"c'de\""));
+        }
+    }
+
+    void hiddenPageIsNeverStored_data()
+    {
+        QTest::addColumn<QString>("page"); // the node on show when saving
+        QTest::newRow("level page") << "Niv 1";
+        QTest::newRow("map page") << "Map 1";
+    }
+    void hiddenPageIsNeverStored()
+    {
+        QFETCH(QString, page);
+        click(QStringLiteral("Scenar 1"));
+        click(page);
+        // The editor keeps its text while hidden; changing it there must reach no level.
+        mBox->setPlainText(QStringLiteral("changed while hidden"));
+        mWindow->store().Fichier = QStringLiteral("hidden");
+        mWindow->mnuFile[2]->trigger();
+        click(QStringLiteral("Niv 2"));
+        QCOMPARE(linesOf(mWindow->store(), 0), Lines{" 6,\"old 1\""});
+        QFile file(QStringLiteral("hidden.map"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("changed"));
+    }
+
+    void newDocumentGetsNoTextOfTheOldOne()
+    {
+        click(QStringLiteral("Scenar 1"));
+        typeOnPage();
+        mPrompter->answer(Prompter::Answer::Ok);
+        mWindow->mnuFile[0]->trigger();
+        QCOMPARE(mWindow->store().levelCount(), 1);
+        QVERIFY(mWindow->shownPage() != 3);
+        click(QStringLiteral("Niv 1"));
+        mWindow->store().Fichier = QStringLiteral("fresh");
+        mWindow->mnuFile[2]->trigger();
+        QCOMPARE(mWindow->store().scenarLineExtent(0), 0);
+    }
+
+    void openedDocumentGetsNoTextOfTheOldOne()
+    {
+        LevelStore other;
+        other.setLevelCount(2);
+        other.setLevelScenar(0, 1);
+        other.setScenarLine(0, 0, " 3,\"from the file\"");
+        QString error;
+        QVERIFY2(MapFile::Enregistre(other, QStringLiteral("other.map"), &error),
+                 qPrintable(error));
+
+        click(QStringLiteral("Scenar 1"));
+        typeOnPage();
+        mPrompter->answer(Prompter::Answer::Ok);
+        scriptChooser(*mPrompter, QStringLiteral("other"));
+        mWindow->mnuFile[1]->trigger();
+        QCOMPARE(mWindow->store().levelCount(), 2);
+        QVERIFY(mWindow->shownPage() != 3);
+        click(QStringLiteral("Scenar 1"));
+        QCOMPARE(mBox->toPlainText(), QStringLiteral("from the file"));
+        QCOMPARE(linesOf(mWindow->store(), 0), Lines{" 3,\"from the file\""});
+    }
+
+    void textFromAnotherDocumentIsNeverStored()
+    {
+        // Even with the page left on show, text loaded before the document was replaced is not
+        // written into the new document.
+        click(QStringLiteral("Scenar 1"));
+        typeOnPage();
+        mWindow->clearDocument();
+        mWindow->MarkerNouvNiv();
+        mWindow->showPage(3);
+        mWindow->storeScenarioPage();
+        QCOMPARE(mWindow->store().scenarLineExtent(0), 0);
+    }
+
+    void tooLongScenarioKeepsItsStartAndSaysSo()
+    {
+        click(QStringLiteral("Scenar 1"));
+        // 600 paragraphs cost at least 1200 lines.
+        QString text;
+        for (int i = 0; i < 600; ++i)
+            text += QStringLiteral("p%1\n").arg(i);
+        mBox->setPlainText(text);
+        click(QStringLiteral("Niv 1"));
+        QCOMPARE(mPrompter->messages.size(), 1);
+        QCOMPARE(mPrompter->messages[0].icon, Prompter::Icon::Exclamation);
+        QVERIFY(mPrompter->messages[0].text.contains(QStringLiteral("pas été conservée")));
+        const Lines lines = linesOf(mWindow->store(), 0);
+        QCOMPARE(lines.size(), 1000);
+        QCOMPARE(lines[0], QByteArray(" 15,\"p0\""));
+        QVERIFY(!lines[999].isEmpty());
+        QCOMPARE(linesOf(mWindow->store(), 1), Lines{" 6,\"old 2\""});
+    }
+
+private:
+    void click(const QString &key)
+    {
+        QTreeWidgetItem *item = mWindow->node(key);
+        QVERIFY2(item, qPrintable(key));
+        mWindow->onNodeClicked(item);
+    }
+
+    // Empties the editor and types ab and a break in colour 4, then c"d<tab>e in colour 9.
+    void typeOnPage()
+    {
+        mBox->setFocus();
+        mBox->selectAll();
+        QTest::keyClick(mBox, Qt::Key_Delete);
+        mWindow->scenarioPage->onSwatchClicked(4);
+        QTest::keyClicks(mBox, QStringLiteral("ab"));
+        QTest::keyClick(mBox, Qt::Key_Return);
+        mWindow->scenarioPage->onSwatchClicked(9);
+        QTest::keyClicks(mBox, QStringLiteral("c\"d\te"));
+    }
+    const Lines typedLines{" 4,\"ab\"", "-1,\"\"", " 9,\"c'de\""};
+
+    QTemporaryDir mDir;
+    std::unique_ptr<ScriptedPrompter> mPrompter;
+    std::unique_ptr<MainWindow> mWindow;
+    QTextEdit *mBox = nullptr;
+};
+
+QTEST_MAIN(TestScenarioWindow)
+#include "tst_scenariowindow.moc"
