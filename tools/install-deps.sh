@@ -8,7 +8,7 @@ packages=(
     libgmime-3.0-dev libcurl4-openssl-dev
     clang-14 libclang-rt-14-dev
     libbenchmark-dev
-    python3 python3-aiosmtpd
+    python3 python3-aiosmtpd openssl
 )
 
 missing=()

@@ -15,7 +15,7 @@ namespace Vortalis {
 
 DesktopMailClient::DesktopMailClient(const QString &directory)
     : mDirectory(directory)
-{ }
+{}
 
 DesktopMailClient::~DesktopMailClient() = default;
 

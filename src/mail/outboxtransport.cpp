@@ -10,7 +10,7 @@ namespace Vortalis {
 
 OutboxTransport::OutboxTransport(const QString &folder)
     : mFolder(folder)
-{ }
+{}
 
 bool OutboxTransport::open(QString *error)
 {

@@ -64,7 +64,7 @@ struct EasyGuard
 SmtpTransport::SmtpTransport(const QString &url, const QString &user)
     : mUrl(url)
     , mUser(user)
-{ }
+{}
 
 bool SmtpTransport::open(QString *error)
 {

@@ -128,8 +128,8 @@ private slots:
     void smtpDelivery_data();
     void smtpDelivery();
     void smtpRecipientRefused();
-    void smtpNoServer();
-    void smtpUserRequiresTls();
+    void smtpSignOnFails_data();
+    void smtpSignOnFails();
     void outboxThroughTheDialog();
 
 private:
@@ -380,42 +380,62 @@ void TestFormMail::smtpRecipientRefused()
             || peer.commands().contains(QStringLiteral("RCPT %1").arg(refused)));
 }
 
-void TestFormMail::smtpNoServer()
+void TestFormMail::smtpSignOnFails_data()
 {
-    const quint16 port = SmtpPeer::deadPort();
-    writeSettings(
-            QStringLiteral("transport=smtp\nsmtp_url=smtp://127.0.0.1:%1\n").arg(port).toLatin1());
-    QElapsedTimer timer;
-    timer.start();
-    const QStringList messages = sendWithRealClient("a", "b", "c");
-    QCOMPARE(messages.size(), 2);
-    QVERIFY2(
-            messages[0].startsWith(QStringLiteral("Echec de connexion: serveur smtp://127.0.0.1:")),
-            qPrintable(messages[0]));
-    QCOMPARE(messages[1], kNotSent);
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // a part of the first message
+
+    QTest::newRow("no server") << "dead"
+                               << "Echec de connexion: serveur smtp://127.0.0.1:";
+    // The peer offers no STARTTLS: with a user name set, nothing may be said in the clear.
+    QTest::newRow("user name without TLS") << "user"
+                                           << "Echec de connexion: serveur smtp://";
+    QTest::newRow("self-signed certificate") << "selfsigned"
+                                             << "certificate";
+    QTest::newRow("smtps to a plain server") << "smtps"
+                                             << "Echec de connexion: serveur smtps://";
+    QTest::newRow("unknown transport") << "settings"
+                                       << "Echec de connexion: Transport inconnu";
 }
 
-void TestFormMail::smtpUserRequiresTls()
+void TestFormMail::smtpSignOnFails()
 {
-    // The peer offers no STARTTLS: with a user name set, nothing may be said in the clear.
-    SmtpPeer peer;
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+
+    SmtpPeer peer({},
+                  kind == QLatin1String("selfsigned") ? SmtpPeer::Tls::SelfSignedStartTls
+                                                      : SmtpPeer::Tls::None);
     QString error;
     QVERIFY2(peer.start(&error), qPrintable(error));
-    writeSettings("transport=smtp\nsmtp_url=" + peer.url().toLatin1() + "\nuser=lou\n");
+    QByteArray url = peer.url().toLatin1();
+    if (kind == QLatin1String("dead"))
+        url = "smtp://127.0.0.1:" + QByteArray::number(SmtpPeer::deadPort());
+    if (kind == QLatin1String("smtps"))
+        url.replace("smtp://", "smtps://");
+    QByteArray ini = "transport=smtp\nsmtp_url=" + url + "\n";
+    if (kind == QLatin1String("user"))
+        ini += "user=lou\n";
+    if (kind == QLatin1String("settings"))
+        ini = "transport=pigeon\n";
+    writeSettings(ini);
+
     const QByteArray password("pw-never-shown-4711");
     qputenv("VORTALIS_SMTP_PASSWORD", password);
+    QElapsedTimer timer;
+    timer.start();
     const QStringList messages = sendWithRealClient("a", "b", "c");
     qunsetenv("VORTALIS_SMTP_PASSWORD");
 
     QCOMPARE(messages.size(), 2);
-    QVERIFY2(messages[0].startsWith(QStringLiteral("Echec de connexion: ")),
-             qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
     QCOMPARE(messages[1], kNotSent);
     for (const QString &m : messages)
         QVERIFY(!m.contains(QString::fromLatin1(password)));
     QVERIFY(peer.received().isEmpty());
     for (const QString &command : peer.commands())
         QVERIFY2(command.startsWith(QStringLiteral("EHLO")), qPrintable(command));
+    QVERIFY(timer.elapsed() < 60000);
 }
 
 void TestFormMail::outboxThroughTheDialog()

@@ -1,8 +1,10 @@
 """A small SMTP peer for the mail tests, on 127.0.0.1 only.
 
-Usage: smtp_recorder.py OUTPUT_DIR [REFUSED_RECIPIENT ...]
+Usage: smtp_recorder.py OUTPUT_DIR [--starttls] [REFUSED_RECIPIENT ...]
 
 Listens on a free port of 127.0.0.1 and prints that port on its first line of output.
+With --starttls it offers STARTTLS with a self-signed certificate made on the spot (with the
+openssl command), which a client that verifies certificates must refuse.
 Every accepted message is recorded as OUTPUT_DIR/message-N.eml (the data exactly as
 received) and OUTPUT_DIR/message-N.envelope (MAIL FROM on the first line, then one line per
 RCPT TO). Each SMTP command seen is appended to OUTPUT_DIR/commands.log. Recipients named
@@ -11,6 +13,8 @@ on the command line are refused with 550.
 
 import asyncio
 import os
+import ssl
+import subprocess
 import sys
 
 from aiosmtpd.smtp import SMTP
@@ -64,12 +68,30 @@ class Recorder:
         return "250 Message accepted"
 
 
+def self_signed_context(output):
+    cert = os.path.join(output, "peer-cert.pem")
+    key = os.path.join(output, "peer-key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                    "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(cert, key)
+    return context
+
+
 async def main():
     output = sys.argv[1]
-    handler = Recorder(output, sys.argv[2:])
+    args = sys.argv[2:]
+    context = None
+    if "--starttls" in args:
+        args.remove("--starttls")
+        context = self_signed_context(output)
+    handler = Recorder(output, args)
     loop = asyncio.get_running_loop()
     server = await loop.create_server(
-        lambda: SMTP(handler, decode_data=False, hostname="peer.test"), "127.0.0.1", 0)
+        lambda: SMTP(handler, decode_data=False, hostname="peer.test", tls_context=context,
+                     auth_require_tls=True),
+        "127.0.0.1", 0)
     port = server.sockets[0].getsockname()[1]
     print(port, flush=True)
     async with server:

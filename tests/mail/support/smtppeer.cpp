@@ -8,9 +8,10 @@
 
 namespace Vortalis::Testing {
 
-SmtpPeer::SmtpPeer(const QStringList &refusedRecipients)
+SmtpPeer::SmtpPeer(const QStringList &refusedRecipients, Tls tls)
     : mRefused(refusedRecipients)
-{ }
+    , mTls(tls)
+{}
 
 SmtpPeer::~SmtpPeer()
 {
@@ -27,8 +28,10 @@ bool SmtpPeer::start(QString *error)
         return false;
     }
     mProcess.setProcessChannelMode(QProcess::SeparateChannels);
-    mProcess.start(QStringLiteral(VORTALIS_SMTP_PYTHON),
-                   QStringList{QStringLiteral(VORTALIS_SMTP_SCRIPT), mDir.path()} + mRefused);
+    QStringList arguments{QStringLiteral(VORTALIS_SMTP_SCRIPT), mDir.path()};
+    if (mTls == Tls::SelfSignedStartTls)
+        arguments << QStringLiteral("--starttls");
+    mProcess.start(QStringLiteral(VORTALIS_SMTP_PYTHON), arguments + mRefused);
     if (!mProcess.waitForStarted(10000)) {
         *error = QStringLiteral("python3 did not start: ") + mProcess.errorString();
         return false;

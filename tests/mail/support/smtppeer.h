@@ -20,7 +20,9 @@ public:
         QByteArray data;
     };
 
-    explicit SmtpPeer(const QStringList &refusedRecipients = {});
+    enum class Tls { None, SelfSignedStartTls };
+
+    explicit SmtpPeer(const QStringList &refusedRecipients = {}, Tls tls = Tls::None);
     ~SmtpPeer();
 
     bool start(QString *error);
@@ -35,6 +37,7 @@ public:
 
 private:
     QStringList mRefused;
+    Tls mTls;
     QTemporaryDir mDir;
     QProcess mProcess;
     quint16 mPort = 0;
