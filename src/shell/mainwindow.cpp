@@ -223,7 +223,7 @@ void MainWindow::createPages()
     connect(cDecor, &QComboBox::currentIndexChanged, this, &MainWindow::cDecor_Click);
     connect(cSenar, &QCheckBox::toggled, this, [this] { cSenar_Click(); });
 
-    Pict[2] = createPageFrame(centralWidget());
+    Pict[2] = createMapPage();
     scenarioPage = new ScenarioPage(centralWidget());
     Pict[3] = scenarioPage;
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/levelstore.h"
+#include "editing/fixedseedrandom.h"
+#include "editing/mapstroke.h"
 #include "shell/prompter.h"
 
 #include <QHash>
@@ -22,6 +24,7 @@ class QTreeWidgetItem;
 namespace Vortalis {
 
 class LevelPage;
+class MapPage;
 class MailClient;
 class ScenarioPage;
 class MenuShortcutFilter;
@@ -132,6 +135,22 @@ public:
     std::function<void()> endProgram;
 
     // --- Map page (mainwindow_map.cpp) ---
+    MapPage *mapPage = nullptr; // Pict[2]
+    QWidget *createMapPage();
+    // Painting draws its chances and box colours from here; tests put in their own.
+    void setRandomSource(RandomSource &random) { mStroke.setRandomSource(random); }
+    // What ReDrawMap draws with: Tiles, or the built-in sheet when "tiles.bmp" could not be read.
+    const QImage &drawingSheet() const;
+    // Mouse events of the pages, in the drawing area's coordinates; only the map page reacts.
+    void Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
+    void Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift, QPointF position);
+    void Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
+
+private:
+    FixedSeedRandom mRandom;
+    MapStroke mStroke{mRandom};
+
+public:
 
     // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
     ScenarioPage *scenarioPage = nullptr; // Pict[3]
