@@ -96,7 +96,8 @@ void FormMail::Command1_Click()
     bool composed = MAPIMess.setRecipAddress(address, &error)
             && MAPIMess.setRecipType(MailMessage::kPrimaryRecipient, &error)
             && MAPIMess.setAttachmentPathName(QString::fromLatin1(kAttachmentPath), &error);
-    if (!composed) {
+    // Without a session nothing can go out, and the user was told why at sign-on.
+    if (!composed && MAPISess.sessionId() != 0) {
         mPrompter.warn(QStringLiteral("Le message n'a pas pu \u00eatre pr\u00e9par\u00e9 : ")
                        + error);
     }

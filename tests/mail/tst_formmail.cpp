@@ -396,6 +396,9 @@ void TestFormMail::smtpSignOnFails_data()
                                              << "Echec de connexion: serveur smtps://";
     QTest::newRow("unknown transport") << "settings"
                                        << "Echec de connexion: Transport inconnu";
+    QTest::newRow("bad recipient address")
+            << "address"
+            << "Echec de connexion: Adresse du destinataire invalide";
 }
 
 void TestFormMail::smtpSignOnFails()
@@ -418,13 +421,17 @@ void TestFormMail::smtpSignOnFails()
         ini += "user=lou\n";
     if (kind == QLatin1String("settings"))
         ini = "transport=pigeon\n";
+    const QString address
+            = kind == QLatin1String("address") ? QStringLiteral("pas une adresse") : kAddress;
+    if (kind == QLatin1String("address"))
+        ini = "address=" + address.toLatin1() + "\n";
     writeSettings(ini);
 
     const QByteArray password("pw-never-shown-4711");
     qputenv("VORTALIS_SMTP_PASSWORD", password);
     QElapsedTimer timer;
     timer.start();
-    const QStringList messages = sendWithRealClient("a", "b", "c");
+    const QStringList messages = sendWithRealClient("a", "b", "c", address);
     qunsetenv("VORTALIS_SMTP_PASSWORD");
 
     QCOMPARE(messages.size(), 2);

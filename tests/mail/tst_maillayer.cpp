@@ -91,6 +91,9 @@ void TestMailLayer::settings_data()
     QTest::newRow("smtps") << QByteArray(
             "[mail]\ntransport=SMTP\nsmtp_url=smtps://mail.example:465\n")
                            << QString() << def << true;
+    QTest::newRow("comment lines")
+            << QByteArray("[mail]\n; the recipient\naddress=maps@example.org\n# x\n") << QString()
+            << QStringLiteral("maps@example.org") << false;
     QTest::newRow("empty values keep defaults")
             << QByteArray("[mail]\naddress=\ntransport=\nfrom=\n") << QString() << def << false;
     QTest::newRow("unknown transport")
