@@ -1,4 +1,5 @@
 #include "documentcommands.h"
+#include "editing_commands.h"
 #include "maptool.h"
 
 #include <QString>
@@ -14,6 +15,9 @@ namespace {
 const Command *const kCommands[] = {
         &kConvertCommand,
         &kInfoCommand,
+        &kCheckCommand,
+        &kRenderCommand,
+        &kTilesCommand,
 };
 
 void printHelp()
@@ -61,7 +65,9 @@ int main(int argc, char *argv[])
             printOut(QString::fromUtf8(command->help));
             return Success;
         }
-        if (arguments.size() != command->argumentCount) {
+        const int most = command->maxArgumentCount < 0 ? command->argumentCount
+                                                       : command->maxArgumentCount;
+        if (arguments.size() < command->argumentCount || arguments.size() > most) {
             printError(QStringLiteral("%1 attend %2 (voir vortalis-map --help)")
                                .arg(QString::fromUtf8(command->name),
                                     QString::fromUtf8(command->arguments)));

@@ -18,8 +18,10 @@ struct Command
     const char *name;
     const char *arguments; // shown after the name in the help, e.g. "IN OUT"
     const char *help; // one or more lines, UTF-8
-    int argumentCount; // exact number of arguments after the name
+    int argumentCount; // number of arguments after the name (the least, with options)
     int (*run)(const QStringList &arguments);
+    // With options: the largest number of arguments; -1 when argumentCount is exact.
+    int maxArgumentCount = -1;
 };
 
 void printOut(const QString &text); // a line on standard output
