@@ -4,27 +4,35 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace Vortalis {
 
 namespace {
 
-QByteArray makeBlankRow(int row)
+// The two row patterns of a blank level, as plain arrays so that they can be copied from
+// without going through a QByteArray.
+constexpr std::array<char, kColumnCount> makeBlankRow(bool wall)
 {
-    if (row == 0 || row == kRowCount - 1)
-        return QByteArray(kColumnCount, 'm');
-    QByteArray r(kColumnCount, ' ');
-    r[0] = 'm';
-    r[kColumnCount - 1] = 'm';
-    return r;
+    std::array<char, kColumnCount> row{};
+    for (int c = 0; c < kColumnCount; ++c)
+        row[size_t(c)] = (wall || c == 0 || c == kColumnCount - 1) ? 'm' : ' ';
+    return row;
+}
+constexpr std::array<char, kColumnCount> kWallRow = makeBlankRow(true);
+constexpr std::array<char, kColumnCount> kInnerRow = makeBlankRow(false);
+
+const std::array<char, kColumnCount> &blankRowPattern(int row)
+{
+    return (row == 0 || row == kRowCount - 1) ? kWallRow : kInnerRow;
 }
 
 } // namespace
 
 const QByteArray &LevelStore::blankRow(int row)
 {
-    static const QByteArray wall = makeBlankRow(0);
-    static const QByteArray inner = makeBlankRow(1);
+    static const QByteArray wall(kWallRow.data(), kColumnCount);
+    static const QByteArray inner(kInnerRow.data(), kColumnCount);
     return (row == 0 || row == kRowCount - 1) ? wall : inner;
 }
 
@@ -32,7 +40,7 @@ LevelStore::LevelStore()
     : mRows(new Rows[kLevelCapacity])
     , mDecor(new quint8[kLevelCapacity]())
     , mScenar(new quint8[kLevelCapacity]())
-    , mLines(new std::vector<QByteArray>[kLevelCapacity])
+    , mLines(new ScenarioText[kLevelCapacity])
 {
     for (int level = 0; level < kLevelCapacity; ++level)
         blankRows(level);
@@ -132,41 +140,103 @@ bool LevelStore::setLevelScenar(int level, int flag)
     return true;
 }
 
-QByteArray LevelStore::scenarLine(int level, int line) const
+QByteArrayView LevelStore::scenarLineView(int level, int line) const
 {
     if (!isLevelIndex(level) || line < 0 || line >= kScenarioLineCount)
         return {};
-    const auto &lines = mLines[level];
-    return line < int(lines.size()) ? lines[size_t(line)] : QByteArray();
+    const ScenarioText &text = mLines[level];
+    if (line >= int(text.ends.size()))
+        return {};
+    const quint32 begin = line == 0 ? 0 : text.ends[size_t(line) - 1];
+    return QByteArrayView(text.bytes.constData() + begin,
+                          qsizetype(text.ends[size_t(line)] - begin));
+}
+
+QByteArray LevelStore::scenarLine(int level, int line) const
+{
+    return scenarLineView(level, line).toByteArray();
 }
 
 bool LevelStore::setScenarLine(int level, int line, const QByteArray &text)
 {
-    return setScenarLine(level, line, QByteArray(text));
+    return setScenarLineView(level, line, text);
 }
 
 bool LevelStore::setScenarLine(int level, int line, QByteArray &&text)
 {
-    if (!isLevelIndex(level) || line < 0 || line >= kScenarioLineCount)
-        return false;
-    auto &lines = mLines[level];
+    return setScenarLineView(level, line, text);
+}
+
+bool LevelStore::setScenarLineView(int level, int line, QByteArrayView text)
+{
     if (text.isEmpty()) {
-        if (line < int(lines.size())) {
-            lines[size_t(line)] = QByteArray();
-            while (!lines.empty() && lines.back().isEmpty())
-                lines.pop_back();
+        if (!isLevelIndex(level) || line < 0 || line >= kScenarioLineCount)
+            return false;
+        if (line < scenarLineExtent(level)) {
+            ScenarioText &lines = mLines[level];
+            const quint32 begin = line == 0 ? 0 : lines.ends[size_t(line) - 1];
+            const quint32 length = lines.ends[size_t(line)] - begin;
+            lines.bytes.remove(begin, length);
+            for (size_t i = size_t(line); i < lines.ends.size(); ++i)
+                lines.ends[i] -= length;
+            trimScenario(lines);
         }
         return true;
     }
-    if (line >= int(lines.size()))
-        lines.resize(size_t(line) + 1);
-    lines[size_t(line)] = std::move(text);
+    char *dst = reserveScenarLine(level, line, text.size());
+    if (!dst)
+        return false;
+    std::memcpy(dst, text.data(), size_t(text.size()));
     return true;
+}
+
+char *LevelStore::reserveScenarLine(int level, int line, qsizetype size)
+{
+    if (!isLevelIndex(level) || line < 0 || line >= kScenarioLineCount || size <= 0)
+        return nullptr;
+    ScenarioText &lines = mLines[level];
+    const qsizetype total = lines.bytes.size();
+    const int extent = int(lines.ends.size());
+    if (line >= extent) {
+        // Past the end, the usual case for a reader: empty lines up to it, then the text.
+        if (quint64(total) + quint64(size) > std::numeric_limits<quint32>::max())
+            return nullptr;
+        if (lines.bytes.capacity() < total + size)
+            lines.bytes.reserve(
+                    std::max<qsizetype>({total + size, 2 * lines.bytes.capacity(), 256}));
+        lines.bytes.resize(total + size);
+        lines.ends.resize(size_t(line), quint32(total));
+        lines.ends.push_back(quint32(total + size));
+        return lines.bytes.data() + total;
+    }
+    const quint32 begin = line == 0 ? 0 : lines.ends[size_t(line) - 1];
+    const qsizetype old = qsizetype(lines.ends[size_t(line)] - begin);
+    if (quint64(total) - quint64(old) + quint64(size) > std::numeric_limits<quint32>::max())
+        return nullptr;
+    if (size > old)
+        lines.bytes.insert(begin, size - old, '\0');
+    else if (size < old)
+        lines.bytes.remove(begin, old - size);
+    for (size_t i = size_t(line); i < lines.ends.size(); ++i)
+        lines.ends[i] = quint32(qint64(lines.ends[i]) + size - old);
+    return lines.bytes.data() + begin;
+}
+
+void LevelStore::trimScenario(ScenarioText &text)
+{
+    while (!text.ends.empty() &&
+           text.ends.back() == (text.ends.size() == 1 ? 0 : text.ends[text.ends.size() - 2]))
+        text.ends.pop_back();
+    if (text.ends.empty()) {
+        // Nothing left: give the memory back, so an empty level costs nothing.
+        text.bytes = QByteArray();
+        std::vector<quint32>().swap(text.ends);
+    }
 }
 
 int LevelStore::scenarLineExtent(int level) const
 {
-    return isLevelIndex(level) ? int(mLines[level].size()) : 0;
+    return isLevelIndex(level) ? int(mLines[level].ends.size()) : 0;
 }
 
 bool LevelStore::setScenarLines(int level, std::vector<QByteArray> lines)
@@ -175,9 +245,20 @@ bool LevelStore::setScenarLines(int level, std::vector<QByteArray> lines)
         return false;
     if (lines.size() > size_t(kScenarioLineCount))
         lines.resize(size_t(kScenarioLineCount));
-    while (!lines.empty() && lines.back().isEmpty())
-        lines.pop_back();
-    mLines[level] = std::move(lines);
+    quint64 total = 0;
+    for (const QByteArray &line : lines)
+        total += quint64(line.size());
+    if (total > std::numeric_limits<quint32>::max())
+        return false;
+    ScenarioText text;
+    text.bytes.reserve(qsizetype(total));
+    text.ends.reserve(lines.size());
+    for (const QByteArray &line : lines) {
+        text.bytes.append(line);
+        text.ends.push_back(quint32(text.bytes.size()));
+    }
+    trimScenario(text);
+    mLines[level] = std::move(text);
     return true;
 }
 
@@ -185,9 +266,14 @@ int LevelStore::nonEmptyScenarLineCount(int level) const
 {
     if (!isLevelIndex(level))
         return 0;
-    const auto &lines = mLines[level];
-    return int(std::count_if(lines.begin(), lines.end(),
-                             [](const QByteArray &l) { return !l.isEmpty(); }));
+    const ScenarioText &text = mLines[level];
+    int count = 0;
+    quint32 begin = 0;
+    for (const quint32 end : text.ends) {
+        count += end != begin;
+        begin = end;
+    }
+    return count;
 }
 
 void LevelStore::blankRows(int level)
@@ -195,7 +281,7 @@ void LevelStore::blankRows(int level)
     if (!isLevelIndex(level))
         return;
     for (int row = 0; row < kRowCount; ++row)
-        std::memcpy(mRows[level].data() + row * kColumnCount, blankRow(row).constData(),
+        std::memcpy(mRows[level].data() + row * kColumnCount, blankRowPattern(row).data(),
                     kColumnCount);
 }
 
@@ -206,7 +292,7 @@ void LevelStore::BlankLevel(int level)
     blankRows(level);
     mDecor[level] = 0;
     mScenar[level] = 0;
-    std::vector<QByteArray>().swap(mLines[level]);
+    mLines[level] = ScenarioText();
 }
 
 void LevelStore::blankAll()
@@ -224,7 +310,7 @@ bool LevelStore::CopyLevel(int source, int target)
     mRows[target] = mRows[source];
     mDecor[target] = mDecor[source];
     mScenar[target] = mScenar[source];
-    mLines[target] = mLines[source]; // implicitly shared texts: no deep copy
+    mLines[target] = mLines[source]; // the text buffer is shared until either side changes
     return true;
 }
 

@@ -57,8 +57,13 @@ public:
 
     // Scenario lines 0..999; a line that holds no record is empty and costs no allocation.
     QByteArray scenarLine(int level, int line) const;
+    // The same text without a copy; valid until the level's lines next change.
+    QByteArrayView scenarLineView(int level, int line) const;
     bool setScenarLine(int level, int line, const QByteArray &text);
     bool setScenarLine(int level, int line, QByteArray &&text);
+    // Makes a line a text of `size` bytes (size > 0) and returns where to write them, valid
+    // until the level's lines next change; nullptr when refused. Readers fill lines in place.
+    char *reserveScenarLine(int level, int line, qsizetype size);
     // Number of lines up to and including the last non-empty one.
     int scenarLineExtent(int level) const;
     // Replaces all 1000 lines of a level: lines beyond the given ones become empty.
@@ -80,8 +85,17 @@ private:
     std::unique_ptr<Rows[]> mRows;
     std::unique_ptr<quint8[]> mDecor;
     std::unique_ptr<quint8[]> mScenar;
-    // Per level, the lines up to the last non-empty one; trailing empties are trimmed.
-    std::unique_ptr<std::vector<QByteArray>[]> mLines;
+    // The lines of one level up to the last non-empty one, their texts one after another in a
+    // single buffer: a level costs one allocation however many lines it has, none when empty.
+    struct ScenarioText
+    {
+        QByteArray bytes;
+        std::vector<quint32> ends; // end of line i in bytes; the last line is never empty
+    };
+    bool setScenarLineView(int level, int line, QByteArrayView text);
+    static void trimScenario(ScenarioText &text);
+
+    std::unique_ptr<ScenarioText[]> mLines;
     QByteArray mNbLevel = "0";
 };
 

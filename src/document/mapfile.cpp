@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Vortalis::MapFile {
 
 namespace {
@@ -42,11 +46,47 @@ struct OemTables
 };
 constexpr OemTables kOem;
 
+// Bytes 32 to 127 stand in neither column of the table, so a run of them is copied as it is;
+// only control and high bytes are looked up. On x86 this checks 16 bytes at a time.
 inline void translate(const char *src, qsizetype n, char *dst,
                       const std::array<unsigned char, 256> &table)
 {
-    for (qsizetype i = 0; i < n; ++i)
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i space = _mm_set1_epi8(' ');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), v);
+        // Signed compare: bytes below 32 and bytes of 128 and above both test as "less".
+        unsigned special = unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, space)));
+        while (special) {
+            const int j = __builtin_ctz(special);
+            dst[i + j] = char(table[static_cast<unsigned char>(src[i + j])]);
+            special &= special - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i)
         dst[i] = char(table[static_cast<unsigned char>(src[i])]);
+}
+
+// First CR or LF at or after p, or end.
+inline const char *findLineEnd(const char *p, const char *end)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int hits =
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (hits)
+            return p + __builtin_ctz(unsigned(hits));
+    }
+#endif
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
 }
 
 constexpr char kMagic[] = "\"VL Scenar 1.1\"";
@@ -145,9 +185,7 @@ public:
     {
         if (mPos >= mEnd)
             return false;
-        const char *p = mPos;
-        while (p < mEnd && *p != '\r' && *p != '\n')
-            ++p;
+        const char *p = findLineEnd(mPos, mEnd);
         *line = QByteArrayView(mPos, p - mPos);
         if (p < mEnd) {
             if (*p == '\r' && p + 1 < mEnd && p[1] == '\n')
@@ -189,7 +227,7 @@ QByteArray serialize(const LevelStore &store)
         if (store.levelScenar(level) != 0) {
             const int extent = store.scenarLineExtent(level);
             for (int line = 0; line < extent; ++line) {
-                const qsizetype n = store.scenarLine(level, line).size();
+                const qsizetype n = store.scenarLineView(level, line).size();
                 if (n > 0)
                     size += 4 + n + 2;
             }
@@ -212,7 +250,7 @@ QByteArray serialize(const LevelStore &store)
         if (store.levelScenar(level) != 0) {
             const int extent = store.scenarLineExtent(level);
             for (int line = 0; line < extent; ++line) {
-                const QByteArray text = store.scenarLine(level, line);
+                const QByteArrayView text = store.scenarLineView(level, line);
                 if (text.isEmpty())
                     continue;
                 out.put("LDS ");
@@ -260,8 +298,8 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
     LoadResult result;
     LineSplitter lines(bytes);
     QByteArrayView line;
-    if (!lines.next(&line)
-        || (line != QByteArrayView(kMagic) && line != QByteArrayView(kOldMagic))) {
+    if (!lines.next(&line) ||
+        (line != QByteArrayView(kMagic) && line != QByteArrayView(kOldMagic))) {
         result.status = LoadResult::NotAMap;
         result.error = QString::fromUtf8(kNotAMapMessage);
         return result;
@@ -274,9 +312,9 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
         store.setLevelCount(0);
     }
 
-    int current = 0;       // level the data lines go to
-    int nextLine = 0;      // next scenario line of that level
-    int counted = 0;       // levels the level step has counted
+    int current = 0; // level the data lines go to
+    int nextLine = 0; // next scenario line of that level
+    int counted = 0; // levels the level step has counted
     bool skipping = false; // inside the block of a rejected LVL line
 
     // The caller lists levels 1..count, so every level up to one that receives data is counted.
@@ -332,7 +370,11 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
             break;
         case Key::Lds:
             if (nextLine < kScenarioLineCount) {
-                store.setScenarLine(current, nextLine, ConvertOem(from(line, 4), 1));
+                const QByteArrayView text = from(line, 4);
+                if (text.isEmpty())
+                    store.setScenarLine(current, nextLine, QByteArray());
+                else if (char *dst = store.reserveScenarLine(current, nextLine, text.size()))
+                    translate(text.data(), text.size(), dst, kOem.fromOem);
                 ++nextLine;
                 countUpTo(current);
             } else {

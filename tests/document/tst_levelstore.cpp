@@ -237,6 +237,23 @@ void TestLevelStore::scenarioLines()
     QVERIFY(store.setScenarLines(0, std::vector<QByteArray>(1200, " 1,\"z\"")));
     QCOMPARE(store.scenarLineExtent(0), 1000);
 
+    // Lines changed in the middle keep their neighbours, also in a copy that shares them.
+    store.setScenarLines(0, {"aa", "bbb", "", "dddd"});
+    QVERIFY(store.CopyLevel(0, 1));
+    QVERIFY(store.setScenarLine(0, 1, "a much longer text"));
+    QVERIFY(store.setScenarLine(0, 2, "c"));
+    QVERIFY(store.setScenarLine(0, 0, "x"));
+    QVERIFY(store.setScenarLine(0, 6, "after a gap"));
+    const QByteArrayList expected = {"x", "a much longer text", "c", "dddd", "", "", "after a gap"};
+    QCOMPARE(store.scenarLineExtent(0), int(expected.size()));
+    for (int line = 0; line < int(expected.size()); ++line)
+        QCOMPARE(store.scenarLine(0, line), expected.at(line));
+    QCOMPARE(store.scenarLine(1, 1), QByteArray("bbb"));
+    QCOMPARE(store.scenarLine(1, 3), QByteArray("dddd"));
+    QVERIFY(store.setScenarLine(0, 1, ""));
+    QCOMPARE(store.scenarLine(0, 2), QByteArray("c"));
+    QCOMPARE(store.nonEmptyScenarLineCount(0), 4);
+
     // Emptying the last line trims the extent back to the last used one.
     store.setScenarLines(0, {" 1,\"x\"", "", " 1,\"y\""});
     store.setScenarLine(0, 2, {});
