@@ -1,0 +1,309 @@
+#include "document/levelstore.h"
+#include "editing/fixedseedrandom.h"
+#include "editing/mapstroke.h"
+
+#include <QtTest>
+
+#include <deque>
+
+using namespace Vortalis;
+
+namespace {
+
+// Gives the numbers the test scripts (0 once they run out) and counts the draws.
+class ScriptedRandom : public RandomSource
+{
+public:
+    ScriptedRandom(std::initializer_list<double> values = {})
+        : values(values)
+    {}
+    double next() override
+    {
+        ++draws;
+        if (values.empty())
+            return 0.0;
+        const double v = values.front();
+        values.pop_front();
+        return v;
+    }
+    std::deque<double> values;
+    int draws = 0;
+};
+
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+constexpr int kMiddle = 4;
+constexpr int kPage = MapStroke::kMapPage;
+
+// A level of floor inside, so that any painted cell shows.
+struct Fixture
+{
+    Fixture()
+    {
+        store.blankAll();
+        for (int row = 0; row < kRowCount; ++row)
+            store.setMapRow(0, row, QByteArray(kColumnCount, ' '));
+        store.Brush = 'e';
+        store.BrushDensity = 8;
+        store.LastCellX = -1;
+        store.LastCellY = -1;
+    }
+    int paintedCells(int level = 0) const
+    {
+        int n = 0;
+        for (int row = 0; row < kRowCount; ++row)
+            for (int column = 0; column < kColumnCount; ++column)
+                n += store.cell(level, row, column) == 'e' ? 1 : 0;
+        return n;
+    }
+    LevelStore store;
+};
+
+} // namespace
+
+class TestMapStroke : public QObject
+{
+    Q_OBJECT
+private slots:
+    void chanceAtEachDensity_data();
+    void chanceAtEachDensity();
+    void boxColourAndPlace();
+    void onlyTheLeftButtonAloneOnTheMapPage_data();
+    void onlyTheLeftButtonAloneOnTheMapPage();
+    void movesInsideOneCellPaintOnce();
+    void failedChanceKeepsTheLastCell();
+    void outsideTheGrid_data();
+    void outsideTheGrid();
+    void pressWithoutMotion();
+    void releaseEndsTheStroke();
+    void writesIntoTheCurrentLevel();
+    void dragAtEachDensity_data();
+    void dragAtEachDensity();
+    void generatorStartsAlikeAndStaysInRange();
+};
+
+void TestMapStroke::chanceAtEachDensity_data()
+{
+    QTest::addColumn<int>("density");
+    QTest::addColumn<double>("chance");
+    QTest::addColumn<bool>("paints");
+    QTest::newRow("1, lowest") << 1 << 0.0 << true;
+    QTest::newRow("1, just below an eighth") << 1 << 0.1249 << true;
+    QTest::newRow("1, an eighth") << 1 << 0.125 << false;
+    QTest::newRow("3, just below three eighths") << 3 << 0.3749 << true;
+    QTest::newRow("3, three eighths") << 3 << 0.375 << false;
+    QTest::newRow("3, high") << 3 << 0.9 << false;
+    QTest::newRow("8, highest") << 8 << 0.9999999 << true;
+}
+
+void TestMapStroke::chanceAtEachDensity()
+{
+    QFETCH(int, density);
+    QFETCH(double, chance);
+    QFETCH(bool, paints);
+    Fixture f;
+    f.store.BrushDensity = quint8(density);
+    ScriptedRandom random{chance};
+    MapStroke stroke(random);
+
+    const auto box = stroke.mouseMove(f.store, kPage, kLeft, QPointF(65, 85));
+    QCOMPARE(box.has_value(), paints);
+    // The chance is drawn first; a paint draws three more for the colour.
+    QCOMPARE(random.draws, paints ? 4 : 1);
+    QCOMPARE(f.store.cell(0, 4, 3), paints ? 'e' : ' ');
+    QCOMPARE(f.store.LastCellX, qint16(paints ? 3 : -1));
+    QCOMPARE(f.store.LastCellY, qint16(paints ? 4 : -1));
+}
+
+void TestMapStroke::boxColourAndPlace()
+{
+    Fixture f;
+    ScriptedRandom random{0.0, 0.0, 0.5, 0.9999};
+    MapStroke stroke(random);
+    const auto box = stroke.mouseMove(f.store, kPage, kLeft, QPointF(639.5, 479.99));
+    QVERIFY(box);
+    QCOMPARE(box->rect, QRect(620, 460, 20, 20));
+    QCOMPARE(box->colour, qRgb(0, 128, 255));
+    QCOMPARE(box->row, 23);
+    QCOMPARE(box->column, 31);
+    QVERIFY(box->written);
+}
+
+void TestMapStroke::onlyTheLeftButtonAloneOnTheMapPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("buttons");
+    QTest::newRow("right") << kPage << kRight;
+    QTest::newRow("middle") << kPage << kMiddle;
+    QTest::newRow("left and right") << kPage << (kLeft | kRight);
+    QTest::newRow("no button") << kPage << 0;
+    QTest::newRow("left on the blank page") << 0 << kLeft;
+    QTest::newRow("left on the level page") << 1 << kLeft;
+    QTest::newRow("left on the scenario page") << 3 << kLeft;
+}
+
+void TestMapStroke::onlyTheLeftButtonAloneOnTheMapPage()
+{
+    QFETCH(int, page);
+    QFETCH(int, buttons);
+    Fixture f;
+    ScriptedRandom random;
+    MapStroke stroke(random);
+    QVERIFY(!stroke.mouseMove(f.store, page, buttons, QPointF(100, 100)));
+    QVERIFY(!stroke.mouseDown(f.store, page, buttons, QPointF(100, 100)));
+    QCOMPARE(random.draws, 0);
+    QCOMPARE(f.paintedCells(), 0);
+    QCOMPARE(f.store.LastCellX, qint16(-1));
+}
+
+void TestMapStroke::movesInsideOneCellPaintOnce()
+{
+    Fixture f;
+    ScriptedRandom random;
+    MapStroke stroke(random);
+    QVERIFY(stroke.mouseMove(f.store, kPage, kLeft, QPointF(20, 40)));
+    QVERIFY(!stroke.mouseMove(f.store, kPage, kLeft, QPointF(30.5, 50.5)));
+    QVERIFY(!stroke.mouseMove(f.store, kPage, kLeft, QPointF(39.99, 59.99)));
+    QCOMPARE(random.draws, 4 + 1 + 1);
+    // Slowly along the row: each cell entered is painted once.
+    for (qreal x = 40; x < 200; x += 5)
+        stroke.mouseMove(f.store, kPage, kLeft, QPointF(x, 45));
+    QCOMPARE(f.paintedCells(), 9);
+    QCOMPARE(f.store.LastCellX, qint16(9));
+}
+
+void TestMapStroke::failedChanceKeepsTheLastCell()
+{
+    Fixture f;
+    f.store.BrushDensity = 1;
+    ScriptedRandom random{0.0, 0.1, 0.2, 0.3, 0.5, 0.0};
+    MapStroke stroke(random);
+    QVERIFY(stroke.mouseMove(f.store, kPage, kLeft, QPointF(45, 45)));  // cell (2, 2)
+    QVERIFY(!stroke.mouseMove(f.store, kPage, kLeft, QPointF(65, 45))); // chance fails
+    QCOMPARE(f.store.LastCellX, qint16(2));
+    QVERIFY(stroke.mouseMove(f.store, kPage, kLeft, QPointF(66, 46))); // same cell, paints now
+    QCOMPARE(f.store.cell(0, 2, 3), 'e');
+}
+
+void TestMapStroke::outsideTheGrid_data()
+{
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::newRow("left of the map") << QPointF(-5, 30) << -1 << 1;
+    QTest::newRow("above the map") << QPointF(30, -0.5) << 1 << -1;
+    QTest::newRow("right of the map") << QPointF(640, 100) << 32 << 5;
+    QTest::newRow("below the map") << QPointF(100, 480) << 5 << 24;
+    QTest::newRow("far beyond") << QPointF(-1000, 5000) << -50 << 250;
+}
+
+void TestMapStroke::outsideTheGrid()
+{
+    QFETCH(QPointF, position);
+    QFETCH(int, column);
+    QFETCH(int, row);
+    Fixture f;
+    const LevelStore before = f.store;
+    ScriptedRandom random;
+    MapStroke stroke(random);
+    const auto box = stroke.mouseMove(f.store, kPage, kLeft, position);
+    QVERIFY(box);
+    QVERIFY(!box->written);
+    QCOMPARE(box->rect, QRect(20 * column, 20 * row, 20, 20));
+    QCOMPARE(f.store.LastCellX, qint16(column));
+    QCOMPARE(f.store.LastCellY, qint16(row));
+    QCOMPARE(random.draws, 4);
+    for (int r = 0; r < kRowCount; ++r)
+        QCOMPARE(f.store.mapRow(0, r), before.mapRow(0, r));
+}
+
+void TestMapStroke::pressWithoutMotion()
+{
+    Fixture f;
+    ScriptedRandom random;
+    MapStroke stroke(random);
+    const auto box = stroke.mouseDown(f.store, kPage, kLeft, QPointF(105, 105));
+    QVERIFY(box);
+    QCOMPARE(f.store.cell(0, 5, 5), 'e');
+    QVERIFY(!stroke.mouseDown(f.store, kPage, kRight, QPointF(125, 105)));
+    QCOMPARE(f.store.cell(0, 5, 6), ' ');
+}
+
+void TestMapStroke::releaseEndsTheStroke()
+{
+    Fixture f;
+    ScriptedRandom random;
+    MapStroke stroke(random);
+    QVERIFY(stroke.mouseDown(f.store, kPage, kLeft, QPointF(105, 105)));
+    QVERIFY(!stroke.mouseDown(f.store, kPage, kLeft, QPointF(106, 106)));
+    QVERIFY(MapStroke::mouseUp(kPage));
+    QVERIFY(!MapStroke::mouseUp(1));
+    MapStroke::endStroke(f.store);
+    QCOMPARE(f.store.LastCellX, qint16(-1));
+    QCOMPARE(f.store.LastCellY, qint16(-1));
+    // A new press in the cell painted last paints it again.
+    f.store.Brush = 'g';
+    QVERIFY(stroke.mouseDown(f.store, kPage, kLeft, QPointF(106, 106)));
+    QCOMPARE(f.store.cell(0, 5, 5), 'g');
+}
+
+void TestMapStroke::writesIntoTheCurrentLevel()
+{
+    Fixture f;
+    f.store.CurLevel = 5;
+    f.store.Brush = ' ';
+    ScriptedRandom random;
+    MapStroke stroke(random);
+    f.store.setCell(5, 3, 3, 'm');
+    f.store.setCell(0, 3, 3, 'm');
+    QVERIFY(stroke.mouseMove(f.store, kPage, kLeft, QPointF(70, 70)));
+    QCOMPARE(f.store.cell(5, 3, 3), ' ');
+    QCOMPARE(f.store.cell(0, 3, 3), 'm');
+}
+
+void TestMapStroke::dragAtEachDensity_data()
+{
+    QTest::addColumn<int>("density");
+    QTest::newRow("Saupoudrer legerement") << 1;
+    QTest::newRow("Saupoudrer") << 3;
+    QTest::newRow("Continu") << 8;
+}
+
+void TestMapStroke::dragAtEachDensity()
+{
+    QFETCH(int, density);
+    Fixture f;
+    f.store.BrushDensity = quint8(density);
+    FixedSeedRandom random;
+    MapStroke stroke(random);
+    // One event in each inner cell, back and forth so that no two follow in one cell.
+    int events = 0;
+    for (int row = 1; row < kRowCount - 1; ++row) {
+        for (int c = 1; c < kColumnCount - 1; ++c) {
+            const int column = (row % 2) ? c : kColumnCount - 1 - c;
+            stroke.mouseMove(f.store, kPage, kLeft, QPointF(20 * column + 10, 20 * row + 10));
+            ++events;
+        }
+    }
+    const double share = double(f.paintedCells()) / events;
+    QVERIFY2(qAbs(share - density / 8.0) < 0.05, qPrintable(QString::number(share)));
+}
+
+void TestMapStroke::generatorStartsAlikeAndStaysInRange()
+{
+    FixedSeedRandom a;
+    FixedSeedRandom b;
+    int buckets[8] = {};
+    const int n = 80000;
+    for (int i = 0; i < n; ++i) {
+        const double x = a.next();
+        QCOMPARE(x, b.next());
+        QVERIFY(x >= 0.0 && x < 1.0);
+        ++buckets[int(x * 8)];
+    }
+    for (int count : buckets)
+        QVERIFY(qAbs(count - n / 8) < n / 80);
+}
+
+QTEST_APPLESS_MAIN(TestMapStroke)
+#include "tst_mapstroke.moc"
