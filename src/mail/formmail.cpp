@@ -77,8 +77,7 @@ void FormMail::Command1_Click()
 
     QString error;
     if (!MAPISess.signOn(&error)) {
-        mPrompter.ask({QStringLiteral("Echec de connexion: ") + error, Prompter::Buttons::Ok,
-                       Prompter::Icon::None, 0});
+        mPrompter.inform(QStringLiteral("Echec de connexion: ") + error);
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         MAPIMess.setSessionId(MAPISess.sessionId());
@@ -93,7 +92,7 @@ void FormMail::Command1_Click()
 
     const QString address = AdresseMail->text();
     MAPIMess.setRecipDisplayName(address);
-    bool composed = MAPIMess.setRecipAddress(address, &error)
+    const bool composed = MAPIMess.setRecipAddress(address, &error)
             && MAPIMess.setRecipType(MailMessage::kPrimaryRecipient, &error)
             && MAPIMess.setAttachmentPathName(QString::fromLatin1(kAttachmentPath), &error);
     // Without a session nothing can go out, and the user was told why at sign-on.
