@@ -19,6 +19,13 @@ void setError(QString *error, const QString &text)
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
+    return writeFileInParts(
+            path, [&bytes](const Sink &sink) { return sink(bytes); }, error);
+}
+
+bool writeFileInParts(const QString &path, const std::function<bool(const Sink &)> &produce,
+                      QString *error)
+{
     if (path.isEmpty()) {
         setError(error, QStringLiteral("Nom de fichier vide"));
         return false;
@@ -30,8 +37,14 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
         setError(error, file.errorString());
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        setError(error, file.errorString());
+    bool failed = false;
+    const Sink sink = [&file, &failed](QByteArrayView part) {
+        if (!failed && file.write(part.data(), part.size()) != part.size())
+            failed = true;
+        return !failed;
+    };
+    if (!produce(sink) || failed) {
+        setError(error, failed ? file.errorString() : QStringLiteral("Ecriture interrompue"));
         file.cancelWriting();
         return false;
     }

@@ -4,12 +4,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace Vortalis::FileOps {
 
 // Creates or replaces a file atomically: afterwards it holds exactly these bytes, or, on
 // failure, its previous content untouched. On failure returns false and sets *error to the
 // system's reason.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error);
+
+// Receives the parts of a file being written; false when a part could not be written.
+using Sink = std::function<bool(QByteArrayView)>;
+
+// Like writeFile, for a file produced in parts: `produce` hands every part to the sink and
+// returns false to abandon the file. The new file replaces the old one only when complete.
+bool writeFileInParts(const QString &path, const std::function<bool(const Sink &)> &produce,
+                      QString *error);
 
 // Reads a whole file in one go; false with the system's reason on failure.
 bool readFile(const QString &path, QByteArray *bytes, QString *error);

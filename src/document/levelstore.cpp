@@ -262,6 +262,26 @@ bool LevelStore::setScenarLines(int level, std::vector<QByteArray> lines)
     return true;
 }
 
+bool LevelStore::setScenarLinesPacked(int level, QByteArrayView bytes,
+                                      const std::vector<quint32> &ends)
+{
+    if (!isLevelIndex(level))
+        return false;
+    const size_t count = std::min(ends.size(), size_t(kScenarioLineCount));
+    quint32 previous = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (ends[i] < previous || ends[i] > bytes.size())
+            return false;
+        previous = ends[i];
+    }
+    ScenarioText text;
+    text.ends.assign(ends.begin(), ends.begin() + qsizetype(count));
+    text.bytes = QByteArray(bytes.data(), qsizetype(previous));
+    trimScenario(text);
+    mLines[level] = std::move(text);
+    return true;
+}
+
 int LevelStore::nonEmptyScenarLineCount(int level) const
 {
     if (!isLevelIndex(level))

@@ -69,6 +69,9 @@ public:
     // Replaces all 1000 lines of a level: lines beyond the given ones become empty.
     // At most 1000 lines are taken.
     bool setScenarLines(int level, std::vector<QByteArray> lines);
+    // Replaces all 1000 lines of a level by texts that lie one after another in `bytes`, line i
+    // ending at ends[i]; one allocation of the exact size. At most 1000 lines are taken.
+    bool setScenarLinesPacked(int level, QByteArrayView bytes, const std::vector<quint32> &ends);
     int nonEmptyScenarLineCount(int level) const;
 
     void BlankLevel(int level);

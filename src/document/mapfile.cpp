@@ -7,6 +7,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -215,69 +218,129 @@ QByteArray ConvertOem(QByteArrayView text, int direction)
     return out;
 }
 
+namespace {
+
+constexpr qsizetype kMagicLineSize = qsizetype(sizeof(kMagic) - 1) + 2;
+
+int documentCount(const LevelStore &store)
+{
+    return std::clamp(store.levelCount(), 0, kLevelCapacity);
+}
+
+// Exact size of a level's block, so that it is written without reallocating.
+qsizetype blockSize(const LevelStore &store, int level)
+{
+    qsizetype size = 4 + signedLength(level) + 2;
+    size += 4 + signedLength(store.levelDecor(level)) + 2;
+    if (store.levelScenar(level) != 0) {
+        const int extent = store.scenarLineExtent(level);
+        for (int line = 0; line < extent; ++line) {
+            const qsizetype n = store.scenarLineView(level, line).size();
+            if (n > 0)
+                size += 4 + n + 2;
+        }
+        size += 3 + 2;
+    }
+    return size + kRowCount * (kLdmLength + 2) + (3 + 2) + 2;
+}
+
+void writeMagicLine(Writer &out)
+{
+    out.put(kMagic);
+    out.endLine();
+}
+
+void writeBlock(const LevelStore &store, int level, Writer &out)
+{
+    out.put("LVL ");
+    out.put(NumericText::withSignPosition(level));
+    out.endLine();
+    out.put("TYP ");
+    out.put(NumericText::withSignPosition(store.levelDecor(level)));
+    out.endLine();
+    if (store.levelScenar(level) != 0) {
+        const int extent = store.scenarLineExtent(level);
+        for (int line = 0; line < extent; ++line) {
+            const QByteArrayView text = store.scenarLineView(level, line);
+            if (text.isEmpty())
+                continue;
+            out.put("LDS ");
+            out.putOem(text);
+            out.endLine();
+        }
+        out.put("RNS");
+        out.endLine();
+    }
+    for (int row = 0; row < kRowCount; ++row) {
+        out.put("LDM ");
+        out.put(char('A' + row));
+        out.put(' ');
+        out.put(store.mapRow(level, row));
+        out.endLine();
+    }
+    out.put("RNL");
+    out.endLine();
+    out.endLine();
+}
+
+} // namespace
+
 QByteArray serialize(const LevelStore &store)
 {
-    const int count = std::clamp(store.levelCount(), 0, kLevelCapacity);
-
-    // First the exact size, so the file is built in one allocation.
-    qsizetype size = qsizetype(sizeof(kMagic) - 1) + 2;
-    for (int level = 0; level < count; ++level) {
-        size += 4 + signedLength(level) + 2;
-        size += 4 + signedLength(store.levelDecor(level)) + 2;
-        if (store.levelScenar(level) != 0) {
-            const int extent = store.scenarLineExtent(level);
-            for (int line = 0; line < extent; ++line) {
-                const qsizetype n = store.scenarLineView(level, line).size();
-                if (n > 0)
-                    size += 4 + n + 2;
-            }
-            size += 3 + 2;
-        }
-        size += kRowCount * (kLdmLength + 2) + (3 + 2) + 2;
-    }
+    const int count = documentCount(store);
+    qsizetype size = kMagicLineSize;
+    for (int level = 0; level < count; ++level)
+        size += blockSize(store, level);
 
     QByteArray bytes(size, Qt::Uninitialized);
     Writer out(bytes.data());
-    out.put(kMagic);
-    out.endLine();
-    for (int level = 0; level < count; ++level) {
-        out.put("LVL ");
-        out.put(NumericText::withSignPosition(level));
-        out.endLine();
-        out.put("TYP ");
-        out.put(NumericText::withSignPosition(store.levelDecor(level)));
-        out.endLine();
-        if (store.levelScenar(level) != 0) {
-            const int extent = store.scenarLineExtent(level);
-            for (int line = 0; line < extent; ++line) {
-                const QByteArrayView text = store.scenarLineView(level, line);
-                if (text.isEmpty())
-                    continue;
-                out.put("LDS ");
-                out.putOem(text);
-                out.endLine();
-            }
-            out.put("RNS");
-            out.endLine();
-        }
-        for (int row = 0; row < kRowCount; ++row) {
-            out.put("LDM ");
-            out.put(char('A' + row));
-            out.put(' ');
-            out.put(store.mapRow(level, row));
-            out.endLine();
-        }
-        out.put("RNL");
-        out.endLine();
-        out.endLine();
-    }
+    writeMagicLine(out);
+    for (int level = 0; level < count; ++level)
+        writeBlock(store, level, out);
     Q_ASSERT(out.position() == bytes.data() + size);
     return bytes;
 }
 
 bool Enregistre(const LevelStore &store, const QString &path, QString *error)
 {
-    return FileOps::writeFile(path, serialize(store), error);
+    // The file goes out in parts of about a megabyte: the same bytes as serialize(), without
+    // a buffer the size of the whole file.
+    constexpr qsizetype kPart = 1 << 20;
+    return FileOps::writeFileInParts(
+            path,
+            [&store](const FileOps::Sink &sink) {
+                QByteArray part(kPart, Qt::Uninitialized);
+                qsizetype used = 0;
+                const auto room = [&](qsizetype size) {
+                    if (used + size > part.size()) {
+                        if (used > 0 && !sink(QByteArrayView(part.constData(), used)))
+                            return false;
+                        used = 0;
+                        if (size > part.size())
+                            part.resize(size);
+                    }
+                    return true;
+                };
+                const auto write = [&](qsizetype size, const auto &fill) {
+                    if (!room(size))
+                        return false;
+                    Writer out(part.data() + used);
+                    fill(out);
+                    Q_ASSERT(out.position() == part.data() + used + size);
+                    used += size;
+                    return true;
+                };
+                if (!write(kMagicLineSize, [](Writer &out) { writeMagicLine(out); }))
+                    return false;
+                const int count = documentCount(store);
+                for (int level = 0; level < count; ++level) {
+                    if (!write(blockSize(store, level),
+                               [&](Writer &out) { writeBlock(store, level, out); }))
+                        return false;
+                }
+                return used == 0 || sink(QByteArrayView(part.constData(), used));
+            },
+            error);
 }
 
 LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &steps)
@@ -312,6 +375,36 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
         store.setLevelCount(0);
     }
 
+    // The scenario lines of the current level are gathered here and stored in one go when
+    // the level ends, so that each level's text is allocated once, at its exact size.
+    struct Pending
+    {
+        int level = 0;
+        int first = 0; // line index of the first gathered line
+        std::string bytes;
+        std::vector<quint32> ends;
+    } pending;
+    pending.bytes.reserve(128 * 1024);
+    pending.ends.reserve(kScenarioLineCount);
+    const auto storePending = [&] {
+        if (pending.ends.empty())
+            return;
+        if (pending.first == 0 && store.scenarLineExtent(pending.level) == 0) {
+            store.setScenarLinesPacked(pending.level, pending.bytes, pending.ends);
+        } else {
+            // A level read twice: its lines are changed one by one.
+            quint32 begin = 0;
+            for (size_t i = 0; i < pending.ends.size(); ++i) {
+                const QByteArray text(pending.bytes.data() + begin,
+                                      qsizetype(pending.ends[i] - begin));
+                store.setScenarLine(pending.level, pending.first + int(i), text);
+                begin = pending.ends[i];
+            }
+        }
+        pending.bytes.clear();
+        pending.ends.clear();
+    };
+
     int current = 0; // level the data lines go to
     int nextLine = 0; // next scenario line of that level
     int counted = 0; // levels the level step has counted
@@ -329,6 +422,7 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
     while (lines.next(&line)) {
         const Key key = keyOf(line);
         if (key == Key::Lvl) {
+            storePending();
             int index = 0;
             if (wholeNumberIn(from(line, 3), 0, kLevelCapacity - 1, &index)) {
                 current = index;
@@ -359,6 +453,7 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
             break;
         }
         case Key::Rns:
+            storePending();
             countUpTo(current);
             if (store.levelScenar(current) == 0) {
                 store.setLevelScenar(current, 1);
@@ -371,10 +466,18 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
         case Key::Lds:
             if (nextLine < kScenarioLineCount) {
                 const QByteArrayView text = from(line, 4);
-                if (text.isEmpty())
-                    store.setScenarLine(current, nextLine, QByteArray());
-                else if (char *dst = store.reserveScenarLine(current, nextLine, text.size()))
-                    translate(text.data(), text.size(), dst, kOem.fromOem);
+                if (pending.ends.empty()) {
+                    pending.level = current;
+                    pending.first = nextLine;
+                }
+                const size_t begin = pending.bytes.size();
+                if (begin + size_t(text.size()) > std::numeric_limits<quint32>::max()) {
+                    ++result.ignoredLines; // beyond what one level can hold
+                    break;
+                }
+                pending.bytes.resize(begin + size_t(text.size()));
+                translate(text.data(), text.size(), pending.bytes.data() + begin, kOem.fromOem);
+                pending.ends.push_back(quint32(pending.bytes.size()));
                 ++nextLine;
                 countUpTo(current);
             } else {
@@ -397,6 +500,7 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
         }
     }
 
+    storePending();
     store.setLevelCount(counted);
     result.status = LoadResult::Accepted;
     return result;

@@ -74,6 +74,7 @@ private slots:
     void readsMalformedInput_data();
     void readsMalformedInput();
     void unreadableFileIsReported();
+    void savesALargeDocumentInParts();
     void failedSaveKeepsThePreviousFile();
     void saveIntoReadOnlyFolderFails();
 };
@@ -311,6 +312,14 @@ void TestMapFile::readsMalformedInput_data()
     QTest::newRow("LDS counter restarts per LVL")
             << QByteArray("LVL 0\r\nLDS  1,\"a\"\r\nLVL 1\r\nLDS  2,\"b\"\r\n") << 2 << 0
             << "1:line0" << QByteArray(" 2,\"b\"");
+    QTest::newRow("level read twice")
+            << QByteArray("LVL 0\r\nLDS a\r\nLDS  bb\r\nLVL 0\r\nLDS  c\r\n") << 1 << 0 << "0:line0"
+            << QByteArray(" c");
+    QTest::newRow("level read twice keeps later lines")
+            << QByteArray("LVL 0\r\nLDS a\r\nLDS  bb\r\nLVL 0\r\nLDS  c\r\n") << 1 << 0 << "0:line1"
+            << QByteArray(" bb");
+    QTest::newRow("LDS after RNS") << QByteArray("LVL 0\r\nLDS  a\r\nRNS\r\nLDS  b\r\n") << 1 << 0
+                                   << "0:line1" << QByteArray(" b");
     QByteArray many = "LVL 0\r\nRNS\r\n";
     for (int i = 0; i < 1003; ++i)
         many += "LDS  1,\"" + QByteArray::number(i) + "\"\r\n";
@@ -378,6 +387,24 @@ void TestMapFile::unreadableFileIsReported()
     }
     QCOMPARE(log.clears, 0);
     QCOMPARE(store.levelCount(), 3);
+}
+
+void TestMapFile::savesALargeDocumentInParts()
+{
+    // Some 2.7 MB, written in several parts: the same bytes as one serialization.
+    LevelStore store;
+    store.setLevelCount(kLevelCapacity);
+    for (int level = 0; level < kLevelCapacity; ++level) {
+        store.setLevelScenar(level, 1);
+        for (int line = 0; line < 20; ++line)
+            store.setScenarLine(level, line, " 7,\"" + QByteArray(76, char('a' + line)) + '"');
+    }
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(MapFile::Enregistre(store, dir.filePath("large.map"), &error), qPrintable(error));
+    const QByteArray written = readBytes(dir.filePath("large.map"));
+    QVERIFY(written.size() > 2 * 1024 * 1024);
+    QVERIFY(written == MapFile::serialize(store));
 }
 
 void TestMapFile::failedSaveKeepsThePreviousFile()
