@@ -81,6 +81,9 @@ bool SmtpTransport::transfer(const QByteArray *message, const QString &sender,
                              const QString &recipient, QString *error)
 {
     initializeCurl();
+    // Declared before the handle, so that they outlive it.
+    SlistGuard recipients;
+    Upload upload;
     EasyGuard easy{curl_easy_init()};
     if (!easy.curl) {
         *error = QStringLiteral("la biblioth\u00e8que d'envoi n'a pas pu d\u00e9marrer");
@@ -119,8 +122,6 @@ bool SmtpTransport::transfer(const QByteArray *message, const QString &sender,
     }
 
     const QByteArray from = '<' + sender.toUtf8() + '>';
-    SlistGuard recipients;
-    Upload upload;
     if (message) {
         recipients.list = curl_slist_append(nullptr, ('<' + recipient.toUtf8() + '>').constData());
         upload.data = message;

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -349,6 +350,14 @@ void TestFormMail::smtpDelivery()
     writeSettings("transport=smtp\nsmtp_url=" + peer.url().toLatin1() + "\nfrom=lou@example.org\n");
 
     QCOMPARE(sendWithRealClient(name, author, text), QStringList{kSent});
+
+    // Sign-on checked that the server answers before the message went out.
+    const QStringList commands = peer.commands();
+    const qsizetype noop = commands.indexOf(QStringLiteral("NOOP"));
+    const auto mail = std::find_if(commands.begin(), commands.end(),
+                                   [](const QString &c) { return c.startsWith("MAIL "); });
+    QVERIFY(noop >= 0 && mail != commands.end());
+    QVERIFY(noop < mail - commands.begin());
 
     const auto received = peer.received();
     QCOMPARE(received.size(), 1);
