@@ -115,9 +115,10 @@ int runCheck(const QStringList &arguments)
             printOut(message);
         printOut(QString());
     }
-    if (json)
-        printOut(
-                QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented)).trimmed());
+    if (json) {
+        const auto format = report.isEmpty() ? QJsonDocument::Compact : QJsonDocument::Indented;
+        printOut(QString::fromUtf8(QJsonDocument(report).toJson(format)).trimmed());
+    }
     return anyProblem ? 1 : Success;
 }
 

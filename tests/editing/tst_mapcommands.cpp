@@ -1,0 +1,239 @@
+#include "document/levelstore.h"
+#include "document/mapfile.h"
+#include "editing/levelrenderer.h"
+#include "editing/rulecheck.h"
+#include "editing/tilesheet.h"
+#include "editing/tilesheetgenerator.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Vortalis;
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList &arguments, const QString &workingDirectory = QString())
+{
+    QProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(VORTALIS_MAP_TOOL), arguments);
+    Run run;
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QImage rgb(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestMapCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void checkListsTheLevelsWithProblems();
+    void checkAsJson();
+    void checkOfACleanMap();
+    void tilesWritesTheBuiltInSheet();
+    void renderShowsWhatTheMapPageShows();
+    void renderWithOtherTiles();
+    void failures_data();
+    void failures();
+
+private:
+    QString path(const QString &name) const { return mDir.filePath(name); }
+
+    QTemporaryDir mDir;
+    LevelStore mStore;
+    QByteArray mMap;
+};
+
+void TestMapCommands::initTestCase()
+{
+    QVERIFY(mDir.isValid());
+    mStore.blankAll();
+    mStore.setLevelCount(3);
+    // Level 2: too many enemies and two bonuses.
+    for (int row = 2; row < 4; ++row)
+        mStore.setMapRow(1, row, "m" + QByteArray(30, 'e') + "m");
+    mStore.setCell(1, 5, 5, 'b');
+    mStore.setCell(1, 6, 6, 'b');
+    // Level 3: objects on the ring, which the repair removes, and fire outside the volcano.
+    mStore.setMapRow(2, 0, QByteArray(32, 'b'));
+    mStore.setCell(2, 1, 1, '1');
+    mStore.setCell(2, 10, 10, 'f');
+    mStore.setLevelDecor(2, 4);
+    mMap = MapFile::serialize(mStore);
+    QVERIFY(writeBytes(path("sample.map"), mMap));
+}
+
+void TestMapCommands::checkListsTheLevelsWithProblems()
+{
+    const Run run = runTool({"check", path("sample.map")});
+    QCOMPARE(run.status, 1);
+    const QStringList two = RuleCheck::problems(
+            [&] {
+                LevelStore s = mStore;
+                RuleCheck::repairOuterWall(s, 1);
+                return s;
+            }(),
+            1);
+    QCOMPARE(two.size(), 2);
+    QCOMPARE(run.out,
+             QStringLiteral("Niveau 002\n") + two.join('\n')
+                     + QStringLiteral("\n\nNiveau 003\n"
+                                      "Le feu n'est permis que dans les niveaux le volcan\n\n"));
+    // The check works on a copy.
+    QCOMPARE(readBytes(path("sample.map")), mMap);
+}
+
+void TestMapCommands::checkAsJson()
+{
+    const Run run = runTool({"check", path("sample.map"), "--json"});
+    QCOMPARE(run.status, 1);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray levels = doc.array();
+    QCOMPARE(levels.size(), 2);
+    QCOMPARE(levels.at(0).toObject().value("level").toInt(), 2);
+    QCOMPARE(levels.at(0).toObject().value("problems").toArray().size(), 2);
+    QCOMPARE(levels.at(0).toObject().value("problems").toArray().at(1).toString(),
+             QString::fromUtf8("Un seul niveau bonus est autorisé"));
+    QCOMPARE(levels.at(1).toObject().value("level").toInt(), 3);
+    QCOMPARE(levels.at(1).toObject().value("problems").toArray(),
+             QJsonArray{QStringLiteral("Le feu n'est permis que dans les niveaux le volcan")});
+}
+
+void TestMapCommands::checkOfACleanMap()
+{
+    LevelStore clean;
+    clean.blankAll();
+    clean.setLevelCount(2);
+    clean.setMapRow(1, 0, "vvvv"); // on the ring: repaired away
+    QVERIFY(writeBytes(path("clean.map"), MapFile::serialize(clean)));
+    Run run = runTool({"check", path("clean.map")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QString());
+    run = runTool({"check", path("clean.map"), "--json"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out.trimmed(), QStringLiteral("[]"));
+}
+
+void TestMapCommands::tilesWritesTheBuiltInSheet()
+{
+    const Run run = runTool({"tiles", path("sheet.bmp")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(readBytes(path("sheet.bmp")).left(2), QByteArray("BM"));
+    QCOMPARE(rgb(QImage(path("sheet.bmp"))), rgb(TileSheetGenerator::generate()));
+}
+
+void TestMapCommands::renderShowsWhatTheMapPageShows()
+{
+    const Run run = runTool({"render", path("sample.map"), "3", path("level3.png")});
+    QCOMPARE(run.status, 0);
+    const QImage picture(path("level3.png"));
+    QCOMPARE(picture.size(), QSize(640, 480));
+
+    LevelStore store = mStore;
+    RuleCheck::repairOuterWall(store, 2);
+    const QImage expected
+            = LevelRenderer::render(TileSheet(TileSheetGenerator::shared()), store, 2);
+    // Tiles drawn after the repair: wall where the bonuses stood, the start tile at (1, 1).
+    const QRect wallCell(100, 0, 20, 20);
+    QCOMPARE(rgb(picture.copy(wallCell)),
+             rgb(TileSheetGenerator::shared().copy(TileSheet::cellRect(1 + 20 * 4))));
+    QCOMPARE(rgb(picture), rgb(expected));
+}
+
+void TestMapCommands::renderWithOtherTiles()
+{
+    QImage other = rgb(TileSheetGenerator::generate());
+    other.invertPixels();
+    QVERIFY(other.save(path("other.bmp"), "BMP"));
+    const QRect floorCell(200, 200, 20, 20);
+    const QImage floor = other.copy(TileSheet::cellRect(0));
+
+    Run run = runTool(
+            {"render", path("sample.map"), "1", path("a.png"), "--tiles", path("other.bmp")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(rgb(QImage(path("a.png")).copy(floorCell)), floor);
+
+    // Without --tiles: the tiles.bmp of the current directory.
+    QTemporaryDir runDir;
+    QVERIFY(other.save(runDir.filePath("tiles.bmp"), "BMP"));
+    run = runTool({"render", path("sample.map"), "1", path("b.png")}, runDir.path());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(rgb(QImage(path("b.png")).copy(floorCell)), floor);
+}
+
+void TestMapCommands::failures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("check of a missing file") << QStringList{"check", "@missing.map"} << 2;
+    QTest::newRow("check of a rejected file") << QStringList{"check", "@text.map"} << 2;
+    QTest::newRow("check with an unknown option")
+            << QStringList{"check", "@sample.map", "--xml"} << 1;
+    QTest::newRow("render of level 0") << QStringList{"render", "@sample.map", "0", "@x.png"} << 2;
+    QTest::newRow("render beyond the last level")
+            << QStringList{"render", "@sample.map", "4", "@x.png"} << 2;
+    QTest::newRow("render of a level that is no number")
+            << QStringList{"render", "@sample.map", "deux", "@x.png"} << 1;
+    QTest::newRow("render with missing tiles")
+            << QStringList{"render", "@sample.map", "1", "@x.png", "--tiles", "@none.bmp"} << 2;
+    QTest::newRow("render into a missing folder")
+            << QStringList{"render", "@sample.map", "1", "@no/such/x.png"} << 2;
+    QTest::newRow("tiles into a missing folder") << QStringList{"tiles", "@no/such/t.bmp"} << 2;
+    QTest::newRow("tiles without a file") << QStringList{"tiles"} << 1;
+}
+
+void TestMapCommands::failures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QVERIFY(writeBytes(path("text.map"), "just some text\r\n"));
+    for (QString &argument : arguments) {
+        if (argument.startsWith('@'))
+            argument = path(argument.mid(1));
+    }
+    const Run run = runTool(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY(!run.err.isEmpty());
+    QVERIFY(!QFile::exists(path("x.png")));
+}
+
+QTEST_MAIN(TestMapCommands)
+#include "tst_mapcommands.moc"
