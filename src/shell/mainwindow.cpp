@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 540;
-constexpr int kKeyRole = Qt::UserRole;
+constexpr int kNumberRole = Qt::UserRole; // the level number of a node
 
 QFrame *createPageFrame(QWidget *parent)
 {
@@ -39,7 +39,10 @@ QFrame *createPageFrame(QWidget *parent)
 
 QString paddedNumber(int number)
 {
-    return QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+    QString digits = QString::number(number);
+    if (digits.size() < 3)
+        digits.prepend(QString(3 - digits.size(), QLatin1Char('0')));
+    return digits;
 }
 
 } // namespace
@@ -88,7 +91,8 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    qApp->removeEventFilter(mShortcutFilter);
+    if (qApp)
+        qApp->removeEventFilter(mShortcutFilter);
 }
 
 void MainWindow::createMenus()
@@ -306,120 +310,227 @@ void MainWindow::MarkerNouvNiv()
 {
     const int number = int(NumericText::value(mStore.NbLevel())) + 1;
     mStore.setLevelCount(number);
-    if (mNbLevelLabel)
+    if (mNbLevelLabel && mTreeBatch == 0)
         mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
 
-    QTreeWidgetItem *level = addNode(nullptr, levelKey(number),
-                                     QStringLiteral("Niveau ") + paddedNumber(number), mOuvert);
-    QTreeWidgetItem *map = addNode(level, mapKey(number),
-                                   QStringLiteral("Carte ") + paddedNumber(number), mFeuille);
+    // A cleared document's nodes for this number are the same nodes: they are kept.
+    QTreeWidgetItem *level = nodeOf(LevelNode, number);
+    if (!level)
+        level = addNode(nullptr, LevelNode, number,
+                        QStringLiteral("Niveau ") + paddedNumber(number), mOuvert);
+    QTreeWidgetItem *map = nodeOf(MapNode, number);
+    if (!map)
+        map = addNode(level, MapNode, number, QStringLiteral("Carte ") + paddedNumber(number),
+                      mFeuille);
     makeVisible(map);
 }
 
 QString MainWindow::levelKey(int number)
 {
-    return QStringLiteral("Niv %1").arg(number);
+    return QStringLiteral("Niv ") + QString::number(number);
 }
 
 QString MainWindow::mapKey(int number)
 {
-    return QStringLiteral("Map %1").arg(number);
+    return QStringLiteral("Map ") + QString::number(number);
 }
 
 QString MainWindow::scenarioKey(int number)
 {
-    return QStringLiteral("Scenar %1").arg(number);
+    return QStringLiteral("Scenar ") + QString::number(number);
 }
 
 QTreeWidgetItem *MainWindow::node(const QString &key) const
 {
-    return mNodes.value(key, nullptr);
+    const int space = key.indexOf(QLatin1Char(' '));
+    if (space < 0)
+        return nullptr;
+    const QStringView prefix = QStringView(key).left(space);
+    NodeKind kind;
+    if (prefix == QLatin1String("Niv"))
+        kind = LevelNode;
+    else if (prefix == QLatin1String("Map"))
+        kind = MapNode;
+    else if (prefix == QLatin1String("Scenar"))
+        kind = ScenarioNode;
+    else
+        return nullptr;
+    bool ok = false;
+    const int number = QStringView(key).mid(space + 1).toInt(&ok);
+    // Keys are exact texts: "Niv 07" is not the key of level 7.
+    if (!ok || number < 1 || key.size() != space + 1 + QString::number(number).size())
+        return nullptr;
+    return nodeOf(kind, number);
 }
 
 QString MainWindow::nodeKey(const QTreeWidgetItem *item) const
 {
-    return item ? item->data(0, kKeyRole).toString() : QString();
+    if (!item)
+        return QString();
+    const int number = item->data(0, kNumberRole).toInt();
+    switch (item->type() - QTreeWidgetItem::UserType) {
+    case LevelNode:
+        return levelKey(number);
+    case MapNode:
+        return mapKey(number);
+    case ScenarioNode:
+        return scenarioKey(number);
+    default:
+        return QString();
+    }
 }
 
-QTreeWidgetItem *MainWindow::addNode(QTreeWidgetItem *parent, const QString &key,
+QTreeWidgetItem *MainWindow::nodeOf(NodeKind kind, int number) const
+{
+    if (number < 0 || size_t(number) >= mNodeTable.size())
+        return nullptr;
+    return mNodeTable[size_t(number)][kind];
+}
+
+QTreeWidgetItem *MainWindow::addNode(QTreeWidgetItem *parent, NodeKind kind, int number,
                                      const QString &text, const QIcon &icon)
 {
-    if (QTreeWidgetItem *existing = mNodes.value(key, nullptr))
+    if (number < 0)
+        return nullptr;
+    if (QTreeWidgetItem *existing = nodeOf(kind, number))
         return existing;
-    auto *item = new QTreeWidgetItem;
+    if (size_t(number) >= mNodeTable.size())
+        mNodeTable.resize(size_t(number) + 1, {nullptr, nullptr, nullptr});
+    auto *item = new QTreeWidgetItem(int(QTreeWidgetItem::UserType) + int(kind));
     item->setText(0, text);
     item->setIcon(0, icon);
-    item->setData(0, kKeyRole, key);
+    item->setData(0, kNumberRole, number);
     if (parent)
         parent->addChild(item);
+    else if (mTreeBatch > 0)
+        mPendingTop.append(item);
     else
         Tree->addTopLevelItem(item);
-    mNodes.insert(key, item);
+    mNodeTable[size_t(number)][kind] = item;
     return item;
 }
 
-void MainWindow::removeNode(const QString &key)
+void MainWindow::removeNode(NodeKind kind, int number)
 {
-    QTreeWidgetItem *item = mNodes.take(key);
+    QTreeWidgetItem *item = nodeOf(kind, number);
     if (!item)
         return;
+    mNodeTable[size_t(number)][kind] = nullptr;
     if (mPendingVisible == item)
         mPendingVisible = nullptr;
+    mPendingExpand.remove(item);
+    if (!item->parent() && !mPendingTop.isEmpty())
+        mPendingTop.removeOne(item);
     // Children go with their node.
-    for (int i = item->childCount() - 1; i >= 0; --i)
-        removeNode(nodeKey(item->child(i)));
+    for (int i = item->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem *child = item->child(i);
+        removeNode(NodeKind(child->type() - QTreeWidgetItem::UserType),
+                   child->data(0, kNumberRole).toInt());
+    }
     delete item;
+}
+
+void MainWindow::clearTree()
+{
+    mTreeStale = false;
+    mPendingVisible = nullptr;
+    mPendingExpand.clear();
+    qDeleteAll(mPendingTop);
+    mPendingTop.clear();
+    Tree->clear();
+    mNodeTable.clear();
+}
+
+int MainWindow::levelNodeCount() const
+{
+    return Tree->topLevelItemCount() + int(mPendingTop.size());
+}
+
+QTreeWidgetItem *MainWindow::levelNodeAt(int index) const
+{
+    const int inTree = Tree->topLevelItemCount();
+    return index < inTree ? Tree->topLevelItem(index) : mPendingTop.value(index - inTree);
 }
 
 void MainWindow::makeVisible(QTreeWidgetItem *item)
 {
     if (!item)
         return;
-    if (QTreeWidgetItem *parent = item->parent())
-        parent->setExpanded(true);
     if (mTreeBatch > 0) {
+        // Expanding a node outside the tree does nothing: it waits for the batch's end.
+        if (QTreeWidgetItem *parent = item->parent())
+            mPendingExpand.insert(parent);
         mPendingVisible = item;
         return;
     }
+    if (QTreeWidgetItem *parent = item->parent())
+        parent->setExpanded(true);
     Tree->scrollToItem(item);
 }
 
 void MainWindow::beginTreeBatch()
 {
-    if (mTreeBatch++ == 0)
-        Tree->setUpdatesEnabled(false);
+    ++mTreeBatch;
+}
+
+void MainWindow::dropStaleNodes()
+{
+    mTreeStale = false;
+    const int count = mStore.levelCount();
+    for (int i = levelNodeCount() - 1; i >= count; --i) {
+        QTreeWidgetItem *level = levelNodeAt(i);
+        removeNode(LevelNode, level->data(0, kNumberRole).toInt());
+    }
+    for (int number = 1; number <= count; ++number) {
+        if (mStore.levelScenar(number - 1) != 1)
+            removeNode(ScenarioNode, number);
+    }
 }
 
 void MainWindow::endTreeBatch()
 {
     if (mTreeBatch == 0 || --mTreeBatch > 0)
         return;
-    Tree->setUpdatesEnabled(true);
+    if (mTreeStale)
+        dropStaleNodes();
+    if (!mPendingTop.isEmpty()) {
+        Tree->addTopLevelItems(mPendingTop);
+        mPendingTop.clear();
+    }
+    // After an insertion the tree lays itself out once later, so each expansion only notes
+    // the node.
+    for (QTreeWidgetItem *item : std::as_const(mPendingExpand))
+        item->setExpanded(true);
+    mPendingExpand.clear();
     if (mPendingVisible)
         Tree->scrollToItem(mPendingVisible);
     mPendingVisible = nullptr;
+    if (mNbLevelLabel)
+        mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
 }
 
 void MainWindow::addScenarioNode(int number)
 {
-    QTreeWidgetItem *level = node(levelKey(number));
+    QTreeWidgetItem *level = nodeOf(LevelNode, number);
     if (!level)
         return;
-    QTreeWidgetItem *item = addNode(level, scenarioKey(number),
-                                    QStringLiteral("Scenario %1").arg(number), mFeuille);
+    QTreeWidgetItem *item = nodeOf(ScenarioNode, number);
+    if (!item)
+        item = addNode(level, ScenarioNode, number,
+                       QStringLiteral("Scenario ") + QString::number(number), mFeuille);
     makeVisible(item);
 }
 
 void MainWindow::removeScenarioNode(int number)
 {
-    removeNode(scenarioKey(number));
+    removeNode(ScenarioNode, number);
 }
 
 void MainWindow::removeLevelNodes(int number)
 {
-    removeNode(mapKey(number));
-    removeNode(scenarioKey(number));
-    removeNode(levelKey(number));
+    removeNode(MapNode, number);
+    removeNode(ScenarioNode, number);
+    removeNode(LevelNode, number);
 }
 
 void MainWindow::rebuildScenarioNodes()
@@ -428,7 +539,7 @@ void MainWindow::rebuildScenarioNodes()
     const int count = mStore.levelCount();
     for (int number = 1; number <= count; ++number) {
         const bool wanted = mStore.levelScenar(number - 1) == 1;
-        const bool present = node(scenarioKey(number)) != nullptr;
+        const bool present = nodeOf(ScenarioNode, number) != nullptr;
         if (wanted && !present)
             addScenarioNode(number);
         else if (!wanted && present)
@@ -440,26 +551,24 @@ void MainWindow::rebuildScenarioNodes()
 void MainWindow::rebuildTree()
 {
     beginTreeBatch();
+    if (mTreeStale)
+        dropStaleNodes();
     const int count = mStore.levelCount();
-    bool ordered = Tree->topLevelItemCount() == count;
+    bool ordered = levelNodeCount() == count;
     for (int i = 0; ordered && i < count; ++i)
-        ordered = nodeKey(Tree->topLevelItem(i)) == levelKey(i + 1) && node(mapKey(i + 1));
+        ordered = levelNodeAt(i) == nodeOf(LevelNode, i + 1) && nodeOf(MapNode, i + 1);
     if (!ordered) {
-        mPendingVisible = nullptr;
-        Tree->clear();
-        mNodes.clear();
+        clearTree();
         for (int number = 1; number <= count; ++number) {
-            QTreeWidgetItem *level = addNode(nullptr, levelKey(number),
+            QTreeWidgetItem *level = addNode(nullptr, LevelNode, number,
                                              QStringLiteral("Niveau ") + paddedNumber(number),
                                              mOuvert);
-            makeVisible(addNode(level, mapKey(number),
+            makeVisible(addNode(level, MapNode, number,
                                 QStringLiteral("Carte ") + paddedNumber(number), mFeuille));
         }
     }
     rebuildScenarioNodes();
     endTreeBatch();
-    if (mNbLevelLabel)
-        mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
 }
 
 // --- Pages ---

@@ -5,13 +5,14 @@
 #include "editing/mapstroke.h"
 #include "shell/prompter.h"
 
-#include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
+#include <QSet>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -88,8 +89,9 @@ public:
     void removeLevelNodes(int number);
     // Lists exactly the levels 1..count in the tree, with their scenario nodes.
     void rebuildTree();
-    // While a batch is open, nodes are not scrolled to one by one: the last node made visible
-    // is scrolled to when the outermost batch closes.
+    // While a batch is open, new level nodes wait outside the tree and nodes are not scrolled
+    // to one by one: the outermost batch's end inserts the waiting nodes at once, expands them
+    // and scrolls to the last node made visible. Lookups by key see waiting nodes too.
     void beginTreeBatch();
     void endTreeBatch();
 
@@ -123,7 +125,9 @@ public:
     SaveOutcome saveMap(bool askName);
     // Shows the chooser with the caption; afterwards Fichier holds its outcome.
     void showChooser(const QString &caption);
-    // Empties the document and the tree (count 0, every level blank).
+    // Empties the document and the tree (count 0, every level blank). Inside a tree batch the
+    // nodes stay until the batch ends, so that the levels listed again keep theirs: the nodes of
+    // a level depend on its number alone.
     void clearDocument();
 
     // --- Exit ---
@@ -148,10 +152,9 @@ public:
 
 private:
     FixedSeedRandom mRandom;
-    MapStroke mStroke{mRandom};
+    MapStroke mStroke {mRandom};
 
 public:
-
     // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
     ScenarioPage *scenarioPage = nullptr; // Pict[3]
     // After an insertion or deletion that gives the current index another level: the page on
@@ -172,11 +175,18 @@ private:
     void createTree();
     void createPages();
     void startUp();
-    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &key, const QString &text,
-                             const QIcon &icon);
+    // The three nodes of a level; the item's type tells the kind, its data the number.
+    enum NodeKind { LevelNode = 0, MapNode = 1, ScenarioNode = 2 };
+    QTreeWidgetItem *nodeOf(NodeKind kind, int number) const;
+    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, NodeKind kind, int number,
+                             const QString &text, const QIcon &icon);
     void makeVisible(QTreeWidgetItem *item);
     void clearObjectChecks();
-    void removeNode(const QString &key);
+    void removeNode(NodeKind kind, int number);
+    void clearTree();
+    void dropStaleNodes();
+    int levelNodeCount() const;
+    QTreeWidgetItem *levelNodeAt(int index) const;
     void fitOuterSize();
 
     Prompter &mPrompter;
@@ -184,9 +194,12 @@ private:
     QLabel *mNbLevelLabel = nullptr;
     QIcon mOuvert;
     QIcon mFeuille;
-    QHash<QString, QTreeWidgetItem *> mNodes;
+    std::vector<std::array<QTreeWidgetItem *, 3>> mNodeTable; // by level number
     int mTreeBatch = 0;
     QTreeWidgetItem *mPendingVisible = nullptr;
+    QList<QTreeWidgetItem *> mPendingTop; // level nodes waiting for the batch's end
+    QSet<QTreeWidgetItem *> mPendingExpand;
+    bool mTreeStale = false; // nodes of a cleared document wait to be reused or removed
     quint64 mDocumentGeneration = 0;
     MenuShortcutFilter *mShortcutFilter = nullptr;
     bool mExitDone = false;

@@ -76,10 +76,12 @@ void MainWindow::showChooser(const QString &caption)
 
 void MainWindow::clearDocument()
 {
-    // Removing every node at once is the same as removing them level by level, in one step.
-    mPendingVisible = nullptr;
-    Tree->clear();
-    mNodes.clear();
+    // Removing every node at once is the same as removing them level by level. In a batch the
+    // nodes that the new document lists again are kept instead; the others go at its end.
+    if (mTreeBatch > 0)
+        mTreeStale = true;
+    else
+        clearTree();
     mStore.setLevelCount(0);
     mStore.blankAll();
     ++mDocumentGeneration;
@@ -127,9 +129,12 @@ void MainWindow::openMap()
 
     beginTreeBatch();
     const MapFile::LoadResult result = MapFile::LoadMap(mStore, path, steps);
-    if (cleared)
-        rebuildTree();
     endTreeBatch();
+    // The steps list levels 1 to the count in order and the scenarios they meet, and the end of
+    // the batch drops what the previous document had beyond that; only a file whose levels
+    // do not follow that pattern needs the tree rebuilt.
+    if (cleared && levelNodeCount() != mStore.levelCount())
+        rebuildTree();
 
     if (cleared)
         showPage(0);
