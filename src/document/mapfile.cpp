@@ -3,11 +3,14 @@
 #include "fileops.h"
 #include "numerictext.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -345,13 +348,21 @@ bool Enregistre(const LevelStore &store, const QString &path, QString *error)
 
 LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &steps)
 {
+    LoadResult unreadable;
+    unreadable.status = LoadResult::Unreadable;
+    // The fullest map is under 100 MB; a file far beyond that is not worth reading into memory.
+    constexpr qint64 kLargestReadable = qint64(1) << 30;
+    if (QFileInfo(path).size() > kLargestReadable) {
+        unreadable.error = QStringLiteral("%1 : fichier trop volumineux pour une carte").arg(path);
+        return unreadable;
+    }
     QByteArray bytes;
-    QString error;
-    if (!FileOps::readFile(path, &bytes, &error)) {
-        LoadResult result;
-        result.status = LoadResult::Unreadable;
-        result.error = error;
-        return result;
+    try {
+        if (!FileOps::readFile(path, &bytes, &unreadable.error))
+            return unreadable;
+    } catch (const std::bad_alloc &) {
+        unreadable.error = QStringLiteral("%1 : m\u00e9moire insuffisante").arg(path);
+        return unreadable;
     }
     return LoadMapFromBytes(store, bytes, steps);
 }
