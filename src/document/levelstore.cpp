@@ -22,10 +22,18 @@ constexpr std::array<char, kColumnCount> makeBlankRow(bool wall)
 constexpr std::array<char, kColumnCount> kWallRow = makeBlankRow(true);
 constexpr std::array<char, kColumnCount> kInnerRow = makeBlankRow(false);
 
-const std::array<char, kColumnCount> &blankRowPattern(int row)
+// The 24 rows of a blank level in one piece, so that blanking a level is a single copy.
+constexpr std::array<char, kRowCount * kColumnCount> makeBlankLevel()
 {
-    return (row == 0 || row == kRowCount - 1) ? kWallRow : kInnerRow;
+    std::array<char, kRowCount * kColumnCount> rows{};
+    for (int r = 0; r < kRowCount; ++r) {
+        const auto &row = (r == 0 || r == kRowCount - 1) ? kWallRow : kInnerRow;
+        for (int c = 0; c < kColumnCount; ++c)
+            rows[size_t(r * kColumnCount + c)] = row[size_t(c)];
+    }
+    return rows;
 }
+constexpr std::array<char, kRowCount *kColumnCount> kBlankLevel = makeBlankLevel();
 
 } // namespace
 
@@ -300,9 +308,7 @@ void LevelStore::blankRows(int level)
 {
     if (!isLevelIndex(level))
         return;
-    for (int row = 0; row < kRowCount; ++row)
-        std::memcpy(mRows[level].data() + row * kColumnCount, blankRowPattern(row).data(),
-                    kColumnCount);
+    mRows[level] = kBlankLevel;
 }
 
 void LevelStore::BlankLevel(int level)
@@ -317,8 +323,13 @@ void LevelStore::BlankLevel(int level)
 
 void LevelStore::blankAll()
 {
-    for (int level = 0; level < kLevelCapacity; ++level)
-        BlankLevel(level);
+    std::fill_n(mRows.get(), kLevelCapacity, kBlankLevel);
+    std::memset(mDecor.get(), 0, kLevelCapacity);
+    std::memset(mScenar.get(), 0, kLevelCapacity);
+    for (int level = 0; level < kLevelCapacity; ++level) {
+        if (!mLines[level].ends.empty() || !mLines[level].bytes.isNull())
+            mLines[level] = ScenarioText();
+    }
 }
 
 bool LevelStore::CopyLevel(int source, int target)
