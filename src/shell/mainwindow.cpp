@@ -418,7 +418,6 @@ void MainWindow::removeNode(NodeKind kind, int number)
     mNodeTable[size_t(number)][kind] = nullptr;
     if (mPendingVisible == item)
         mPendingVisible = nullptr;
-    mPendingExpand.remove(item);
     if (!item->parent() && !mPendingTop.isEmpty())
         mPendingTop.removeOne(item);
     // Children go with their node.
@@ -458,8 +457,13 @@ void MainWindow::makeVisible(QTreeWidgetItem *item)
         return;
     if (mTreeBatch > 0) {
         // Expanding a node outside the tree does nothing: it waits for the batch's end.
-        if (QTreeWidgetItem *parent = item->parent())
-            mPendingExpand.insert(parent);
+        // Only level nodes have children; they come in ascending order, so a repeat is the
+        // last one noted.
+        if (QTreeWidgetItem *parent = item->parent()) {
+            const int number = parent->data(0, kNumberRole).toInt();
+            if (mPendingExpand.empty() || mPendingExpand.back() != number)
+                mPendingExpand.push_back(number);
+        }
         mPendingVisible = item;
         return;
     }
@@ -499,8 +503,12 @@ void MainWindow::endTreeBatch()
     }
     // After an insertion the tree lays itself out once later, so each expansion only notes
     // the node.
-    for (QTreeWidgetItem *item : std::as_const(mPendingExpand))
-        item->setExpanded(true);
+    for (int number : mPendingExpand) {
+        // A node removed since it was noted is simply gone.
+        QTreeWidgetItem *item = nodeOf(LevelNode, number);
+        if (item && !item->isExpanded())
+            item->setExpanded(true);
+    }
     mPendingExpand.clear();
     if (mPendingVisible)
         Tree->scrollToItem(mPendingVisible);

@@ -8,7 +8,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QMainWindow>
-#include <QSet>
 
 #include <array>
 #include <functional>
@@ -123,6 +122,9 @@ public:
     void newMap();
     void openMap();
     SaveOutcome saveMap(bool askName);
+    // Open's reading of the file of a name into the document and the tree, with its messages;
+    // false when the file was not read and the document is as it was.
+    bool readMapFile(const QString &name);
     // Shows the chooser with the caption; afterwards Fichier holds its outcome.
     void showChooser(const QString &caption);
     // Empties the document and the tree (count 0, every level blank). Inside a tree batch the
@@ -198,7 +200,7 @@ private:
     int mTreeBatch = 0;
     QTreeWidgetItem *mPendingVisible = nullptr;
     QList<QTreeWidgetItem *> mPendingTop; // level nodes waiting for the batch's end
-    QSet<QTreeWidgetItem *> mPendingExpand;
+    std::vector<int> mPendingExpand; // numbers of level nodes to expand at the batch's end
     bool mTreeStale = false; // nodes of a cleared document wait to be reused or removed
     quint64 mDocumentGeneration = 0;
     MenuShortcutFilter *mShortcutFilter = nullptr;

@@ -110,12 +110,18 @@ void MainWindow::openMap()
     showChooser(QStringLiteral("Charger"));
     if (mStore.Fichier.isEmpty())
         return;
+    // Not this file's name when it was not read: a later Save must not write over it without
+    // asking.
+    if (!readMapFile(mStore.Fichier))
+        mStore.Fichier = previousName;
+}
 
-    const QString path = mapPath(mStore.Fichier);
+bool MainWindow::readMapFile(const QString &name)
+{
+    const QString path = mapPath(name);
     if (!FileOps::canOpenForReading(path)) {
         mPrompter.warn(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(path));
-        mStore.Fichier = previousName;
-        return;
+        return false;
     }
 
     bool cleared = false;
@@ -140,14 +146,12 @@ void MainWindow::openMap()
         showPage(0);
 
     if (!result.accepted()) {
-        // Not this file's name: a later Save must not write over it without asking.
-        mStore.Fichier = previousName;
         if (result.status == MapFile::LoadResult::NotAMap)
             mPrompter.inform(result.error);
         else
             mPrompter.warn(QStringLiteral("Le fichier \"%1\" n'a pas pu être lu.\n%2")
                                    .arg(path, result.error));
-        return;
+        return false;
     }
     if (result.ignoredLines > 0) {
         mPrompter.warn(QStringLiteral("%1 ligne(s) incorrecte(s) du fichier \"%2\" ont été "
@@ -155,6 +159,7 @@ void MainWindow::openMap()
                                .arg(result.ignoredLines)
                                .arg(path));
     }
+    return true;
 }
 
 MainWindow::SaveOutcome MainWindow::saveMap(bool askName)

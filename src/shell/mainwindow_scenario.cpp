@@ -12,7 +12,8 @@ void MainWindow::SaveTxt()
     // New, Open, an insertion or a deletion the current index may stand for another level.
     if (!scenarioPage->isFrom(mStore.CurLevel, mDocumentGeneration))
         return;
-    ScenarioRecords::Encoded encoded = ScenarioRecords::encode(scenarioPage->content());
+    QByteArray storage;
+    ScenarioRecords::Encoded encoded = ScenarioRecords::encode(scenarioPage->content(&storage));
     mStore.setScenarLines(mStore.CurLevel, std::move(encoded.lines));
     if (encoded.truncated) {
         mPrompter.warn(QStringLiteral("Ce scénario est trop long pour être gardé en entier : "
