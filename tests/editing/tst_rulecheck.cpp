@@ -11,12 +11,12 @@ namespace {
 
 // The messages in the order the user is told of them, numbered from 1.
 const char *const kMessages[] = {
-        "Les boules de feu ne peuvent pas etre placées sur la meme colonne que : des vies, des "
-        "tireurs d'élite, des clés, des portes, des pieges, des bonus, des mines et des "
-        "téléproteurs",
+        ("Les boules de feu ne peuvent pas etre placées sur la meme colonne que : des vies, des "
+         "tireurs d'élite, des clés, des portes, des pieges, des bonus, des mines et des "
+         "téléproteurs"),
         "Le nombre d'enemi est trop important veuiller vous limiter à 50.",
-        "Le nombre de points de vision de tireur l'élite est trop important veuiller vous limiter "
-        "à 100.",
+        ("Le nombre de points de vision de tireur l'élite est trop important veuiller vous "
+         "limiter à 100."),
         "Le nombre de pieges est trop important veuiller vous limiter à 50.",
         "Le nombre de mines est trop important veuiller vous limiter à 100.",
         "Un seul niveau bonus est autorisé",

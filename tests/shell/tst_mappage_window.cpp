@@ -67,9 +67,9 @@ QString reportFor(const QList<int> &numbers)
 {
     static const char *const texts[] = {
             nullptr,
-            "Les boules de feu ne peuvent pas etre placées sur la meme colonne que : des vies, des "
-            "tireurs d'élite, des clés, des portes, des pieges, des bonus, des mines et des "
-            "téléproteurs",
+            ("Les boules de feu ne peuvent pas etre placées sur la meme colonne que : des vies, "
+             "des tireurs d'élite, des clés, des portes, des pieges, des bonus, des mines et des "
+             "téléproteurs"),
             "Le nombre d'enemi est trop important veuiller vous limiter à 50.",
             nullptr,
             nullptr,
