@@ -1,7 +1,7 @@
 // Writes the editor's built-in tile sheet as a Windows bitmap.
 #include "tilesheetgenerator.h"
 
-#include <QGuiApplication>
+#include <QImage>
 
 #include <cstdio>
 

@@ -259,6 +259,8 @@ void TestMapPageWindow::densityUsesTheWindowsGenerator()
     MainWindow &w = *f.window;
     f.click(QStringLiteral("Map 1"));
     w.mnuPinceau[0]->trigger(); // one in eight
+    QVERIFY(w.mnuPinceau[0]->isChecked());
+    QVERIFY(!w.mnuPinceau[1]->isChecked() && !w.mnuPinceau[2]->isChecked());
     ScriptedRandom random;
     random.values = {0.5, 0.124, 0.1, 0.1, 0.1};
     w.setRandomSource(random);
