@@ -38,7 +38,7 @@ Fichiers::Fichiers(const QString &caption, const QString &directory, QWidget *pa
         Command1_Click(0);
     });
 
-    const std::array<QString, 2> captions {QStringLiteral("&Ok"), QStringLiteral("&Annuler")};
+    const std::array<QString, 2> captions{QStringLiteral("&Ok"), QStringLiteral("&Annuler")};
     for (int i = 0; i < 2; ++i) {
         Command1[i] = new QPushButton(captions[i], this);
         Command1[i]->setObjectName(QStringLiteral("Command1_%1").arg(i));

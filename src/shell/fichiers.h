@@ -31,7 +31,7 @@ public:
 
     QLineEdit *Text1 = nullptr;
     QListWidget *List1 = nullptr;
-    std::array<QPushButton *, 2> Command1 {}; // "&Ok", "&Annuler"
+    std::array<QPushButton *, 2> Command1{}; // "&Ok", "&Annuler"
 
     Outcome outcome() const { return mOutcome; }
     // The name "&Ok" took: the text of Text1, whatever it held.

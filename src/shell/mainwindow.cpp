@@ -153,7 +153,8 @@ void MainWindow::createMenus()
                 action = addItem(mnu[2], caption, shortcut);
             }
             mnuObj[item.index] = action;
-            action->setCheckable(true);
+            // A submenu head opens its submenu and takes no mark.
+            action->setCheckable(!submenu);
             const int i = item.index;
             connect(action, &QAction::triggered, this, [this, i] { mnuObj_Click(i); });
         } else {

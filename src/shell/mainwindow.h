@@ -46,19 +46,19 @@ public:
 
     // Controls, under the names the rest of the editor uses.
     QTreeWidget *Tree = nullptr;
-    std::array<QWidget *, 4> Pict {}; // 0 blank, 1 level page, 2 map page, 3 scenario page
+    std::array<QWidget *, 4> Pict{}; // 0 blank, 1 level page, 2 map page, 3 scenario page
     LevelPage *levelPage = nullptr;
     QComboBox *cDecor = nullptr; // on the level page
     QCheckBox *cSenar = nullptr; // on the level page
     QImage Tiles; // "tiles.bmp"; null when it could not be read
 
-    std::array<QMenu *, 4> mnu {};
-    std::array<QAction *, 8> mnuFile {};
-    std::array<QAction *, 2> mnuNiv {};
-    std::array<QAction *, 16> mnuObj {}; // index 0 unused
-    std::array<QAction *, 2> mnuObjGarde {};
-    std::array<QAction *, 5> mnuObjTele {}; // index 0 unused
-    std::array<QAction *, 3> mnuPinceau {};
+    std::array<QMenu *, 4> mnu{};
+    std::array<QAction *, 8> mnuFile{};
+    std::array<QAction *, 2> mnuNiv{};
+    std::array<QAction *, 16> mnuObj{}; // index 0 unused
+    std::array<QAction *, 2> mnuObjGarde{};
+    std::array<QAction *, 5> mnuObjTele{}; // index 0 unused
+    std::array<QAction *, 3> mnuPinceau{};
 
     // --- Public operations of the window ---
     void ReDrawMap(); // mainwindow_map.cpp
@@ -154,7 +154,7 @@ public:
 
 private:
     FixedSeedRandom mRandom;
-    MapStroke mStroke {mRandom};
+    MapStroke mStroke{mRandom};
 
 public:
     // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---

@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(question.buttons, Prompter::Buttons::OkCancel);
         QCOMPARE(question.icon, Prompter::Icon::Exclamation);
         QCOMPARE(question.defaultButton, 1);
-        QCOMPARE(f.treeKeys(), QStringList {QStringLiteral("Niv 1 [Map 1]")});
+        QCOMPARE(f.treeKeys(), QStringList{QStringLiteral("Niv 1 [Map 1]")});
         QCOMPARE(w.store().NbLevel(), QByteArray("1"));
         QCOMPARE(int(w.store().levelDecor(0)), 0);
         QCOMPARE(int(w.store().levelScenar(1)), 0);
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(int(w.store().levelScenar(5)), 0);
         QCOMPARE(w.store().cell(6, 4, 4), ' ');
         QVERIFY(w.node(QStringLiteral("Niv 2"))->isExpanded());
-        QCOMPARE(f.prompter.texts(), QStringList {kDestroy});
+        QCOMPARE(f.prompter.texts(), QStringList{kDestroy});
     }
 
     void openStopsOnCancelOrNoName()
@@ -483,7 +483,7 @@ private slots:
         f.prompter.answer(Answer::Cancel);
         QVERIFY(!w.close());
         QVERIFY(w.isVisible());
-        QCOMPARE(f.prompter.texts(), QStringList {kSaveQuestion});
+        QCOMPARE(f.prompter.texts(), QStringList{kSaveQuestion});
         QCOMPARE(f.handOff(), QByteArray("<none>"));
         QCOMPARE(f.ended, 0);
     }
