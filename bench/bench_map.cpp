@@ -93,14 +93,9 @@ Window &window()
     return *windowHolder();
 }
 
-void BM_ReDrawMap(benchmark::State &state)
-{
-    Window &w = window();
-    timeEach(state, "ReDrawMap", [&] { w.window->ReDrawMap(); });
-    QCoreApplication::processEvents();
-}
-
-void BM_BareCellLoop(benchmark::State &state)
+// The two are timed in turn within each iteration, so that a change in the machine's load
+// falls on both alike.
+void BM_ReDrawMapBesideBareLoop(benchmark::State &state)
 {
     Window &w = window();
     const LevelStore &store = w.window->store();
@@ -110,13 +105,35 @@ void BM_BareCellLoop(benchmark::State &state)
             cells[row * kColumnCount + column] = LevelRenderer::sheetCellAt(store, 0, row, column);
     const TileSheet &sheet = w.window->mapPage->sheetFor(w.window->drawingSheet());
     QImage target = w.window->mapPage->backImage().copy();
-    timeEach(state, "bare cell loop", [&] {
-        QPainter painter(&target);
-        for (int i = 0; i < kRowCount * kColumnCount; ++i)
-            painter.drawImage(QPoint((i % kColumnCount) * 20, (i / kColumnCount) * 20),
-                              sheet.image(), TileSheet::cellRect(cells[i]));
-    });
-    benchmark::DoNotOptimize(target.constBits());
+
+    using Clock = std::chrono::steady_clock;
+    double redraw = 0;
+    double bare = 0;
+    long rounds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        w.window->ReDrawMap();
+        const auto t1 = Clock::now();
+        {
+            QPainter painter(&target);
+            for (int i = 0; i < kRowCount * kColumnCount; ++i)
+                painter.drawImage(QPoint((i % kColumnCount) * 20, (i / kColumnCount) * 20),
+                                  sheet.image(), TileSheet::cellRect(cells[i]));
+        }
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(target.constBits());
+        redraw += std::chrono::duration<double>(t1 - t0).count();
+        bare += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+        ++rounds;
+    }
+    if (rounds > 0) {
+        BenchUtil::timings()["ReDrawMap"] = redraw / double(rounds);
+        BenchUtil::timings()["bare cell loop"] = bare / double(rounds);
+        state.counters["ReDrawMap_us"] = redraw / double(rounds) * 1e6;
+        state.counters["bare_loop_us"] = bare / double(rounds) * 1e6;
+    }
+    QCoreApplication::processEvents();
 }
 
 void BM_PaintingMove(benchmark::State &state)
@@ -136,8 +153,7 @@ void BM_PaintingMove(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
-BENCHMARK(BM_BareCellLoop)->UseManualTime()->MinTime(1.0);
-BENCHMARK(BM_ReDrawMap)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_ReDrawMapBesideBareLoop)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_PaintingMove)->UseManualTime()->MinTime(0.5);
 
 } // namespace
