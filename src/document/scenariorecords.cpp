@@ -3,7 +3,9 @@
 #include "levelstore.h"
 #include "numerictext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace Vortalis::ScenarioRecords {
@@ -12,7 +14,8 @@ namespace {
 
 constexpr int kNoColour = -1;
 
-// Builds the lines of a level one record at a time; refuses to open line 1000.
+// Builds the lines of a level one record at a time; refuses to open line 1000. A line is
+// written in place into a buffer of the longest record's size.
 class LineBuilder
 {
 public:
@@ -28,9 +31,10 @@ public:
             mOut.truncated = true;
             return false;
         }
-        mLine = QByteArray();
-        mLine.reserve(kMaxLineBeforeQuote + 1);
-        mLine.append(start);
+        mLine = QByteArray(kMaxLineBeforeQuote + 1, Qt::Uninitialized);
+        mData = mLine.data();
+        std::memcpy(mData, start.data(), size_t(start.size()));
+        mSize = start.size();
         mOpen = true;
         return true;
     }
@@ -38,16 +42,29 @@ public:
     {
         if (!mOpen)
             return;
-        mLine.append('"');
+        mData[mSize++] = '"';
+        mLine.truncate(mSize);
         mOut.lines.push_back(std::move(mLine));
         mLine = QByteArray();
         mOpen = false;
     }
-    QByteArray &line() { return mLine; }
+    qsizetype size() const { return mSize; }
+    // Printable characters only, at most up to the line's 80 characters; a double quote is
+    // taken as an apostrophe.
+    void append(const char *text, qsizetype count)
+    {
+        Q_ASSERT(mSize + count <= kMaxLineBeforeQuote);
+        char *dst = mData + mSize;
+        for (qsizetype i = 0; i < count; ++i)
+            dst[i] = text[i] == '"' ? '\'' : text[i];
+        mSize += count;
+    }
 
 private:
     Encoded &mOut;
     QByteArray mLine;
+    char *mData = nullptr;
+    qsizetype mSize = 0;
     bool mOpen = false;
 };
 
@@ -79,6 +96,7 @@ Rgb offPaletteColour()
 Encoded encode(const std::vector<Span> &content)
 {
     Encoded out;
+    out.lines.reserve(std::min<size_t>(kScenarioLineCount, content.size() + 1));
     LineBuilder builder(out);
     int current = kNoColour;
     // The prefixes of the 17 indexes, made once.
@@ -104,20 +122,39 @@ Encoded encode(const std::vector<Span> &content)
             }
             continue;
         }
-        for (char ch : span.text) {
-            if (ch == '"')
-                ch = '\'';
+        const char *p = span.text.constData();
+        const char *const end = p + span.text.size();
+        while (p < end) {
             if (index != current) {
+                const char ch = *p++;
                 if (!builder.open(prefixOf(index)))
                     return out;
                 if (printable(ch))
-                    builder.line().append(ch);
+                    builder.append(&ch, 1);
                 current = index;
-            } else if (printable(ch)) {
-                builder.line().append(ch);
-                if (builder.line().size() == kMaxLineBeforeQuote && !builder.open(prefixOf(index)))
-                    return out;
+                continue;
             }
+            // A run of printable characters goes in at once, as far as the line has room.
+            const qsizetype room
+                    = std::min<qsizetype>(kMaxLineBeforeQuote - builder.size(), end - p);
+            qsizetype taken = room;
+            // The common case, printable text, in plain passes without an early exit.
+            unsigned control = 0;
+            for (qsizetype i = 0; i < room; ++i)
+                control |= unsigned(static_cast<unsigned char>(p[i]) < 32);
+            if (control) {
+                taken = 0;
+                while (taken < room && printable(p[taken]))
+                    ++taken;
+            }
+            if (taken == 0) {
+                ++p; // a control character is dropped
+                continue;
+            }
+            builder.append(p, taken);
+            p += taken;
+            if (builder.size() == kMaxLineBeforeQuote && !builder.open(prefixOf(index)))
+                return out;
         }
     }
     builder.close();

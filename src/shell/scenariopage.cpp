@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextEdit>
 
 namespace Vortalis {
@@ -61,12 +62,20 @@ std::vector<ScenarioRecords::Span> ScenarioPage::content() const
     return ScenarioTextBinding::read(*ScenarioBox->document(), defaultTextColour());
 }
 
+std::vector<ScenarioRecords::Span> ScenarioPage::content(QByteArray *storage) const
+{
+    return ScenarioTextBinding::read(*ScenarioBox->document(), defaultTextColour(), storage);
+}
+
 void ScenarioPage::fill(const std::vector<ScenarioRecords::Operation> &operations)
 {
     const QColor typing
             = ScenarioTextBinding::apply(*ScenarioBox->document(), operations, defaultTextColour());
-    // Like a document just opened: the insertion point at the start.
-    ScenarioBox->moveCursor(QTextCursor::Start);
+    // The insertion point has followed the inserted text to its end; it stays there, ready to
+    // write on, while the view shows the start. Moving it back would lay out the whole first
+    // paragraph at once, which the view does anyway when it paints only what it shows.
+    ScenarioBox->verticalScrollBar()->setValue(0);
+    ScenarioBox->horizontalScrollBar()->setValue(0);
     ScenarioBox->setTextColor(typing);
 }
 

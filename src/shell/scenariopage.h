@@ -28,6 +28,8 @@ public:
 
     // The editor's content as spans, read without changing the editor.
     std::vector<ScenarioRecords::Span> content() const;
+    // The same with the texts in *storage, as ScenarioTextBinding::read gives them.
+    std::vector<ScenarioRecords::Span> content(QByteArray *storage) const;
     // Replaces the content; the typing colour is the one the operations end with.
     void fill(const std::vector<ScenarioRecords::Operation> &operations);
 

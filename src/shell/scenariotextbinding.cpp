@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <optional>
+
 namespace Vortalis::ScenarioTextBinding {
 
 using ScenarioRecords::Operation;
@@ -15,61 +17,153 @@ namespace {
 
 Rgb colourOf(const QTextCharFormat &format, Rgb defaultColour)
 {
-    if (!format.hasProperty(QTextFormat::ForegroundBrush))
-        return defaultColour;
+    // A format without a colour of its own has no brush.
     const QBrush brush = format.foreground();
     return brush.style() == Qt::NoBrush ? defaultColour : Rgb(brush.color().rgba());
 }
 
-void appendBreak(std::vector<Span> &out, Rgb colour)
+bool isStructure(char16_t u)
 {
-    out.push_back({Span::Text, QByteArray(1, '\n'), colour});
-    out.push_back({Span::ParagraphEnd, {}, colour});
+    // Pictures and frame markers of pasted rich text, not characters.
+    return u == QChar::ObjectReplacementCharacter || u == 0xfdd0 || u == 0xfdd1;
 }
 
-// One fragment's characters as Windows-1252 runs; line separators split it into paragraphs.
-void appendFragment(std::vector<Span> &out, const QString &text, Rgb colour)
+// True when every character is Latin-1 outside the C1 controls, so that it is its own
+// Windows-1252 byte. Written without an early exit so that it runs as a plain scan.
+bool isPlainLatin1(const char16_t *src, qsizetype n)
 {
-    QByteArray run;
-    run.reserve(text.size());
-    const qsizetype n = text.size();
+    unsigned other = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text.at(i);
-        if (ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator) {
-            if (!run.isEmpty())
-                out.push_back({Span::Text, run, colour});
-            run.clear();
-            appendBreak(out, colour);
-        } else if (ch == QChar::ObjectReplacementCharacter || ch.unicode() == 0xfdd0
-                   || ch.unicode() == 0xfdd1) {
-            // Pictures and frame markers of pasted rich text are structure, not characters.
-        } else if (ch.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            run.append('?');
-            ++i;
-        } else {
-            run.append(Windows1252::fromUnicode(ch));
-        }
+        const unsigned u = src[i];
+        other |= unsigned(u >= 0x100) | unsigned((u >> 5) == 4);
     }
-    if (!run.isEmpty())
-        out.push_back({Span::Text, run, colour});
+    return other == 0;
 }
+
+// Converted text goes to the end of one buffer, reserved for the whole document up front so
+// that it never moves; the spans only point into it.
+class Reader
+{
+public:
+    Reader(std::vector<Span> &out, QByteArray &storage, qsizetype capacity)
+        : mOut(out)
+        , mStorage(storage)
+    {
+        mStorage.clear();
+        mStorage.reserve(capacity);
+    }
+
+    // One fragment's characters as Windows-1252 runs; line separators split it into
+    // paragraphs.
+    void fragment(QStringView text, Rgb colour)
+    {
+        const char16_t *src = text.utf16();
+        const qsizetype n = text.size();
+        char *dst = grow(n);
+        if (isPlainLatin1(src, n)) {
+            for (qsizetype i = 0; i < n; ++i)
+                dst[i] = char(src[i]);
+            emitRun(dst, n, colour);
+            return;
+        }
+        qsizetype length = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = src[i];
+            if (u < 0x80 || (u >= 0xa0 && u <= 0xff)) {
+                dst[length++] = char(u);
+            } else if (u == QChar::LineSeparator || u == QChar::ParagraphSeparator) {
+                emitRun(dst, length, colour);
+                paragraphBreak(colour);
+                dst += length;
+                length = 0;
+            } else if (isStructure(u)) {
+                // not a character
+            } else if (QChar::isHighSurrogate(u) && i + 1 < n
+                       && QChar::isLowSurrogate(src[i + 1])) {
+                dst[length++] = '?'; // one character, one question mark
+                ++i;
+            } else {
+                dst[length++] = Windows1252::fromUnicode(QChar(u));
+            }
+        }
+        emitRun(dst, length, colour);
+    }
+
+    void paragraphBreak(Rgb colour)
+    {
+        static const QByteArray lineEnd(1, '\n');
+        mOut.push_back({Span::Text, lineEnd, colour});
+        mOut.push_back({Span::ParagraphEnd, {}, colour});
+    }
+
+private:
+    char *grow(qsizetype n)
+    {
+        const qsizetype at = mStorage.size();
+        Q_ASSERT(at + n <= mStorage.capacity());
+        mStorage.resize(at + n);
+        return mStorage.data() + at;
+    }
+    void emitRun(const char *text, qsizetype length, Rgb colour)
+    {
+        if (length > 0)
+            mOut.push_back({Span::Text, QByteArray::fromRawData(text, length), colour});
+    }
+
+    std::vector<Span> &mOut;
+    QByteArray &mStorage;
+};
 
 } // namespace
 
-std::vector<Span> read(const QTextDocument &document, const QColor &defaultColour)
+std::vector<Span> read(const QTextDocument &document, const QColor &defaultColour,
+                       QByteArray *storage)
 {
     const Rgb fallback = defaultColour.rgba();
     std::vector<Span> out;
+    // A fragment or two per paragraph is the common case.
+    out.reserve(size_t(document.blockCount()) * 3);
+    // No fragment holds more characters than the document.
+    Reader reader(out, *storage, document.characterCount());
+    // A document uses a handful of formats however many fragments it has: each one's colour
+    // is looked up once, by its index in the document's list of formats.
+    std::vector<std::optional<Rgb>> colours;
+    const auto colourOfIndex = [&](int index, const auto &format) {
+        if (index < 0)
+            return colourOf(format(), fallback);
+        if (size_t(index) >= colours.size())
+            colours.resize(size_t(index) + 1);
+        std::optional<Rgb> &colour = colours[size_t(index)];
+        if (!colour)
+            colour = colourOf(format(), fallback);
+        return *colour;
+    };
     for (QTextBlock block = document.begin(); block.isValid();) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.isValid())
-                appendFragment(out, fragment.text(), colourOf(fragment.charFormat(), fallback));
+            if (fragment.isValid()) {
+                reader.fragment(fragment.text(), colourOfIndex(fragment.charFormatIndex(), [&] {
+                                    return fragment.charFormat();
+                                }));
+            }
         }
         const QTextBlock next = block.next();
-        if (next.isValid())
-            appendBreak(out, colourOf(next.charFormat(), fallback));
+        if (next.isValid()) {
+            reader.paragraphBreak(
+                    colourOfIndex(next.charFormatIndex(), [&] { return next.charFormat(); }));
+        }
         block = next;
+    }
+    return out;
+}
+
+std::vector<Span> read(const QTextDocument &document, const QColor &defaultColour)
+{
+    QByteArray storage;
+    std::vector<Span> out = read(document, defaultColour, &storage);
+    for (Span &span : out) {
+        if (span.kind == Span::Text)
+            span.text = QByteArray(span.text.constData(), span.text.size());
     }
     return out;
 }

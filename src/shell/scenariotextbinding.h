@@ -20,6 +20,10 @@ namespace Vortalis::ScenarioTextBinding {
 // Characters that Windows-1252 cannot hold become '?'; a line separator (Shift+Enter) counts
 // as a paragraph break so that the line stays broken.
 std::vector<ScenarioRecords::Span> read(const QTextDocument &document, const QColor &defaultColour);
+// The same without a copy of each text: the spans' texts point into *storage and are valid
+// while it lives unchanged.
+std::vector<ScenarioRecords::Span> read(const QTextDocument &document, const QColor &defaultColour,
+                                        QByteArray *storage);
 
 // Empties the document and applies the operations in one edit block, each text as one run and
 // each break with its colour, without leaving them on the undo stack. Returns the colour the

@@ -189,6 +189,13 @@ private slots:
         QVERIFY(!mPage->ScenarioBox->document()->isUndoAvailable());
     }
 
+    void typingAfterLoadingWritesOnInWhite()
+    {
+        load(*mPage, Lines{" 2,\"ab\"", "-1,\"\"", " 9,\"cd\""});
+        QTest::keyClicks(mPage->ScenarioBox, QStringLiteral("z"));
+        QCOMPARE(store(*mPage), (Lines{record(2, "ab"), kBreak, record(9, "cd"), record(15, "z")}));
+    }
+
     void loadingReplacesEverything()
     {
         type(*mPage, QStringLiteral("{4}old text\nmore"));
