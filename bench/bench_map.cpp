@@ -54,7 +54,8 @@ struct Window
     {
         QDir::setCurrent(dir.path()); // no tiles.bmp: the built-in sheet
         window = std::make_unique<MainWindow>(prompter);
-        window->endProgram = [] {};
+        window->endProgram = [] {
+        };
         LevelStore &store = window->store();
         const QByteArray codes(" mveETcpt kGbf-1234g");
         for (int row = 1; row < kRowCount - 1; ++row) {

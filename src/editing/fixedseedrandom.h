@@ -15,7 +15,7 @@ public:
 
     explicit FixedSeedRandom(quint64 state = kStartState)
         : mState(state)
-    {}
+    { }
     double next() override;
 
 private:

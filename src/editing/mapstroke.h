@@ -30,7 +30,7 @@ public:
 
     explicit MapStroke(RandomSource &random)
         : mRandom(&random)
-    {}
+    { }
     void setRandomSource(RandomSource &random) { mRandom = &random; }
     RandomSource &randomSource() const { return *mRandom; }
 

@@ -9,7 +9,7 @@ namespace Vortalis {
 TileSheet::TileSheet(const QImage &picture)
     : mImage(picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32))
     , mSourceKey(picture.cacheKey())
-{}
+{ }
 
 QRect TileSheet::cellRect(int cell)
 {

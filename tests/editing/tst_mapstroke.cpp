@@ -16,7 +16,7 @@ class ScriptedRandom : public RandomSource
 public:
     ScriptedRandom(std::initializer_list<double> values = {})
         : values(values)
-    {}
+    { }
     double next() override
     {
         ++draws;
@@ -178,7 +178,7 @@ void TestMapStroke::failedChanceKeepsTheLastCell()
     f.store.BrushDensity = 1;
     ScriptedRandom random{0.0, 0.1, 0.2, 0.3, 0.5, 0.0};
     MapStroke stroke(random);
-    QVERIFY(stroke.mouseMove(f.store, kPage, kLeft, QPointF(45, 45)));  // cell (2, 2)
+    QVERIFY(stroke.mouseMove(f.store, kPage, kLeft, QPointF(45, 45))); // cell (2, 2)
     QVERIFY(!stroke.mouseMove(f.store, kPage, kLeft, QPointF(65, 45))); // chance fails
     QCOMPARE(f.store.LastCellX, qint16(2));
     QVERIFY(stroke.mouseMove(f.store, kPage, kLeft, QPointF(66, 46))); // same cell, paints now

@@ -161,10 +161,9 @@ void TestRuleCheck::combinedReport()
     LevelStore store;
     store.blankAll();
     place(store, 0, {"e*51", "b*2"});
-    const QString expected
-            = message(2) + "\r\n" + message(6) + "\r\n\r\n"
-              + QString::fromUtf8("La carte ne peut pas etre executée tant que le(s) probleme(s) "
-                                  "ne sera pas resolu");
+    const QString expected = message(2) + "\r\n" + message(6) + "\r\n\r\n"
+            + QString::fromUtf8("La carte ne peut pas etre executée tant que le(s) probleme(s) "
+                                "ne sera pas resolu");
     QCOMPARE(RuleCheck::report(RuleCheck::problems(store, 0)), expected);
     QCOMPARE(RuleCheck::problemText(RuleCheck::problems(store, 0)),
              message(2) + "\r\n" + message(6) + "\r\n");

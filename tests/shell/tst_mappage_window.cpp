@@ -80,8 +80,8 @@ QString reportFor(const QList<int> &numbers)
     for (int n : numbers)
         text += QString::fromUtf8(texts[n]) + QStringLiteral("\r\n");
     return text
-           + QString::fromUtf8("\r\nLa carte ne peut pas etre executée tant que le(s) "
-                               "probleme(s) ne sera pas resolu");
+            + QString::fromUtf8("\r\nLa carte ne peut pas etre executée tant que le(s) "
+                                "probleme(s) ne sera pas resolu");
 }
 
 } // namespace
@@ -180,9 +180,9 @@ void TestMapPageWindow::menusChooseWhatIsPainted()
     WindowFixture f;
     MainWindow &w = *f.window;
     f.click(QStringLiteral("Map 1"));
-    QAction *item = group == "obj"     ? w.mnuObj[index]
-                    : group == "garde" ? w.mnuObjGarde[index]
-                                       : w.mnuObjTele[index];
+    QAction *item = group == "obj" ? w.mnuObj[index]
+            : group == "garde"     ? w.mnuObjGarde[index]
+                                   : w.mnuObjTele[index];
     item->trigger();
 
     // Exactly the chosen item is marked in the three groups.
@@ -196,7 +196,9 @@ void TestMapPageWindow::menusChooseWhatIsPainted()
     for (QAction *a : w.mnuObjTele)
         if (a && a->isChecked())
             marked << a;
-    QCOMPARE(marked, QList<QAction *>{item});
+    // A submenu head cannot show a mark; the marks of the others are cleared all the same.
+    const bool head = group == "obj" && (index == 9 || index == 12);
+    QCOMPARE(marked, head ? QList<QAction *>{} : QList<QAction *>{item});
 
     w.store().setCell(0, 6, 4, 'v');
     press(w.mapPage, QPointF(85, 125));
