@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSessionManager>
@@ -210,10 +211,20 @@ void MainWindow::createTree()
     connect(Tree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item, int) { onNodeClicked(item); });
     // Enter on a node does what a click does.
-    connect(Tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item, int) {
-        if (QApplication::mouseButtons() == Qt::NoButton)
-            onNodeClicked(item);
-    });
+    Tree->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Tree && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && key->modifiers() == Qt::NoModifier && Tree->currentItem()) {
+            onNodeClicked(Tree->currentItem());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::createPages()
@@ -590,6 +601,13 @@ void MainWindow::showPage(int index)
     }
     if (index >= 0 && index < 4)
         Pict[index]->show();
+}
+
+void MainWindow::showBlankPage()
+{
+    showPage(0);
+    Tree->setCurrentItem(nullptr);
+    Tree->clearSelection();
 }
 
 int MainWindow::shownPage() const

@@ -96,6 +96,9 @@ public:
 
     // --- Pages ---
     void showPage(int index); // hides the other pages
+    // After New and Open: the blank page, and no node chosen, as nothing of the previous
+    // document may stay on show.
+    void showBlankPage();
     int shownPage() const; // -1 when none is on show
 
     // Bumped each time the document is replaced (New, Open), so that text shown from a previous
@@ -171,6 +174,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createMenus();

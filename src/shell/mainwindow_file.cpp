@@ -97,8 +97,7 @@ void MainWindow::newMap()
     // A new document has no name: a later Save asks for one instead of writing it over the
     // previous map.
     mStore.Fichier.clear();
-    // Nothing of the previous document stays on show.
-    showPage(0);
+    showBlankPage();
 }
 
 void MainWindow::openMap()
@@ -143,7 +142,7 @@ bool MainWindow::readMapFile(const QString &name)
         rebuildTree();
 
     if (cleared)
-        showPage(0);
+        showBlankPage();
 
     if (!result.accepted()) {
         if (result.status == MapFile::LoadResult::NotAMap)

@@ -195,10 +195,15 @@ private slots:
         QString caption;
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(typeAndOk(QStringLiteral("three"), &caption));
+        f.click(QStringLiteral("Map 2"));
+        w.Tree->setCurrentItem(w.node(QStringLiteral("Map 2")));
         w.mnuFile_Click(1);
         QCOMPARE(caption, QStringLiteral("Charger"));
         QCOMPARE(f.treeKeys(),
                  QStringList({"Niv 1 [Map 1]", "Niv 2 [Map 2,Scenar 2]", "Niv 3 [Map 3]"}));
+        // Nothing of the previous document stays on show or chosen.
+        QCOMPARE(w.shownPage(), 0);
+        QVERIFY(!w.Tree->currentItem());
         QCOMPARE(w.store().NbLevel(), QByteArray("3"));
         QCOMPARE(w.store().Fichier, QStringLiteral("three"));
         QCOMPARE(int(w.store().levelDecor(2)), 2);
@@ -207,6 +212,33 @@ private slots:
         QCOMPARE(w.store().cell(6, 4, 4), ' ');
         QVERIFY(w.node(QStringLiteral("Niv 2"))->isExpanded());
         QCOMPARE(f.prompter.texts(), QStringList{kDestroy});
+    }
+
+    // Levels listed out of place: the tree still lists 1 to the count, with a scenario node
+    // only where the flag of a listed level is 1.
+    void treeFollowsTheCountWhateverTheFileHeld()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        WindowFixture::writeMap(QStringLiteral("odd"), 2, {1});
+        QByteArray bytes = WindowFixture::readFile(QStringLiteral("odd.map"));
+        QVERIFY(bytes.contains("LVL  1\r\n"));
+        bytes.replace("LVL  1\r\n", "LVL  7\r\n");
+        WindowFixture::writeFile(QStringLiteral("odd.map"), bytes);
+        f.prompter.answer(Answer::Ok);
+        f.prompter.onDialog(typeAndOk(QStringLiteral("odd")));
+        w.mnuFile_Click(1);
+        QStringList expected;
+        for (int n = 1; n <= w.store().levelCount(); ++n) {
+            expected << QStringLiteral("Niv %1 [Map %1%2]")
+                                .arg(n)
+                                .arg(w.store().levelScenar(n - 1) == 1
+                                             ? QStringLiteral(",Scenar %1").arg(n)
+                                             : QString());
+        }
+        QVERIFY(w.store().levelCount() >= 2);
+        QCOMPARE(f.treeKeys(), expected);
+        QCOMPARE(w.store().NbLevel(), QByteArray::number(w.store().levelCount()));
     }
 
     void openStopsOnCancelOrNoName()

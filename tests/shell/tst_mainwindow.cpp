@@ -214,6 +214,21 @@ private slots:
         QCOMPARE(w.shownPage(), 2);
     }
 
+    void enterOnANodeIsAClick()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.MarkerNouvNiv();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Tree->setFocus();
+        w.Tree->setCurrentItem(w.node(QStringLiteral("Map 2")));
+        QCOMPARE(w.shownPage(), 0);
+        QTest::keyClick(w.Tree, Qt::Key_Return);
+        QCOMPARE(int(w.store().CurLevel), 1);
+        QCOMPARE(w.shownPage(), 2);
+    }
+
     void levelNodeShowsDecorAndScenarioWithTag()
     {
         WindowFixture f;
