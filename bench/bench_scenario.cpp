@@ -26,7 +26,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 using namespace Vortalis;
 using Vortalis::Testing::ScriptedPrompter;
@@ -85,35 +87,50 @@ Fixture &fixture()
     return f;
 }
 
-void record(benchmark::State &state, const char *name, double seconds, qint64 rounds)
+// Runs the measured work and its floor in turn, each iteration one of each, so that a busy
+// machine slows both alike; records the mean of each under its name.
+struct Pair
 {
-    BenchUtil::timings()[name] = seconds / double(rounds);
-    state.counters["ms"] = 1000.0 * seconds / double(rounds);
+    std::string name;
+    std::function<void()> prepare; // not timed; may be empty
+    std::function<void()> work;
+};
+
+void timeInTurn(benchmark::State &state, const Pair &a, const Pair &b)
+{
+    double total[2] = {0, 0};
+    qint64 rounds = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        double both = 0;
+        int k = 0;
+        for (const Pair *pair : {&a, &b}) {
+            if (pair->prepare)
+                pair->prepare();
+            timer.start();
+            pair->work();
+            const double seconds = double(timer.nsecsElapsed()) / 1e9;
+            total[k++] += seconds;
+            both += seconds;
+        }
+        state.SetIterationTime(both);
+        ++rounds;
+    }
+    if (rounds == 0)
+        return;
+    BenchUtil::timings()[a.name] = total[0] / double(rounds);
+    BenchUtil::timings()[b.name] = total[1] / double(rounds);
+    state.counters[a.name + " ms"] = 1000.0 * total[0] / double(rounds);
+    state.counters[b.name + " ms"] = 1000.0 * total[1] / double(rounds);
 }
 
+// LoadTxt of 1000 full records beside the same coloured runs inserted into the same editor in
+// one batch by hand.
 void BM_LoadTxt(benchmark::State &state)
 {
     Fixture &f = fixture();
     f.window->store().setScenarLines(0, fullRecords());
     f.window->store().CurLevel = 0;
-    QElapsedTimer timer;
-    qint64 total = 0;
-    qint64 rounds = 0;
-    for (auto _ : state) {
-        timer.start();
-        f.window->LoadTxt();
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        total += ns;
-        ++rounds;
-    }
-    record(state, "LoadTxt", double(total) / 1e9, rounds);
-}
-
-// The same coloured runs put into the same editor in one batch, by hand.
-void BM_BatchedInsertion(benchmark::State &state)
-{
-    Fixture &f = fixture();
     std::vector<std::pair<QString, QColor>> runs;
     for (const QByteArray &line : fullRecords()) {
         const int colour = line.mid(1, line.indexOf(',') - 1).toInt();
@@ -122,11 +139,7 @@ void BM_BatchedInsertion(benchmark::State &state)
                           QColor::fromRgba(Catalogue::paletteColour(colour)));
     }
     QTextDocument *document = f.window->scenarioPage->ScenarioBox->document();
-    QElapsedTimer timer;
-    qint64 total = 0;
-    qint64 rounds = 0;
-    for (auto _ : state) {
-        timer.start();
+    const auto batched = [&] {
         document->setUndoRedoEnabled(false);
         document->clear();
         QTextCursor cursor(document);
@@ -138,49 +151,21 @@ void BM_BatchedInsertion(benchmark::State &state)
         }
         cursor.endEditBlock();
         document->setUndoRedoEnabled(true);
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        total += ns;
-        ++rounds;
-    }
-    record(state, "batched insertion", double(total) / 1e9, rounds);
+    };
+    timeInTurn(state, {"LoadTxt", {}, [&] { f.window->LoadTxt(); }},
+               {"batched insertion", {}, batched});
 }
 
+// SaveTxt of that scenario beside one pass over the document's fragments, each one's text and
+// colour read once.
 void BM_SaveTxt(benchmark::State &state)
 {
     Fixture &f = fixture();
     f.window->store().setScenarLines(0, fullRecords());
     f.window->store().CurLevel = 0;
     f.window->LoadTxt();
-    QElapsedTimer timer;
-    qint64 total = 0;
-    qint64 rounds = 0;
-    for (auto _ : state) {
-        timer.start();
-        f.window->SaveTxt();
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        total += ns;
-        ++rounds;
-    }
-    if (f.window->store().scenarLineExtent(0) != kScenarioLineCount)
-        state.SkipWithError("the scenario was not stored whole");
-    record(state, "SaveTxt", double(total) / 1e9, rounds);
-}
-
-// One pass over the fragments: each one's text and colour read once.
-void BM_FragmentPass(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    f.window->store().setScenarLines(0, fullRecords());
-    f.window->store().CurLevel = 0;
-    f.window->LoadTxt();
     const QTextDocument *document = f.window->scenarioPage->ScenarioBox->document();
-    QElapsedTimer timer;
-    qint64 total = 0;
-    qint64 rounds = 0;
-    for (auto _ : state) {
-        timer.start();
+    const auto pass = [document] {
         qint64 characters = 0;
         quint32 colours = 0;
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
@@ -192,12 +177,10 @@ void BM_FragmentPass(benchmark::State &state)
         }
         benchmark::DoNotOptimize(characters);
         benchmark::DoNotOptimize(colours);
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        total += ns;
-        ++rounds;
-    }
-    record(state, "fragment pass", double(total) / 1e9, rounds);
+    };
+    timeInTurn(state, {"SaveTxt", {}, [&] { f.window->SaveTxt(); }}, {"fragment pass", {}, pass});
+    if (f.window->store().scenarLineExtent(0) != kScenarioLineCount)
+        state.SkipWithError("the scenario was not stored whole");
 }
 
 struct MaxDocument
@@ -219,14 +202,13 @@ MaxDocument &maxFixture()
     return m;
 }
 
+// A level inserted at the start of the largest document through the window (the dialog, 999
+// copies, the rebuilt tree) beside opening that document through the window.
 void BM_InsertAtStartOfMax(benchmark::State &state)
 {
     Fixture &f = fixture();
     MaxDocument &m = maxFixture();
-    QElapsedTimer timer;
-    qint64 total = 0;
-    qint64 rounds = 0;
-    for (auto _ : state) {
+    const auto restore = [&] {
         f.window->store() = m.store;
         f.window->rebuildTree();
         f.prompter.onDialog([](QDialog &dialog) {
@@ -235,26 +217,8 @@ void BM_InsertAtStartOfMax(benchmark::State &state)
             ajout.Command1[0]->click();
             return ajout.result();
         });
-        timer.start();
-        f.window->mnuNiv_Click(0);
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        total += ns;
-        ++rounds;
-        if (f.window->store().levelCount() != kLevelCapacity)
-            state.SkipWithError("no level was inserted");
-    }
-    record(state, "insert at start of max", double(total) / 1e9, rounds);
-}
-
-void BM_OpenMax(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    maxFixture();
-    QElapsedTimer timer;
-    qint64 total = 0;
-    qint64 rounds = 0;
-    for (auto _ : state) {
+    };
+    const auto chooseMax = [&] {
         f.prompter.answer(Prompter::Answer::Ok);
         f.prompter.onDialog([](QDialog &dialog) {
             auto &chooser = dynamic_cast<Fichiers &>(dialog);
@@ -262,26 +226,28 @@ void BM_OpenMax(benchmark::State &state)
             chooser.Command1[0]->click();
             return chooser.result();
         });
-        timer.start();
-        f.window->mnuFile_Click(1);
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        total += ns;
-        ++rounds;
-        if (f.window->store().levelCount() != kLevelCapacity - 1)
-            state.SkipWithError("max.map was not opened");
-    }
-    record(state, "open max", double(total) / 1e9, rounds);
+    };
+    bool inserted = true;
+    bool opened = true;
+    timeInTurn(state,
+               {"insert at start of max", restore,
+                [&] {
+                    f.window->mnuNiv_Click(0);
+                    inserted = inserted && f.window->store().levelCount() == kLevelCapacity;
+                }},
+               {"open max", chooseMax, [&] {
+                    f.window->mnuFile_Click(1);
+                    opened = opened && f.window->store().levelCount() == kLevelCapacity - 1;
+                }});
+    if (!inserted || !opened)
+        state.SkipWithError("the insertion or the opening did not happen");
 }
 
 } // namespace
 
 BENCHMARK(BM_LoadTxt)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BatchedInsertion)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveTxt)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FragmentPass)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InsertAtStartOfMax)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenMax)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
