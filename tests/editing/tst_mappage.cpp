@@ -141,6 +141,19 @@ void TestMapPage::cellAddressing()
     QVERIFY(small.hasCell(24));
     QVERIFY(!small.hasCell(40));
     QVERIFY(!TileSheet().hasCell(0));
+
+    // The cell a level of decor 3 draws: floor 60, wall 61, vertical guard 79, and the start
+    // tile at row 1, column 1 whatever the cell holds.
+    LevelStore store;
+    store.setLevelDecor(0, 3);
+    store.setMapRow(0, 5, "m gGtTx");
+    store.setCell(0, 1, 1, 'm');
+    const int expected[] = {61, 60, 79, 71, 68, 65, 60};
+    for (int column = 0; column < 7; ++column)
+        QCOMPARE(LevelRenderer::sheetCellAt(store, 0, 5, column), expected[column]);
+    QCOMPARE(LevelRenderer::sheetCellAt(store, 0, 1, 1), 69);
+    store.setLevelDecor(0, 20);
+    QCOMPARE(LevelRenderer::sheetCellAt(store, 0, 5, 1), 400);
 }
 
 void TestMapPage::renderMatchesTheSheetCellByCell_data()
