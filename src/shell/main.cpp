@@ -1,23 +1,20 @@
+#include "shell/frenchtranslation.h"
 #include "shell/mainwindow.h"
 #include "shell/prompter.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vortalis-editor"));
     QApplication::setApplicationDisplayName(Vortalis::QtPrompter::applicationTitle());
-
-    // The interface is French: Qt's own buttons read "Oui", "Non", "Annuler".
-    QTranslator qtFrench;
-    if (qtFrench.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtFrench);
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    if (!Vortalis::FrenchTranslation::install())
+        std::fprintf(stderr, "vortalis-editor: la traduction française de Qt est introuvable\n");
 
     Vortalis::QtPrompter prompter;
     Vortalis::MainWindow window(prompter);

@@ -1,6 +1,7 @@
 #include "windowfixture.h"
 
 #include "shell/fichiers.h"
+#include "shell/frenchtranslation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -580,6 +581,7 @@ private slots:
     // The real message boxes, in French, with the application's title.
     void realMessageBoxes()
     {
+        QVERIFY(FrenchTranslation::install());
         WindowFixture f;
         MainWindow &w = *f.window;
         QtPrompter real(&w);
@@ -589,8 +591,12 @@ private slots:
                 auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
                 QVERIFY(box);
                 seen << box->windowTitle() + QLatin1Char('|') + box->text();
+                QStringList buttons;
                 for (QAbstractButton *b : box->buttons())
-                    seen << b->text();
+                    buttons << b->text().remove(QLatin1Char('&'));
+                buttons.sort();
+                seen << buttons.join(QLatin1Char(','));
+                seen << box->defaultButton()->text().remove(QLatin1Char('&'));
                 box->button(button)->click();
             });
         };
@@ -598,11 +604,46 @@ private slots:
         QCOMPARE(real.ask({kSaveQuestion, Prompter::Buttons::YesNoCancel,
                            Prompter::Icon::Exclamation, 0}),
                  Answer::Cancel);
-        QCOMPARE(seen.value(0), QtPrompter::applicationTitle() + QLatin1Char('|') + kSaveQuestion);
-        QCOMPARE(seen.size(), 4);
-        pressLater(QMessageBox::Yes);
-        QCOMPARE(real.ask({kReturnQuestion, Prompter::Buttons::YesNo, Prompter::Icon::None, 0}),
-                 Answer::Yes);
+        QCOMPARE(seen,
+                 QStringList({QtPrompter::applicationTitle() + QLatin1Char('|') + kSaveQuestion,
+                              "Annuler,Non,Oui", "Oui"}));
+        seen.clear();
+        pressLater(QMessageBox::Ok);
+        QCOMPARE(real.ask({kDestroy, Prompter::Buttons::OkCancel, Prompter::Icon::Exclamation, 1}),
+                 Answer::Ok);
+        QCOMPARE(seen.value(1), QStringLiteral("Annuler,OK"));
+        QCOMPARE(seen.value(2), QStringLiteral("Annuler"));
+    }
+
+    // The whole exit through the real boxes: No to saving, Yes to going back.
+    void exitThroughRealBoxes()
+    {
+        FrenchTranslation::install();
+        WindowFixture f;
+        QtPrompter real;
+        MainWindow w(real);
+        real.setParent(&w);
+        int ended = 0;
+        w.endProgram = [&ended] { ++ended; };
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QStringList answered;
+        QList<QMessageBox::StandardButton> script{QMessageBox::No, QMessageBox::Yes};
+        QTimer clicker;
+        clicker.setInterval(5);
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || script.isEmpty())
+                return;
+            answered << box->text();
+            box->button(script.takeFirst())->click();
+        });
+        clicker.start();
+        QVERIFY(w.close());
+        clicker.stop();
+        QCOMPARE(answered, QStringList({kSaveQuestion, kReturnQuestion}));
+        QCOMPARE(f.handOff(), QByteArray("\"Vortalis Reset\"\r\n"));
+        QCOMPARE(ended, 1);
     }
 };
 
