@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QTreeWidget>
 
 namespace Vortalis {
 
@@ -97,10 +96,8 @@ void MainWindow::leaveMovedLevel()
     // The current index now stands for another level, or for none: no page may go on showing,
     // painting into or storing into it as if it were the level the user chose.
     scenarioPage->forgetOrigin();
-    if (shownPage() != 0) {
-        showPage(0);
-        Tree->setCurrentItem(nullptr);
-    }
+    if (shownPage() != 0)
+        showBlankPage();
 }
 
 } // namespace Vortalis
