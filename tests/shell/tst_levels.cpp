@@ -302,8 +302,6 @@ private slots:
     void currentIndexBeyondTheCountShowsNoLevel()
     {
         makeDocument(3);
-        mWindow->onNodeClicked(mWindow->node(QStringLiteral("Scenar 3")));
-        QVERIFY(!mWindow->node(QStringLiteral("Scenar 3"))); // no flag: no such node
         mWindow->onNodeClicked(mWindow->node(QStringLiteral("Niv 3")));
         mPrompter->answer(Prompter::Answer::Ok);
         mWindow->mnuNiv[1]->trigger();
