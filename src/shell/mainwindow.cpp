@@ -290,7 +290,7 @@ void MainWindow::startUp()
     if (Tiles.isNull()) {
         mPrompter.warn(
                 QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou illisible : "
-                               "les niveaux ne pourront pas être dessinés avec leurs tuiles."));
+                               "les niveaux seront dessinés avec des tuiles de remplacement."));
     }
 }
 

@@ -15,6 +15,8 @@
 using namespace Vortalis;
 using Vortalis::Testing::WindowFixture;
 
+Q_DECLARE_METATYPE(WindowFixture::Tiles)
+
 namespace {
 
 QString fireWarning()
@@ -83,9 +85,16 @@ private slots:
         QCOMPARE(w.store().mapRow(500, 5), QByteArrayView(LevelStore::blankRow(5)));
     }
 
+    void missingTilesIsReportedAndStartGoesOn_data()
+    {
+        QTest::addColumn<WindowFixture::Tiles>("tiles");
+        QTest::newRow("missing") << WindowFixture::Tiles::Missing;
+        QTest::newRow("unreadable") << WindowFixture::Tiles::Unreadable;
+    }
     void missingTilesIsReportedAndStartGoesOn()
     {
-        WindowFixture f(WindowFixture::Tiles::Missing);
+        QFETCH(WindowFixture::Tiles, tiles);
+        WindowFixture f(tiles);
         QVERIFY(f.window->Tiles.isNull());
         QCOMPARE(f.prompter.messages.size(), 1);
         QVERIFY(f.prompter.messages[0].text.contains(QStringLiteral("\"tiles.bmp\"")));

@@ -22,7 +22,7 @@ namespace Vortalis::Testing {
 class WindowFixture
 {
 public:
-    enum class Tiles { Present, Missing };
+    enum class Tiles { Present, Missing, Unreadable };
 
     explicit WindowFixture(Tiles tiles = Tiles::Present)
         : mPreviousDirectory(QDir::currentPath())
@@ -33,6 +33,8 @@ public:
             QImage sheet(400, 400, QImage::Format_RGB32);
             sheet.fill(Qt::darkGray);
             sheet.save(QStringLiteral("tiles.bmp"), "BMP");
+        } else if (tiles == Tiles::Unreadable) {
+            writeFile(QStringLiteral("tiles.bmp"), "BM not really a bitmap");
         }
         window = std::make_unique<MainWindow>(prompter);
         window->endProgram = [this] { ++ended; };
