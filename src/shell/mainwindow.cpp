@@ -300,6 +300,14 @@ void MainWindow::showEvent(QShowEvent *event)
     fitOuterSize();
 }
 
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager may add its frame only after the window first shows.
+    if (isVisible())
+        fitOuterSize();
+}
+
 void MainWindow::fitOuterSize()
 {
     // The outer size includes the window manager's frame, known only once the window shows.
