@@ -76,25 +76,6 @@ inline void translate(const char *src, qsizetype n, char *dst,
         dst[i] = char(table[static_cast<unsigned char>(src[i])]);
 }
 
-// First CR or LF at or after p, or end.
-inline const char *findLineEnd(const char *p, const char *end)
-{
-#ifdef __SSE2__
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const int hits =
-                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (hits)
-            return p + __builtin_ctz(unsigned(hits));
-    }
-#endif
-    while (p < end && *p != '\r' && *p != '\n')
-        ++p;
-    return p;
-}
-
 constexpr char kMagic[] = "\"VL Scenar 1.1\"";
 constexpr char kOldMagic[] = "\"VL Scenar\"";
 constexpr qsizetype kLdmLength = 38;
@@ -147,51 +128,61 @@ bool wholeNumberIn(QByteArrayView text, int low, int high, int *out)
     return true;
 }
 
-char upper(char ch)
-{
-    return (ch >= 'a' && ch <= 'z') ? char(ch - 'a' + 'A') : ch;
-}
-
 // Key of a line: its first three characters, without regard to case.
 enum class Key { Other, Lvl, Typ, Lds, Rns, Ldm, Rnl };
+
+constexpr unsigned packKey(const char (&key)[4])
+{
+    return (unsigned(key[0]) << 16) | (unsigned(key[1]) << 8) | unsigned(key[2]);
+}
 
 Key keyOf(QByteArrayView line)
 {
     if (line.size() < 3)
         return Key::Other;
-    const char k[3] = {upper(line[0]), upper(line[1]), upper(line[2])};
-    const auto is = [&k](const char *key) {
-        return k[0] == key[0] && k[1] == key[1] && k[2] == key[2];
+    // Clearing bit 5 turns a lower-case letter into its capital and no other byte into a
+    // capital, so the three key letters compare without regard to case in one go.
+    const auto folded = [&line](int i) {
+        return unsigned(static_cast<unsigned char>(line[i]) & 0xdfu);
     };
-    if (is("LVL"))
+    switch ((folded(0) << 16) | (folded(1) << 8) | folded(2)) {
+    case packKey("LVL"):
         return Key::Lvl;
-    if (is("TYP"))
+    case packKey("TYP"):
         return Key::Typ;
-    if (is("LDS"))
+    case packKey("LDS"):
         return Key::Lds;
-    if (is("RNS"))
+    case packKey("RNS"):
         return Key::Rns;
-    if (is("LDM"))
+    case packKey("LDM"):
         return Key::Ldm;
-    if (is("RNL"))
+    case packKey("RNL"):
         return Key::Rnl;
-    return Key::Other;
+    default:
+        return Key::Other;
+    }
 }
 
 // Splits a buffer into lines. A line ends at CR, CR LF or a lone LF (files that passed
 // through a Unix tool); the end is not part of the line. A last line without an end counts.
+// The ends are found 64 bytes at a time as a bit mask, so that finding the next one costs a
+// bit scan rather than a loop whose exit the processor cannot predict.
 class LineSplitter
 {
 public:
     explicit LineSplitter(QByteArrayView bytes)
-        : mPos(bytes.data())
+        : mBlock(bytes.data())
+        , mPos(bytes.data())
         , mEnd(bytes.data() + bytes.size())
-    { }
+    {
+        if (mPos < mEnd)
+            mEnds = endsIn(mBlock);
+    }
     bool next(QByteArrayView *line)
     {
         if (mPos >= mEnd)
             return false;
-        const char *p = findLineEnd(mPos, mEnd);
+        const char *p = nextEnd();
         *line = QByteArrayView(mPos, p - mPos);
         if (p < mEnd) {
             if (*p == '\r' && p + 1 < mEnd && p[1] == '\n')
@@ -203,8 +194,51 @@ public:
     }
 
 private:
+    // First line end at or after mPos, or mEnd.
+    const char *nextEnd()
+    {
+        for (;;) {
+            // mPos lies in this block or after it, never before.
+            const qsizetype offset = std::max<qsizetype>(0, mPos - mBlock);
+            const quint64 ahead = offset >= 64 ? 0 : mEnds & (~quint64(0) << offset);
+            if (ahead)
+                return mBlock + __builtin_ctzll(ahead);
+            mBlock += 64;
+            if (mBlock >= mEnd)
+                return mEnd;
+            mEnds = endsIn(mBlock);
+        }
+    }
+    // Bit i set when block[i] is CR or LF; bytes past the end count as neither.
+    quint64 endsIn(const char *block) const
+    {
+        quint64 mask = 0;
+        const qsizetype n = std::min<qsizetype>(64, mEnd - block);
+#ifdef __SSE2__
+        if (n == 64) {
+            const __m128i cr = _mm_set1_epi8('\r');
+            const __m128i lf = _mm_set1_epi8('\n');
+            for (int i = 0; i < 4; ++i) {
+                const __m128i v =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i));
+                const unsigned bits = unsigned(_mm_movemask_epi8(
+                        _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+                mask |= quint64(bits) << (16 * i);
+            }
+            return mask;
+        }
+#endif
+        for (qsizetype i = 0; i < n; ++i) {
+            if (block[i] == '\r' || block[i] == '\n')
+                mask |= quint64(1) << i;
+        }
+        return mask;
+    }
+
+    const char *mBlock; // start of the 64 bytes that mEnds describes
     const char *mPos;
     const char *mEnd;
+    quint64 mEnds = 0;
 };
 
 QByteArrayView from(QByteArrayView line, qsizetype position)

@@ -73,6 +73,7 @@ private slots:
     void rejectsFirstLine();
     void readsMalformedInput_data();
     void readsMalformedInput();
+    void splitsLinesWhereverTheyEnd();
     void unreadableFileIsReported();
     void savesALargeDocumentInParts();
     void failedSaveKeepsThePreviousFile();
@@ -372,6 +373,29 @@ void TestMapFile::readsMalformedInput()
     LevelStore again;
     QVERIFY(MapFile::LoadMapFromBytes(again, once, {}).accepted());
     QCOMPARE(MapFile::serialize(again), once);
+}
+
+void TestMapFile::splitsLinesWhereverTheyEnd()
+{
+    // Scenario lines of every length up to 150 with the three line ends in turn, so that ends
+    // fall at every position of the reader's blocks, CR LF pairs split across them included.
+    const QByteArrayList ends = {"\r\n", "\r", "\n"};
+    QByteArray bytes = kMagic + "LVL 0\r\nRNS\r\n";
+    std::vector<QByteArray> expected;
+    for (int i = 0; i < 999; ++i) {
+        QByteArray text(i % 151, char('a' + i % 26));
+        if (!text.isEmpty())
+            text[0] = '"';
+        bytes += "LDS " + text + ends.at((i / 151 + i) % 3);
+        expected.push_back(text);
+    }
+    bytes += "LDS last"; // no line end at all
+    expected.push_back("last");
+    LevelStore store;
+    QVERIFY(MapFile::LoadMapFromBytes(store, bytes, {}).accepted());
+    QCOMPARE(store.scenarLineExtent(0), 1000);
+    for (int line = 0; line < 1000; ++line)
+        QCOMPARE(store.scenarLine(0, line), expected[size_t(line)]);
 }
 
 void TestMapFile::unreadableFileIsReported()
