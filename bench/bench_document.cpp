@@ -76,6 +76,38 @@ void timeEach(benchmark::State &state, const std::string &name, Work work)
         BenchUtil::timings()[name] = total / double(rounds);
 }
 
+// Each pair runs the floor and the measured work in turn, so that a busy machine slows both
+// alike and the ratio stays meaningful; the benchmark's own time is the measured work's.
+template <typename Floor, typename Work>
+void timePairs(benchmark::State &state, const std::string &floorName, const std::string &workName,
+               Floor floor, Work work)
+{
+    double floorTotal = 0;
+    double workTotal = 0;
+    long rounds = 0;
+    const auto seconds = [](auto start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        const auto floorStart = std::chrono::steady_clock::now();
+        floor();
+        floorTotal += seconds(floorStart);
+        const auto workStart = std::chrono::steady_clock::now();
+        work();
+        const double w = seconds(workStart);
+        workTotal += w;
+        state.SetIterationTime(w);
+        ++rounds;
+    }
+    if (rounds == 0)
+        return;
+    BenchUtil::timings()[floorName] = floorTotal / double(rounds);
+    BenchUtil::timings()[workName] = workTotal / double(rounds);
+    state.counters["floor_ms"] = floorTotal / double(rounds) * 1e3;
+    state.counters["ratio"] = workTotal / floorTotal;
+}
+
+// LoadMap beside the floor read: the file's bytes read and their lines counted.
 void BM_LoadMap(benchmark::State &state)
 {
     const bool max = state.range(0) != 0;
@@ -83,28 +115,25 @@ void BM_LoadMap(benchmark::State &state)
     auto store = std::make_unique<LevelStore>();
     // A document is open already, as when the user opens one map after another.
     MapFile::LoadMap(*store, f.path, {});
-    timeEach(state, std::string("LoadMap ") + sizeName(max), [&] {
-        const auto result = MapFile::LoadMap(*store, f.path, {});
-        if (!result.accepted() || store->levelCount() != kLevelCapacity)
-            state.SkipWithError("not read");
-    });
+    timePairs(
+            state, std::string("floor read ") + sizeName(max),
+            std::string("LoadMap ") + sizeName(max),
+            [&] {
+                QFile file(f.path);
+                if (!file.open(QIODevice::ReadOnly))
+                    state.SkipWithError("cannot open");
+                const QByteArray bytes = file.readAll();
+                benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '\n'));
+            },
+            [&] {
+                const auto result = MapFile::LoadMap(*store, f.path, {});
+                if (!result.accepted() || store->levelCount() != kLevelCapacity)
+                    state.SkipWithError("not read");
+            });
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 
-void BM_FloorRead(benchmark::State &state)
-{
-    const bool max = state.range(0) != 0;
-    const Fixture &f = fixture(max);
-    timeEach(state, std::string("floor read ") + sizeName(max), [&] {
-        QFile file(f.path);
-        if (!file.open(QIODevice::ReadOnly))
-            state.SkipWithError("cannot open");
-        const QByteArray bytes = file.readAll();
-        benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '\n'));
-    });
-    state.SetBytesProcessed(state.iterations() * f.bytes.size());
-}
-
+// Enregistre beside the floor write: the same bytes written to a file.
 void BM_Enregistre(benchmark::State &state)
 {
     const bool max = state.range(0) != 0;
@@ -112,25 +141,21 @@ void BM_Enregistre(benchmark::State &state)
     auto store = std::make_unique<LevelStore>();
     MapFile::LoadMap(*store, f.path, {});
     const QString out = workDir().filePath("written.map");
-    timeEach(state, std::string("Enregistre ") + sizeName(max), [&] {
-        QString error;
-        if (!MapFile::Enregistre(*store, out, &error))
-            state.SkipWithError(qPrintable(error));
-    });
-    state.SetBytesProcessed(state.iterations() * f.bytes.size());
-}
-
-void BM_FloorWrite(benchmark::State &state)
-{
-    const bool max = state.range(0) != 0;
-    const Fixture &f = fixture(max);
-    const QString out = workDir().filePath("floor.map");
-    timeEach(state, std::string("floor write ") + sizeName(max), [&] {
-        QFile file(out);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(f.bytes) != f.bytes.size())
-            state.SkipWithError("cannot write");
-    });
+    const QString floorOut = workDir().filePath("floor.map");
+    timePairs(
+            state, std::string("floor write ") + sizeName(max),
+            std::string("Enregistre ") + sizeName(max),
+            [&] {
+                QFile file(floorOut);
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                    file.write(f.bytes) != f.bytes.size())
+                    state.SkipWithError("cannot write");
+            },
+            [&] {
+                QString error;
+                if (!MapFile::Enregistre(*store, out, &error))
+                    state.SkipWithError(qPrintable(error));
+            });
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 
@@ -204,9 +229,7 @@ void BM_NewClearingAfterMax(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_FloorRead)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMap)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FloorWrite)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorAtomicWrite)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Enregistre)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreFootprint)->Iterations(3);

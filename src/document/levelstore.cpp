@@ -103,7 +103,8 @@ bool LevelStore::setMapRow(int level, int row, QByteArrayView text)
     const qsizetype n = std::min<qsizetype>(text.size(), kColumnCount);
     if (n > 0) // an empty view may have no data pointer at all
         std::memcpy(dst, text.data(), size_t(n));
-    std::memset(dst + n, ' ', size_t(kColumnCount - n));
+    if (n < kColumnCount)
+        std::memset(dst + n, ' ', size_t(kColumnCount - n));
     return true;
 }
 

@@ -426,7 +426,7 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
     {
         int level = 0;
         int first = 0; // line index of the first gathered line
-        std::string bytes;
+        QByteArray bytes; // resizing it leaves new bytes as they are, unlike a std::string
         std::vector<quint32> ends;
     } pending;
     pending.bytes.reserve(128 * 1024);
@@ -446,7 +446,7 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
                 begin = pending.ends[i];
             }
         }
-        pending.bytes.clear();
+        pending.bytes.resize(0); // keeps its capacity
         pending.ends.clear();
     };
 
@@ -515,12 +515,12 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
                     pending.level = current;
                     pending.first = nextLine;
                 }
-                const size_t begin = pending.bytes.size();
-                if (begin + size_t(text.size()) > std::numeric_limits<quint32>::max()) {
+                const qsizetype begin = pending.bytes.size();
+                if (quint64(begin) + quint64(text.size()) > std::numeric_limits<quint32>::max()) {
                     ++result.ignoredLines; // beyond what one level can hold
                     break;
                 }
-                pending.bytes.resize(begin + size_t(text.size()));
+                pending.bytes.resize(begin + text.size());
                 translate(text.data(), text.size(), pending.bytes.data() + begin, kOem.fromOem);
                 pending.ends.push_back(quint32(pending.bytes.size()));
                 ++nextLine;
