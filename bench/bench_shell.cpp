@@ -84,16 +84,42 @@ Fixture &fixture()
     return *f;
 }
 
-// The Open command with its question and chooser, or only its reading of the file into the
-// document and the tree (the reader plus the tree, the part that grows with the file).
-void openThroughWindow(benchmark::State &state, const QString &name, bool wholeCommand)
+// How the window opens a file: the whole Open command with its question and chooser; only
+// its reading of the file into the document and the tree (the reader plus the tree, the part
+// that grows with the file); or that reading right after New, when every node is made anew.
+enum class OpenMode { Command, Reads, ReadsAfterNew };
+
+std::string caseName(OpenMode mode, const QString &name)
+{
+    const char *prefix = mode == OpenMode::Command ? "Open command "
+            : mode == OpenMode::Reads              ? "window reads "
+                                                   : "window reads after New ";
+    return prefix + name.toStdString();
+}
+
+// Each round times LoadMap alone on the file and then the window on the same file, in turn, so
+// that a busy moment of the machine weighs on both sides of the ratio.
+void openBesideLoadMap(benchmark::State &state, const QString &name, OpenMode mode)
 {
     Fixture &f = fixture();
+    LevelStore alone;
     QElapsedTimer timer;
-    qint64 total = 0;
+    qint64 windowTotal = 0;
+    qint64 aloneTotal = 0;
     qint64 rounds = 0;
     for (auto _ : state) {
-        if (wholeCommand) {
+        timer.start();
+        const auto result = MapFile::LoadMap(alone, name + QStringLiteral(".map"), {});
+        const qint64 aloneNs = timer.nsecsElapsed();
+        if (!result.accepted())
+            state.SkipWithError("the map was not read");
+
+        if (mode == OpenMode::ReadsAfterNew) {
+            f.window->clearDocument();
+            f.window->MarkerNouvNiv();
+            QCoreApplication::processEvents();
+        }
+        if (mode == OpenMode::Command) {
             f.prompter.answer(Prompter::Answer::Ok);
             f.prompter.onDialog([name](QDialog &dialog) {
                 auto &chooser = dynamic_cast<Fichiers &>(dialog);
@@ -103,88 +129,44 @@ void openThroughWindow(benchmark::State &state, const QString &name, bool wholeC
             });
         }
         timer.start();
-        if (wholeCommand)
+        if (mode == OpenMode::Command)
             f.window->mnuFile_Click(1);
         else
             f.window->readMapFile(name);
         QCoreApplication::processEvents(); // the tree lays itself out and paints
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        total += ns;
+        const qint64 windowNs = timer.nsecsElapsed();
+
+        state.SetIterationTime(double(windowNs) / 1e9);
+        windowTotal += windowNs;
+        aloneTotal += aloneNs;
         ++rounds;
         if (f.window->store().levelCount() != kLevelCapacity
             || !f.window->node(MainWindow::scenarioKey(kLevelCapacity)))
             state.SkipWithError("the map was not opened");
     }
-    record(state, (wholeCommand ? "Open command " : "window reads ") + name.toStdString(), total,
-           rounds);
+    record(state, caseName(mode, name), windowTotal, rounds);
+    record(state, "LoadMap beside " + caseName(mode, name), aloneTotal, rounds);
 }
 
-void loadAlone(benchmark::State &state, const QString &name)
-{
-    fixture();
-    LevelStore store;
-    QElapsedTimer timer;
-    qint64 total = 0;
-    qint64 rounds = 0;
-    for (auto _ : state) {
-        timer.start();
-        const auto result = MapFile::LoadMap(store, name + QStringLiteral(".map"), {});
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        total += ns;
-        ++rounds;
-        if (!result.accepted())
-            state.SkipWithError("the map was not read");
-    }
-    record(state, "LoadMap " + name.toStdString(), total, rounds);
-}
-
-void BM_OpenCommandMax(benchmark::State &state)
-{
-    openThroughWindow(state, QStringLiteral("max"), true);
-}
 void BM_WindowReadsMax(benchmark::State &state)
 {
-    openThroughWindow(state, QStringLiteral("max"), false);
+    openBesideLoadMap(state, QStringLiteral("max"), OpenMode::Reads);
 }
-void BM_LoadMapMax(benchmark::State &state)
+void BM_OpenCommandMax(benchmark::State &state)
 {
-    loadAlone(state, QStringLiteral("max"));
-}
-void BM_OpenCommandLarge(benchmark::State &state)
-{
-    openThroughWindow(state, QStringLiteral("large"), true);
+    openBesideLoadMap(state, QStringLiteral("max"), OpenMode::Command);
 }
 void BM_WindowReadsLarge(benchmark::State &state)
 {
-    openThroughWindow(state, QStringLiteral("large"), false);
+    openBesideLoadMap(state, QStringLiteral("large"), OpenMode::Reads);
 }
-void BM_LoadMapLarge(benchmark::State &state)
+void BM_OpenCommandLarge(benchmark::State &state)
 {
-    loadAlone(state, QStringLiteral("large"));
+    openBesideLoadMap(state, QStringLiteral("large"), OpenMode::Command);
 }
-
-// Opening into a window that lists one level only: every node is made anew.
-void BM_WindowReadsLargeFromNew(benchmark::State &state)
+void BM_WindowReadsLargeAfterNew(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    QElapsedTimer timer;
-    qint64 total = 0;
-    qint64 rounds = 0;
-    for (auto _ : state) {
-        f.window->clearDocument();
-        f.window->MarkerNouvNiv();
-        QCoreApplication::processEvents();
-        timer.start();
-        f.window->readMapFile(QStringLiteral("large"));
-        QCoreApplication::processEvents();
-        const qint64 ns = timer.nsecsElapsed();
-        state.SetIterationTime(double(ns) / 1e9);
-        total += ns;
-        ++rounds;
-    }
-    record(state, "window reads large after New", total, rounds);
+    openBesideLoadMap(state, QStringLiteral("large"), OpenMode::ReadsAfterNew);
 }
 
 // Listing the scenario nodes of n levels: linear in n, not quadratic.
@@ -320,13 +302,11 @@ void reportStartUp(const QString &program)
 
 } // namespace
 
-BENCHMARK(BM_LoadMapMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowReadsMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenCommandMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LoadMapLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowReadsLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCommandLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowReadsLargeFromNew)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowReadsLargeAfterNew)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScenarioNodes)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -339,24 +319,29 @@ int main(int argc, char **argv)
             return runChild(arg.mid(8), argc, argv);
     }
     QString program;
+    // Start-up runs in child processes after the other cases; a filter that does not name it
+    // leaves it out.
+    bool startUp = true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--benchmark_filter=") && !arg.contains("StartUp"))
+            startUp = false;
+    }
     {
         QApplication app(argc, argv);
         program = QCoreApplication::applicationFilePath();
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        BenchUtil::printRatio("window reads max / LoadMap max", "window reads max", "LoadMap max",
-                              1.5);
-        BenchUtil::printRatio("window reads large / LoadMap large", "window reads large",
-                              "LoadMap large", 1.5);
-        // For information: the whole command, with its question and the chooser, and the
-        // first Open after New, which makes every node anew.
-        BenchUtil::printRatio("Open command max / LoadMap max", "Open command max", "LoadMap max",
-                              1.5);
-        BenchUtil::printRatio("Open command large / LoadMap large", "Open command large",
-                              "LoadMap large", 1.5);
-        BenchUtil::printRatio("window reads large after New / LoadMap large",
-                              "window reads large after New", "LoadMap large", 1.5);
+        for (const char *name : {"max", "large"}) {
+            for (OpenMode mode : {OpenMode::Reads, OpenMode::Command, OpenMode::ReadsAfterNew}) {
+                const std::string measured = caseName(mode, QString::fromLatin1(name));
+                if (!BenchUtil::timings().count(measured))
+                    continue;
+                BenchUtil::printRatio((measured + " / LoadMap").c_str(), measured,
+                                      "LoadMap beside " + measured, 1.5);
+            }
+        }
         // Ten times the levels at most ten times the time, with the same margin as above.
         auto &t = BenchUtil::timings();
         if (t.count("scenario nodes 100"))
@@ -365,6 +350,7 @@ int main(int argc, char **argv)
                               "scenario nodes 100 x 10", 1.5);
         fixtureHolder().reset();
     }
-    reportStartUp(program);
+    if (startUp)
+        reportStartUp(program);
     return 0;
 }

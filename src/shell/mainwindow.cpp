@@ -210,6 +210,11 @@ void MainWindow::createTree()
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(Tree, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item, int) { onNodeClicked(item); });
+    // The tree tells which level nodes are expanded, so that a batch need not ask each item.
+    connect(Tree, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *item) { noteExpanded(item, true); });
+    connect(Tree, &QTreeWidget::itemCollapsed, this,
+            [this](QTreeWidgetItem *item) { noteExpanded(item, false); });
     // Enter on a node does what a click does.
     Tree->installEventFilter(this);
 }
@@ -338,11 +343,9 @@ void MainWindow::MarkerNouvNiv()
     if (!level)
         level = addNode(nullptr, LevelNode, number,
                         QStringLiteral("Niveau ") + paddedNumber(number), mOuvert);
-    QTreeWidgetItem *map = nodeOf(MapNode, number);
-    if (!map)
-        map = addNode(level, MapNode, number, QStringLiteral("Carte ") + paddedNumber(number),
-                      mFeuille);
-    makeVisible(map);
+    if (!nodeOf(MapNode, number))
+        addNode(level, MapNode, number, QStringLiteral("Carte ") + paddedNumber(number), mFeuille);
+    makeVisible(MapNode, number);
 }
 
 QString MainWindow::levelKey(int number)
@@ -436,8 +439,8 @@ void MainWindow::removeNode(NodeKind kind, int number)
     if (!item)
         return;
     mNodeTable[size_t(number)][kind] = nullptr;
-    if (mPendingVisible == item)
-        mPendingVisible = nullptr;
+    if (kind == LevelNode && size_t(number) < mExpandedLevels.size())
+        mExpandedLevels[size_t(number)] = 0;
     if (!item->parent() && !mPendingTop.isEmpty())
         mPendingTop.removeOne(item);
     // Children go with their node.
@@ -452,8 +455,9 @@ void MainWindow::removeNode(NodeKind kind, int number)
 void MainWindow::clearTree()
 {
     mTreeStale = false;
-    mPendingVisible = nullptr;
+    mPendingVisibleNumber = 0;
     mPendingExpand.clear();
+    mExpandedLevels.clear();
     qDeleteAll(mPendingTop);
     mPendingTop.clear();
     Tree->clear();
@@ -471,25 +475,36 @@ QTreeWidgetItem *MainWindow::levelNodeAt(int index) const
     return index < inTree ? Tree->topLevelItem(index) : mPendingTop.value(index - inTree);
 }
 
-void MainWindow::makeVisible(QTreeWidgetItem *item)
+void MainWindow::makeVisible(NodeKind kind, int number)
 {
-    if (!item)
-        return;
     if (mTreeBatch > 0) {
-        // Expanding a node outside the tree does nothing: it waits for the batch's end.
-        // Only level nodes have children; they come in ascending order, so a repeat is the
-        // last one noted.
-        if (QTreeWidgetItem *parent = item->parent()) {
-            const int number = parent->data(0, kNumberRole).toInt();
-            if (mPendingExpand.empty() || mPendingExpand.back() != number)
-                mPendingExpand.push_back(number);
-        }
-        mPendingVisible = item;
+        // Level nodes come in ascending order, so a repeat is the last one noted.
+        const bool expanded = size_t(number) < mExpandedLevels.size()
+                && mExpandedLevels[size_t(number)];
+        if (!expanded && (mPendingExpand.empty() || mPendingExpand.back() != number))
+            mPendingExpand.push_back(number);
+        mPendingVisibleKind = kind;
+        mPendingVisibleNumber = number;
         return;
     }
-    if (QTreeWidgetItem *parent = item->parent())
-        parent->setExpanded(true);
+    QTreeWidgetItem *item = nodeOf(kind, number);
+    if (!item)
+        return;
+    if (QTreeWidgetItem *level = nodeOf(LevelNode, number))
+        level->setExpanded(true);
     Tree->scrollToItem(item);
+}
+
+void MainWindow::noteExpanded(QTreeWidgetItem *item, bool expanded)
+{
+    if (!item || item->type() != int(QTreeWidgetItem::UserType) + int(LevelNode))
+        return;
+    const int number = item->data(0, kNumberRole).toInt();
+    if (number < 0)
+        return;
+    if (size_t(number) >= mExpandedLevels.size())
+        mExpandedLevels.resize(size_t(number) + 1, 0);
+    mExpandedLevels[size_t(number)] = expanded ? 1 : 0;
 }
 
 void MainWindow::beginTreeBatch()
@@ -524,15 +539,15 @@ void MainWindow::endTreeBatch()
     // After an insertion the tree lays itself out once later, so each expansion only notes
     // the node.
     for (int number : mPendingExpand) {
-        // A node removed since it was noted is simply gone.
+        // A node removed since it was noted is simply gone; one expanded since needs nothing.
         QTreeWidgetItem *item = nodeOf(LevelNode, number);
-        if (item && !item->isExpanded())
+        if (item && !(size_t(number) < mExpandedLevels.size() && mExpandedLevels[size_t(number)]))
             item->setExpanded(true);
     }
     mPendingExpand.clear();
-    if (mPendingVisible)
-        Tree->scrollToItem(mPendingVisible);
-    mPendingVisible = nullptr;
+    if (QTreeWidgetItem *item = nodeOf(mPendingVisibleKind, mPendingVisibleNumber))
+        Tree->scrollToItem(item);
+    mPendingVisibleNumber = 0;
     if (mNbLevelLabel)
         mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
 }
@@ -542,11 +557,10 @@ void MainWindow::addScenarioNode(int number)
     QTreeWidgetItem *level = nodeOf(LevelNode, number);
     if (!level)
         return;
-    QTreeWidgetItem *item = nodeOf(ScenarioNode, number);
-    if (!item)
-        item = addNode(level, ScenarioNode, number,
-                       QStringLiteral("Scenario ") + QString::number(number), mFeuille);
-    makeVisible(item);
+    if (!nodeOf(ScenarioNode, number))
+        addNode(level, ScenarioNode, number, QStringLiteral("Scenario ") + QString::number(number),
+                mFeuille);
+    makeVisible(ScenarioNode, number);
 }
 
 void MainWindow::removeScenarioNode(int number)
@@ -591,8 +605,9 @@ void MainWindow::rebuildTree()
             QTreeWidgetItem *level = addNode(nullptr, LevelNode, number,
                                              QStringLiteral("Niveau ") + paddedNumber(number),
                                              mOuvert);
-            makeVisible(addNode(level, MapNode, number,
-                                QStringLiteral("Carte ") + paddedNumber(number), mFeuille));
+            addNode(level, MapNode, number, QStringLiteral("Carte ") + paddedNumber(number),
+                    mFeuille);
+            makeVisible(MapNode, number);
         }
     }
     rebuildScenarioNodes();

@@ -187,7 +187,10 @@ private:
     QTreeWidgetItem *nodeOf(NodeKind kind, int number) const;
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, NodeKind kind, int number,
                              const QString &text, const QIcon &icon);
-    void makeVisible(QTreeWidgetItem *item);
+    // Makes the map or scenario node of a level visible. In a batch it only notes the level,
+    // without touching the items, which a large document has long pushed out of the caches.
+    void makeVisible(NodeKind kind, int number);
+    void noteExpanded(QTreeWidgetItem *item, bool expanded);
     void clearObjectChecks();
     void removeNode(NodeKind kind, int number);
     void clearTree();
@@ -203,7 +206,9 @@ private:
     QIcon mFeuille;
     std::vector<std::array<QTreeWidgetItem *, 3>> mNodeTable; // by level number
     int mTreeBatch = 0;
-    QTreeWidgetItem *mPendingVisible = nullptr;
+    NodeKind mPendingVisibleKind = MapNode;
+    int mPendingVisibleNumber = 0; // 0: none
+    std::vector<char> mExpandedLevels; // by level number: its node is expanded
     QList<QTreeWidgetItem *> mPendingTop; // level nodes waiting for the batch's end
     std::vector<int> mPendingExpand; // numbers of level nodes to expand at the batch's end
     bool mTreeStale = false; // nodes of a cleared document wait to be reused or removed

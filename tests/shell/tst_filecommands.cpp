@@ -198,8 +198,12 @@ private slots:
         f.prompter.onDialog(typeAndOk(QStringLiteral("three"), &caption));
         f.click(QStringLiteral("Map 2"));
         w.Tree->setCurrentItem(w.node(QStringLiteral("Map 2")));
+        // A level node the user folded is made visible again: its map node shows.
+        w.node(QStringLiteral("Niv 1"))->setExpanded(false);
         w.mnuFile_Click(1);
         QCOMPARE(caption, QStringLiteral("Charger"));
+        for (int n = 1; n <= 3; ++n)
+            QVERIFY(w.node(MainWindow::levelKey(n))->isExpanded());
         QCOMPARE(f.treeKeys(),
                  QStringList({"Niv 1 [Map 1]", "Niv 2 [Map 2,Scenar 2]", "Niv 3 [Map 3]"}));
         // Nothing of the previous document stays on show or chosen.
