@@ -104,6 +104,20 @@ public:
         translate(text.data(), text.size(), mOut, kOem.toOem);
         mOut += text.size();
     }
+    // A non-negative number with its sign position, as NumericText::withSignPosition writes it,
+    // without building a text first.
+    void putSigned(unsigned number)
+    {
+        char digits[12];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + number % 10);
+            number /= 10;
+        } while (number);
+        *mOut++ = ' ';
+        while (n)
+            *mOut++ = digits[--n];
+    }
     char *position() const { return mOut; }
 
 private:
@@ -290,10 +304,10 @@ void writeMagicLine(Writer &out)
 void writeBlock(const LevelStore &store, int level, Writer &out)
 {
     out.put("LVL ");
-    out.put(NumericText::withSignPosition(level));
+    out.putSigned(unsigned(level));
     out.endLine();
     out.put("TYP ");
-    out.put(NumericText::withSignPosition(store.levelDecor(level)));
+    out.putSigned(store.levelDecor(level));
     out.endLine();
     if (store.levelScenar(level) != 0) {
         const int extent = store.scenarLineExtent(level);
