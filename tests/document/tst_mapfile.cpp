@@ -69,6 +69,7 @@ private slots:
     void convertOem();
     void charactersOutsideTheTableComeBackThroughTheOemColumn();
     void acceptsTheEarlierMagicLine();
+    void convertsTheGoldenFile();
     void rejectsFirstLine_data();
     void rejectsFirstLine();
     void readsMalformedInput_data();
@@ -220,6 +221,19 @@ void TestMapFile::acceptsTheEarlierMagicLine()
     QCOMPARE(store.levelCount(), 2);
     // Written back in the current form.
     QCOMPARE(MapFile::serialize(store), kMagic + blankBlock(0) + blankBlock(1));
+}
+
+void TestMapFile::convertsTheGoldenFile()
+{
+    // An old-form file (earlier magic line, lower-case keys, CR and LF line ends, a short and
+    // a long row, code page 437 accents) and the bytes the editor saves for it.
+    const QString data = QStringLiteral(VORTALIS_TEST_DATA);
+    LevelStore store;
+    const auto result = MapFile::LoadMap(store, data + "/oldform.map", {});
+    QVERIFY(result.accepted());
+    QCOMPARE(result.ignoredLines, 0);
+    QCOMPARE(store.scenarLine(0, 0), QByteArray(" 4,\"\xe9t\xe9 \xf6\""));
+    QCOMPARE(MapFile::serialize(store), readBytes(data + "/oldform-converted.map"));
 }
 
 void TestMapFile::rejectsFirstLine_data()

@@ -51,6 +51,7 @@ private slots:
     void initTestCase();
     void help();
     void convertWritesWhatTheEditorWrites();
+    void convertsTheGoldenFile();
     void info();
     void failures_data();
     void failures();
@@ -100,6 +101,14 @@ void TestMapTool::convertWritesWhatTheEditorWrites()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err, QString());
     QCOMPARE(readBytes(out), mRich);
+}
+
+void TestMapTool::convertsTheGoldenFile()
+{
+    const QString data = QStringLiteral(VORTALIS_TEST_DATA);
+    const QString out = mDir.filePath("golden.map");
+    QCOMPARE(runTool({"convert", data + "/oldform.map", out}).status, 0);
+    QCOMPARE(readBytes(out), readBytes(data + "/oldform-converted.map"));
 }
 
 void TestMapTool::info()
