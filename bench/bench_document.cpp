@@ -41,8 +41,8 @@ const Fixture &fixture(bool max)
     auto &f = fixtures[max ? 1 : 0];
     if (!f) {
         f = std::make_unique<Fixture>();
-        const LevelStore store =
-                max ? BenchFixtures::maxDocument() : BenchFixtures::largeDocument();
+        const LevelStore store
+                = max ? BenchFixtures::maxDocument() : BenchFixtures::largeDocument();
         f->bytes = MapFile::serialize(store);
         f->path = workDir().filePath(max ? "max.map" : "large.map");
         QFile file(f->path);
@@ -58,7 +58,7 @@ const char *sizeName(bool max)
 }
 
 // Times each iteration by hand and keeps the mean for the ratios.
-template <typename Work>
+template<typename Work>
 void timeEach(benchmark::State &state, const std::string &name, Work work)
 {
     double total = 0;
@@ -66,8 +66,8 @@ void timeEach(benchmark::State &state, const std::string &name, Work work)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds
+                = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         total += seconds;
         ++rounds;
@@ -78,7 +78,7 @@ void timeEach(benchmark::State &state, const std::string &name, Work work)
 
 // Each pair runs the floor and the measured work in turn, so that a busy machine slows both
 // alike and the ratio stays meaningful; the benchmark's own time is the measured work's.
-template <typename Floor, typename Work>
+template<typename Floor, typename Work>
 void timePairs(benchmark::State &state, const std::string &floorName, const std::string &workName,
                Floor floor, Work work)
 {
@@ -147,8 +147,8 @@ void BM_Enregistre(benchmark::State &state)
             std::string("Enregistre ") + sizeName(max),
             [&] {
                 QFile file(floorOut);
-                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                    file.write(f.bytes) != f.bytes.size())
+                if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                    || file.write(f.bytes) != f.bytes.size())
                     state.SkipWithError("cannot write");
             },
             [&] {
@@ -167,8 +167,8 @@ void BM_FloorAtomicWrite(benchmark::State &state)
     const QString out = workDir().filePath("floor-atomic.map");
     timeEach(state, std::string("floor atomic write ") + sizeName(max), [&] {
         QSaveFile file(out);
-        if (!file.open(QIODevice::WriteOnly) || file.write(f.bytes) != f.bytes.size() ||
-            !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(f.bytes) != f.bytes.size()
+            || !file.commit())
             state.SkipWithError("cannot write");
     });
 }
@@ -218,8 +218,8 @@ void BM_NewClearingAfterMax(benchmark::State &state)
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         store.blankAll();
-        const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds
+                = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         total += seconds;
         ++rounds;

@@ -49,8 +49,11 @@ int main(int argc, char *argv[])
     store.setLevelDecor(1, 2);
     store.setMapRow(1, 5, "mff  fffgg    vvvv");
     store.setLevelScenar(1, 1);
-    store.setScenarLines(1, {" 4,\"Bienvenue au ch\xe2teau\"", "-1,\"\"",
-                             " 12,\"D\xe9p\xea" "chez-vous !\"", " 16,\"\xba\xa7\xf7\xf6\""});
+    store.setScenarLines(1,
+                         {" 4,\"Bienvenue au ch\xe2teau\"", "-1,\"\"",
+                          " 12,\"D\xe9p\xea"
+                          "chez-vous !\"",
+                          " 16,\"\xba\xa7\xf7\xf6\""});
     store.setLevelScenar(2, 1);
     store.setLevelDecor(2, 9);
     ok &= writeSeed(dir, "rich.map", MapFile::serialize(store));

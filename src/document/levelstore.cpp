@@ -233,8 +233,8 @@ char *LevelStore::reserveScenarLine(int level, int line, qsizetype size)
 
 void LevelStore::trimScenario(ScenarioText &text)
 {
-    while (!text.ends.empty() &&
-           text.ends.back() == (text.ends.size() == 1 ? 0 : text.ends[text.ends.size() - 2]))
+    while (!text.ends.empty()
+           && text.ends.back() == (text.ends.size() == 1 ? 0 : text.ends[text.ends.size() - 2]))
         text.ends.pop_back();
     if (text.ends.empty()) {
         // Nothing left: give the memory back, so an empty level costs nothing.

@@ -233,8 +233,8 @@ private:
             const __m128i cr = _mm_set1_epi8('\r');
             const __m128i lf = _mm_set1_epi8('\n');
             for (int i = 0; i < 4; ++i) {
-                const __m128i v =
-                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i));
+                const __m128i v
+                        = _mm_loadu_si128(reinterpret_cast<const __m128i *>(block + 16 * i));
                 const unsigned bits = unsigned(_mm_movemask_epi8(
                         _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
                 mask |= quint64(bits) << (16 * i);
@@ -420,8 +420,8 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
     LoadResult result;
     LineSplitter lines(bytes);
     QByteArrayView line;
-    if (!lines.next(&line) ||
-        (line != QByteArrayView(kMagic) && line != QByteArrayView(kOldMagic))) {
+    if (!lines.next(&line)
+        || (line != QByteArrayView(kMagic) && line != QByteArrayView(kOldMagic))) {
         result.status = LoadResult::NotAMap;
         result.error = QString::fromUtf8(kNotAMapMessage);
         return result;

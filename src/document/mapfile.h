@@ -13,8 +13,8 @@ namespace Vortalis {
 // that applies to scenario lines in the file.
 namespace MapFile {
 
-inline constexpr char kNotAMapMessage[] =
-        "Ce n'est pas un fichier carte Vortalis valide ou d'une version sup\xc3\xa9rieure.";
+inline constexpr char kNotAMapMessage[]
+        = "Ce n'est pas un fichier carte Vortalis valide ou d'une version sup\xc3\xa9rieure.";
 
 // Direction 0: Windows-1252 to code page 437; any other value: back. Same length.
 QByteArray ConvertOem(QByteArrayView text, int direction);

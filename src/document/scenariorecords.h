@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include "catalogue.h"
+
+#include <QByteArray>
 
 #include <vector>
 

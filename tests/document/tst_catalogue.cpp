@@ -82,27 +82,28 @@ void TestCatalogue::menuItems()
     QStringList captions;
     for (int i = 0; i < count; ++i)
         captions << QString::fromUtf8(items[i].caption);
-    QCOMPARE(captions, QStringList({"Sol",
-                                    "Mur",
-                                    "Vie",
-                                    "Garde normal",
-                                    "Gardien",
-                                    "Tireur d'élite",
-                                    "Clé",
-                                    "Porte",
-                                    "Téléporteur",
-                                    "Teleport A point 1",
-                                    "Teleport A point 2",
-                                    "Teleport B point 1",
-                                    "Teleport B point 2",
-                                    "Vision Tireur d'élite",
-                                    "Piege",
-                                    "Gardes",
-                                    "Horizontaux",
-                                    "Verticaux",
-                                    "Niveau Bonus",
-                                    "Boules de feu",
-                                    "Mine"}));
+    QCOMPARE(captions,
+             QStringList({"Sol",
+                          "Mur",
+                          "Vie",
+                          "Garde normal",
+                          "Gardien",
+                          "Tireur d'élite",
+                          "Clé",
+                          "Porte",
+                          "Téléporteur",
+                          "Teleport A point 1",
+                          "Teleport A point 2",
+                          "Teleport B point 1",
+                          "Teleport B point 2",
+                          "Vision Tireur d'élite",
+                          "Piege",
+                          "Gardes",
+                          "Horizontaux",
+                          "Verticaux",
+                          "Niveau Bonus",
+                          "Boules de feu",
+                          "Mine"}));
     QCOMPARE(QByteArray(items[13].shortcut), QByteArray("F9"));
     QCOMPARE(QByteArray(items[19].shortcut), QByteArray("Ctrl+F11"));
 }
@@ -112,8 +113,9 @@ void TestCatalogue::decorsAndSheet()
     QStringList names;
     for (int d = 0; d < kDecorCount; ++d)
         names << QString::fromUtf8(decorName(d));
-    QCOMPARE(names, QStringList({"Chateau", "Douves", "Volcan", "Foret", "Hangar", "Neige",
-                                 "Automne", "Etoiles", "Tchernobyl", "Désert"}));
+    QCOMPARE(names,
+             QStringList({"Chateau", "Douves", "Volcan", "Foret", "Hangar", "Neige", "Automne",
+                          "Etoiles", "Tchernobyl", "Désert"}));
     QCOMPARE(decorName(10), nullptr);
     QCOMPARE(decorName(-1), nullptr);
     for (int d = -1; d < 256; ++d)

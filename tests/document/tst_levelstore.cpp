@@ -17,8 +17,8 @@ bool isBlank(const LevelStore &store, int level)
         if (store.mapRow(level, row) != LevelStore::blankRow(row))
             return false;
     }
-    return store.levelDecor(level) == 0 && store.levelScenar(level) == 0 &&
-           store.scenarLineExtent(level) == 0;
+    return store.levelDecor(level) == 0 && store.levelScenar(level) == 0
+            && store.scenarLineExtent(level) == 0;
 }
 
 bool sameLevel(const LevelStore &a, int la, const LevelStore &b, int lb)
@@ -27,8 +27,8 @@ bool sameLevel(const LevelStore &a, int la, const LevelStore &b, int lb)
         if (a.mapRow(la, row) != b.mapRow(lb, row))
             return false;
     }
-    if (a.levelDecor(la) != b.levelDecor(lb) || a.levelScenar(la) != b.levelScenar(lb) ||
-        a.scenarLineExtent(la) != b.scenarLineExtent(lb))
+    if (a.levelDecor(la) != b.levelDecor(lb) || a.levelScenar(la) != b.levelScenar(lb)
+        || a.scenarLineExtent(la) != b.scenarLineExtent(lb))
         return false;
     for (int line = 0; line < a.scenarLineExtent(la); ++line) {
         if (a.scenarLine(la, line) != b.scenarLine(lb, line))
@@ -149,9 +149,9 @@ void TestLevelStore::rejectsOutOfBounds_data()
     });
     QTest::newRow("reads") << Access([](LevelStore &s) {
         // Reads out of range give nothing and do not touch the store either.
-        return !s.mapRow(0, 24).isEmpty() || s.cell(0, 0, 32) != '\0' || s.levelDecor(1000) != 0 ||
-               s.levelScenar(-1) != 0 || !s.scenarLine(0, 1000).isNull() ||
-               s.scenarLineExtent(1000) != 0;
+        return !s.mapRow(0, 24).isEmpty() || s.cell(0, 0, 32) != '\0' || s.levelDecor(1000) != 0
+                || s.levelScenar(-1) != 0 || !s.scenarLine(0, 1000).isNull()
+                || s.scenarLineExtent(1000) != 0;
     });
 }
 

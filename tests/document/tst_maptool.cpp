@@ -117,10 +117,11 @@ void TestMapTool::info()
     QVERIFY(writeBytes(in, mRich + "JUNK\r\n"));
     const Run run = runTool({"info", in});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, QString::fromUtf8("niveaux: 3\n"
-                                        "niveau 1: Chateau, scénario: non, lignes: 0\n"
-                                        "niveau 2: Désert, scénario: oui, lignes: 3\n"
-                                        "niveau 3: décor inconnu 42, scénario: non, lignes: 0\n"));
+    QCOMPARE(run.out,
+             QString::fromUtf8("niveaux: 3\n"
+                               "niveau 1: Chateau, scénario: non, lignes: 0\n"
+                               "niveau 2: Désert, scénario: oui, lignes: 3\n"
+                               "niveau 3: décor inconnu 42, scénario: non, lignes: 0\n"));
     QVERIFY(run.err.contains(QLatin1String("1 ligne")));
 }
 

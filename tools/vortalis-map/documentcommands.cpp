@@ -31,17 +31,17 @@ QString decorText(int decor)
 
 } // namespace
 
-const Command kConvertCommand = {
-        "convert", "IN OUT",
-        "Lit la carte IN comme la commande Ouvrir et l'écrit dans OUT comme Enregistrer,\n"
-        "octet pour octet ; une carte de l'ancien format sort au format actuel.",
-        2, runConvert};
+const Command kConvertCommand
+        = {"convert", "IN OUT",
+           "Lit la carte IN comme la commande Ouvrir et l'écrit dans OUT comme Enregistrer,\n"
+           "octet pour octet ; une carte de l'ancien format sort au format actuel.",
+           2, runConvert};
 
-const Command kInfoCommand = {
-        "info", "IN",
-        "Affiche le nombre de niveaux de la carte IN, puis une ligne par niveau : son numéro,\n"
-        "son décor, s'il a un scénario et combien de lignes de scénario il contient.",
-        1, runInfo};
+const Command kInfoCommand
+        = {"info", "IN",
+           "Affiche le nombre de niveaux de la carte IN, puis une ligne par niveau : son numéro,\n"
+           "son décor, s'il a un scénario et combien de lignes de scénario il contient.",
+           1, runInfo};
 
 int runConvert(const QStringList &arguments)
 {
