@@ -11,6 +11,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace Vortalis;
 using Vortalis::Testing::WindowFixture;
 using Answer = Prompter::Answer;
@@ -577,9 +581,26 @@ private slots:
         w.handOffPath = QStringLiteral("../no such folder/Vortalis.tmp");
         f.prompter.answer(Answer::No);
         f.prompter.answer(Answer::No);
-        QVERIFY(w.requestExit());
+
+        // What the editor says on standard error goes to a file for the time of the exit.
+        const QString errPath = f.workPath() + QStringLiteral("/stderr.txt");
+        std::fflush(stderr);
+        const int savedErr = ::dup(2);
+        const int errFile = ::open(QFile::encodeName(errPath).constData(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(savedErr >= 0 && errFile >= 0);
+        ::dup2(errFile, 2);
+        const bool ended = w.requestExit();
+        std::fflush(stderr);
+        ::dup2(savedErr, 2);
+        ::close(savedErr);
+        ::close(errFile);
+
+        QVERIFY(ended);
         QCOMPARE(f.ended, 1);
         QCOMPARE(f.handOff(), QByteArray("<none>"));
+        const QByteArray said = WindowFixture::readFile(errPath);
+        QVERIFY2(said.contains("Vortalis.tmp"), said.constData());
     }
 
     // The real message boxes, in French, with the application's title.
