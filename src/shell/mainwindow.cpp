@@ -7,6 +7,7 @@
 #include "menushortcutfilter.h"
 #include "scenariopage.h"
 #include "treeicons.h"
+#include "treenodeitem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 540;
-constexpr int kNumberRole = Qt::UserRole; // the level number of a node
 
 QFrame *createPageFrame(QWidget *parent)
 {
@@ -36,14 +36,6 @@ QFrame *createPageFrame(QWidget *parent)
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     frame->setLineWidth(2);
     return frame;
-}
-
-QString paddedNumber(int number)
-{
-    QString digits = QString::number(number);
-    if (digits.size() < 3)
-        digits.prepend(QString(3 - digits.size(), QLatin1Char('0')));
-    return digits;
 }
 
 } // namespace
@@ -195,8 +187,6 @@ void MainWindow::createMenus()
 
 void MainWindow::createTree()
 {
-    mOuvert = QIcon(TreeIcons::ouvert());
-    mFeuille = QIcon(TreeIcons::feuille());
 
     Tree = new QTreeWidget(centralWidget());
     Tree->setObjectName(QStringLiteral("Tree"));
@@ -341,26 +331,25 @@ void MainWindow::MarkerNouvNiv()
     // A cleared document's nodes for this number are the same nodes: they are kept.
     QTreeWidgetItem *level = nodeOf(LevelNode, number);
     if (!level)
-        level = addNode(nullptr, LevelNode, number,
-                        QStringLiteral("Niveau ") + paddedNumber(number), mOuvert);
+        level = addNode(nullptr, LevelNode, number);
     if (!nodeOf(MapNode, number))
-        addNode(level, MapNode, number, QStringLiteral("Carte ") + paddedNumber(number), mFeuille);
+        addNode(level, MapNode, number);
     makeVisible(MapNode, number);
 }
 
 QString MainWindow::levelKey(int number)
 {
-    return QStringLiteral("Niv ") + QString::number(number);
+    return TreeNodeItem::keyOf(TreeNodeItem::Level, number);
 }
 
 QString MainWindow::mapKey(int number)
 {
-    return QStringLiteral("Map ") + QString::number(number);
+    return TreeNodeItem::keyOf(TreeNodeItem::Map, number);
 }
 
 QString MainWindow::scenarioKey(int number)
 {
-    return QStringLiteral("Scenar ") + QString::number(number);
+    return TreeNodeItem::keyOf(TreeNodeItem::Scenario, number);
 }
 
 QTreeWidgetItem *MainWindow::node(const QString &key) const
@@ -388,19 +377,8 @@ QTreeWidgetItem *MainWindow::node(const QString &key) const
 
 QString MainWindow::nodeKey(const QTreeWidgetItem *item) const
 {
-    if (!item)
-        return QString();
-    const int number = item->data(0, kNumberRole).toInt();
-    switch (item->type() - QTreeWidgetItem::UserType) {
-    case LevelNode:
-        return levelKey(number);
-    case MapNode:
-        return mapKey(number);
-    case ScenarioNode:
-        return scenarioKey(number);
-    default:
-        return QString();
-    }
+    const TreeNodeItem *node = TreeNodeItem::of(item);
+    return node ? node->key() : QString();
 }
 
 QTreeWidgetItem *MainWindow::nodeOf(NodeKind kind, int number) const
@@ -410,8 +388,7 @@ QTreeWidgetItem *MainWindow::nodeOf(NodeKind kind, int number) const
     return mNodeTable[size_t(number)][kind];
 }
 
-QTreeWidgetItem *MainWindow::addNode(QTreeWidgetItem *parent, NodeKind kind, int number,
-                                     const QString &text, const QIcon &icon)
+QTreeWidgetItem *MainWindow::addNode(QTreeWidgetItem *parent, NodeKind kind, int number)
 {
     if (number < 0)
         return nullptr;
@@ -419,10 +396,7 @@ QTreeWidgetItem *MainWindow::addNode(QTreeWidgetItem *parent, NodeKind kind, int
         return existing;
     if (size_t(number) >= mNodeTable.size())
         mNodeTable.resize(size_t(number) + 1, {nullptr, nullptr, nullptr});
-    auto *item = new QTreeWidgetItem(int(QTreeWidgetItem::UserType) + int(kind));
-    item->setText(0, text);
-    item->setIcon(0, icon);
-    item->setData(0, kNumberRole, number);
+    auto *item = new TreeNodeItem(TreeNodeItem::Kind(kind), number);
     if (parent)
         parent->addChild(item);
     else if (mTreeBatch > 0)
@@ -445,9 +419,9 @@ void MainWindow::removeNode(NodeKind kind, int number)
         mPendingTop.removeOne(item);
     // Children go with their node.
     for (int i = item->childCount() - 1; i >= 0; --i) {
-        QTreeWidgetItem *child = item->child(i);
-        removeNode(NodeKind(child->type() - QTreeWidgetItem::UserType),
-                   child->data(0, kNumberRole).toInt());
+        const TreeNodeItem *child = TreeNodeItem::of(item->child(i));
+        if (child)
+            removeNode(NodeKind(child->kind()), child->number());
     }
     delete item;
 }
@@ -497,9 +471,10 @@ void MainWindow::makeVisible(NodeKind kind, int number)
 
 void MainWindow::noteExpanded(QTreeWidgetItem *item, bool expanded)
 {
-    if (!item || item->type() != int(QTreeWidgetItem::UserType) + int(LevelNode))
+    const TreeNodeItem *node = TreeNodeItem::of(item);
+    if (!node || node->kind() != TreeNodeItem::Level)
         return;
-    const int number = item->data(0, kNumberRole).toInt();
+    const int number = node->number();
     if (number < 0)
         return;
     if (size_t(number) >= mExpandedLevels.size())
@@ -517,8 +492,8 @@ void MainWindow::dropStaleNodes()
     mTreeStale = false;
     const int count = mStore.levelCount();
     for (int i = levelNodeCount() - 1; i >= count; --i) {
-        QTreeWidgetItem *level = levelNodeAt(i);
-        removeNode(LevelNode, level->data(0, kNumberRole).toInt());
+        if (const TreeNodeItem *level = TreeNodeItem::of(levelNodeAt(i)))
+            removeNode(LevelNode, level->number());
     }
     for (int number = 1; number <= count; ++number) {
         if (mStore.levelScenar(number - 1) != 1)
@@ -558,8 +533,7 @@ void MainWindow::addScenarioNode(int number)
     if (!level)
         return;
     if (!nodeOf(ScenarioNode, number))
-        addNode(level, ScenarioNode, number, QStringLiteral("Scenario ") + QString::number(number),
-                mFeuille);
+        addNode(level, ScenarioNode, number);
     makeVisible(ScenarioNode, number);
 }
 
@@ -602,11 +576,8 @@ void MainWindow::rebuildTree()
     if (!ordered) {
         clearTree();
         for (int number = 1; number <= count; ++number) {
-            QTreeWidgetItem *level = addNode(nullptr, LevelNode, number,
-                                             QStringLiteral("Niveau ") + paddedNumber(number),
-                                             mOuvert);
-            addNode(level, MapNode, number, QStringLiteral("Carte ") + paddedNumber(number),
-                    mFeuille);
+            QTreeWidgetItem *level = addNode(nullptr, LevelNode, number);
+            addNode(level, MapNode, number);
             makeVisible(MapNode, number);
         }
     }

@@ -5,7 +5,6 @@
 #include "editing/mapstroke.h"
 #include "shell/prompter.h"
 
-#include <QIcon>
 #include <QImage>
 #include <QMainWindow>
 
@@ -182,11 +181,10 @@ private:
     void createTree();
     void createPages();
     void startUp();
-    // The three nodes of a level; the item's type tells the kind, its data the number.
+    // The three nodes of a level, as TreeNodeItem counts them.
     enum NodeKind { LevelNode = 0, MapNode = 1, ScenarioNode = 2 };
     QTreeWidgetItem *nodeOf(NodeKind kind, int number) const;
-    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, NodeKind kind, int number,
-                             const QString &text, const QIcon &icon);
+    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, NodeKind kind, int number);
     // Makes the map or scenario node of a level visible. In a batch it only notes the level,
     // without touching the items, which a large document has long pushed out of the caches.
     void makeVisible(NodeKind kind, int number);
@@ -202,8 +200,6 @@ private:
     Prompter &mPrompter;
     LevelStore mStore;
     QLabel *mNbLevelLabel = nullptr;
-    QIcon mOuvert;
-    QIcon mFeuille;
     std::vector<std::array<QTreeWidgetItem *, 3>> mNodeTable; // by level number
     int mTreeBatch = 0;
     NodeKind mPendingVisibleKind = MapNode;
