@@ -85,6 +85,37 @@ private slots:
         QCOMPARE(w.store().mapRow(500, 5), QByteArrayView(LevelStore::blankRow(5)));
     }
 
+    // Two 13 x 13 pictures drawn in code: a yellow folder for levels, a white sheet for the rest.
+    void nodePictures()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.store().setLevelScenar(0, 1);
+        w.addScenarioNode(1);
+        QCOMPARE(w.Tree->iconSize(), QSize(13, 13));
+        auto picture = [&w](const QString &key) {
+            return w.node(key)->icon(0).pixmap(13, 13).toImage().convertToFormat(
+                    QImage::Format_ARGB32);
+        };
+        auto holds = [](const QImage &image, auto test) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (test(QColor::fromRgba(image.pixel(x, y))))
+                        return true;
+            return false;
+        };
+        const QImage ouvert = picture(QStringLiteral("Niv 1"));
+        const QImage feuille = picture(QStringLiteral("Map 1"));
+        QCOMPARE(ouvert.size(), QSize(13, 13));
+        QCOMPARE(feuille.size(), QSize(13, 13));
+        QVERIFY(holds(ouvert, [](QColor c) {
+            return c.alpha() == 255 && c.red() > 200 && c.green() > 150 && c.blue() < 100;
+        }));
+        QVERIFY(holds(feuille, [](QColor c) { return c == QColor(Qt::white); }));
+        QCOMPARE(picture(QStringLiteral("Scenar 1")), feuille);
+        QVERIFY(ouvert != feuille);
+    }
+
     void missingTilesIsReportedAndStartGoesOn_data()
     {
         QTest::addColumn<WindowFixture::Tiles>("tiles");
