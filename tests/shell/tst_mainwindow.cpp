@@ -449,6 +449,12 @@ private slots:
         QCOMPARE(insert.count(), 1);
         QTest::keyClick(editor, Qt::Key_F3);
         QCOMPARE(w.store().Brush, 'v');
+        QTest::keyClick(editor, Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(w.store().Brush, 'G');
+        QTest::keyClick(editor, Qt::Key_F2, Qt::ControlModifier);
+        QCOMPARE(w.store().Brush, '2');
+        QTest::keyClick(editor, Qt::Key_F1, Qt::ShiftModifier);
+        QCOMPARE(int(w.store().BrushDensity), 1);
         // Keys that are no shortcut still reach the editor.
         QTest::keyClicks(editor, QStringLiteral("ab"));
         const QString text = richText ? static_cast<QTextEdit *>(editor)->toPlainText()
