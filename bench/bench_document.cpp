@@ -57,25 +57,6 @@ const char *sizeName(bool max)
     return max ? "max" : "large";
 }
 
-// Times each iteration by hand and keeps the mean for the ratios.
-template<typename Work>
-void timeEach(benchmark::State &state, const std::string &name, Work work)
-{
-    double total = 0;
-    long rounds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const double seconds
-                = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++rounds;
-    }
-    if (rounds > 0)
-        BenchUtil::timings()[name] = total / double(rounds);
-}
-
 // Each pair runs the floor and the measured work in turn, so that a busy machine slows both
 // alike and the ratio stays meaningful; the benchmark's own time is the measured work's.
 template<typename Floor, typename Work>
@@ -165,7 +146,7 @@ void BM_FloorAtomicWrite(benchmark::State &state)
     const bool max = state.range(0) != 0;
     const Fixture &f = fixture(max);
     const QString out = workDir().filePath("floor-atomic.map");
-    timeEach(state, std::string("floor atomic write ") + sizeName(max), [&] {
+    BenchUtil::timeEach(state, std::string("floor atomic write ") + sizeName(max), [&] {
         QSaveFile file(out);
         if (!file.open(QIODevice::WriteOnly) || file.write(f.bytes) != f.bytes.size()
             || !file.commit())
@@ -192,13 +173,13 @@ void BM_NewClearing(benchmark::State &state)
 {
     LevelStore store;
     store.setLevelCount(1);
-    timeEach(state, "New clearing", [&] { store.blankAll(); });
+    BenchUtil::timeEach(state, "New clearing", [&] { store.blankAll(); });
 }
 
 void BM_RewriteRows(benchmark::State &state)
 {
     LevelStore store;
-    timeEach(state, "rewrite rows", [&] {
+    BenchUtil::timeEach(state, "rewrite rows", [&] {
         for (int level = 0; level < kLevelCapacity; ++level)
             store.blankRows(level);
         benchmark::DoNotOptimize(store.mapRow(999, 23).data());

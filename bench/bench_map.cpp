@@ -28,24 +28,6 @@ using namespace Vortalis;
 
 namespace {
 
-template<typename Work>
-void timeEach(benchmark::State &state, const std::string &name, Work work)
-{
-    double total = 0;
-    long rounds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const double seconds
-                = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-        ++rounds;
-    }
-    if (rounds > 0)
-        BenchUtil::timings()[name] = total / double(rounds);
-}
-
 // A shown main window on the map page of a level that uses every code and breaks no rule, so
 // that no message box interrupts the redraw.
 struct Window
@@ -144,7 +126,7 @@ void BM_PaintingMove(benchmark::State &state)
     store.BrushDensity = 8;
     store.Brush = 'e';
     bool flip = false;
-    timeEach(state, "painting move", [&] {
+    BenchUtil::timeEach(state, "painting move", [&] {
         // Two cells in turn, so that every move paints.
         flip = !flip;
         w.window->Pict_MouseMove(2, 1, Qt::NoModifier, QPointF(flip ? 305 : 325, 205));

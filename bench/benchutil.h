@@ -1,5 +1,8 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -23,7 +26,27 @@ inline void printRatio(const char *what, const std::string &measured, const std:
         return;
     }
     const double r = t[measured] / t[floor];
-    std::printf("ratio %-50s %6.2f (goal <= %.2f) %s\n", what, r, goal, r <= goal ? "ok" : "MISSED");
+    std::printf("ratio %-50s %6.2f (goal <= %.2f) %s\n", what, r, goal,
+                r <= goal ? "ok" : "MISSED");
+}
+
+// Times each iteration by hand and keeps the mean under `name` for the ratios.
+template<typename Work>
+void timeEach(benchmark::State &state, const std::string &name, Work work)
+{
+    double total = 0;
+    long rounds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        const double seconds
+                = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++rounds;
+    }
+    if (rounds > 0)
+        timings()[name] = total / double(rounds);
 }
 
 } // namespace BenchUtil
