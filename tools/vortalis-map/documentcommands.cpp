@@ -8,21 +8,6 @@ namespace Vortalis::MapTool {
 
 namespace {
 
-// Reads a map as Open does; reports a rejection or the lines the reader had to skip.
-bool load(LevelStore &store, const QString &path)
-{
-    const MapFile::LoadResult result = MapFile::LoadMap(store, path, {});
-    if (!result.accepted()) {
-        printError(QStringLiteral("%1 : %2").arg(path, result.error));
-        return false;
-    }
-    if (result.ignoredLines > 0)
-        printError(QStringLiteral("%1 : %2 ligne(s) illisible(s) ignorée(s)")
-                           .arg(path)
-                           .arg(result.ignoredLines));
-    return true;
-}
-
 QString decorText(int decor)
 {
     const char *name = Catalogue::decorName(decor);
@@ -46,7 +31,7 @@ const Command kInfoCommand
 int runConvert(const QStringList &arguments)
 {
     LevelStore store;
-    if (!load(store, arguments.at(0)))
+    if (!loadMap(store, arguments.at(0)))
         return Failed;
     QString error;
     if (!MapFile::Enregistre(store, arguments.at(1), &error)) {
@@ -59,7 +44,7 @@ int runConvert(const QStringList &arguments)
 int runInfo(const QStringList &arguments)
 {
     LevelStore store;
-    if (!load(store, arguments.at(0)))
+    if (!loadMap(store, arguments.at(0)))
         return Failed;
     const int count = store.levelCount();
     printOut(QStringLiteral("niveaux: %1").arg(count));

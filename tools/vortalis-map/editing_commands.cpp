@@ -1,7 +1,6 @@
 #include "editing_commands.h"
 
 #include "document/levelstore.h"
-#include "document/mapfile.h"
 #include "editing/levelrenderer.h"
 #include "editing/rulecheck.h"
 #include "editing/tilesheet.h"
@@ -19,20 +18,6 @@
 namespace Vortalis::MapTool {
 
 namespace {
-
-bool load(LevelStore &store, const QString &path)
-{
-    const MapFile::LoadResult result = MapFile::LoadMap(store, path, {});
-    if (!result.accepted()) {
-        printError(QStringLiteral("%1 : %2").arg(path, result.error));
-        return false;
-    }
-    if (result.ignoredLines > 0)
-        printError(QStringLiteral("%1 : %2 ligne(s) illisible(s) ignorée(s)")
-                           .arg(path)
-                           .arg(result.ignoredLines));
-    return true;
-}
 
 QString levelNodeText(int number)
 {
@@ -92,7 +77,7 @@ int runCheck(const QStringList &arguments)
         json = true;
     }
     LevelStore store;
-    if (!load(store, arguments.at(0)))
+    if (!loadMap(store, arguments.at(0)))
         return Failed;
 
     QJsonArray report;
@@ -145,7 +130,7 @@ int runRender(const QStringList &arguments)
     }
 
     LevelStore store;
-    if (!load(store, positional.at(0)))
+    if (!loadMap(store, positional.at(0)))
         return Failed;
     if (number < 1 || number > store.levelCount()) {
         printError(QStringLiteral("%1 : pas de niveau %2 (la carte en a %3)")

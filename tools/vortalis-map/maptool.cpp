@@ -1,5 +1,7 @@
 #include "maptool.h"
 
+#include "document/mapfile.h"
+
 #include <cstdio>
 
 namespace Vortalis::MapTool {
@@ -14,6 +16,20 @@ void printError(const QString &text)
 {
     std::fputs(("vortalis-map: " + text).toUtf8().constData(), stderr);
     std::fputc('\n', stderr);
+}
+
+bool loadMap(LevelStore &store, const QString &path)
+{
+    const MapFile::LoadResult result = MapFile::LoadMap(store, path, {});
+    if (!result.accepted()) {
+        printError(QStringLiteral("%1 : %2").arg(path, result.error));
+        return false;
+    }
+    if (result.ignoredLines > 0)
+        printError(QStringLiteral("%1 : %2 ligne(s) illisible(s) ignorée(s)")
+                           .arg(path)
+                           .arg(result.ignoredLines));
+    return true;
 }
 
 } // namespace Vortalis::MapTool

@@ -3,8 +3,12 @@
 #include <QString>
 #include <QStringList>
 
-// What every command of the map tool shares: its entry in the command table, exit statuses
-// and UTF-8 output.
+namespace Vortalis {
+class LevelStore;
+}
+
+// What every command of the map tool shares: its entry in the command table, exit statuses,
+// UTF-8 output and the reading of a map.
 namespace Vortalis::MapTool {
 
 enum ExitStatus {
@@ -26,5 +30,9 @@ struct Command
 
 void printOut(const QString &text); // a line on standard output
 void printError(const QString &text); // "vortalis-map: " and a line on standard error
+
+// Reads a map as Open does; reports a rejection or the lines the reader had to skip. False
+// when the map was rejected.
+bool loadMap(LevelStore &store, const QString &path);
 
 } // namespace Vortalis::MapTool
