@@ -2,6 +2,7 @@
 #include "mail/formmail.h"
 #include "mail/mailmessage.h"
 
+#include "formmailtexts.h"
 #include "mimereader.h"
 #include "scriptedprompter.h"
 #include "smtppeer.h"
@@ -21,17 +22,14 @@
 #include <memory>
 
 using namespace Vortalis;
+using Vortalis::Testing::kMailNotSent;
+using Vortalis::Testing::kMailSent;
 using Vortalis::Testing::MimeReader;
 using Vortalis::Testing::ScriptedPrompter;
 using Vortalis::Testing::SmtpPeer;
 
 namespace {
 
-const QString kSent
-        = QStringLiteral("L'E-Mail \u00e0 \u00e9t\u00e9 enregistr\u00e9 dans votre Boite "
-                         "d'envoi il sera envoy\u00e9 lorsque vous utiliserez votre "
-                         "messagerie");
-const QString kNotSent = QStringLiteral("L'E-Mail n'a pas \u00e9t\u00e9 envoy\u00e9");
 const QString kAddress = QStringLiteral("cartes@korvane.example");
 
 // Records what the dialog asks of the mail client, and fails where told to.
@@ -188,6 +186,9 @@ void TestFormMail::layout()
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(dialog.Label2[i]->text(), captions[i]);
         QVERIFY(dialog.Label2[i]->alignment() & Qt::AlignRight);
+        // Whatever the font, a caption is never cut off by its field.
+        QVERIFY(dialog.Label2[i]->width() >= dialog.Label2[i]->sizeHint().width());
+        QVERIFY(dialog.Text1[i]->x() >= dialog.Label2[i]->geometry().right());
         QVERIFY(dialog.Text1[i]->text().isEmpty());
     }
     QCOMPARE(dialog.Command1->text(), QStringLiteral("&Envoyer"));
@@ -196,10 +197,10 @@ void TestFormMail::layout()
     QVERIFY(dialog.AdresseMail->isHidden());
 
     // The waiting panel rests just below the client area, out of view.
-    QCOMPARE(dialog.Attend->geometry(), QRect(8, 88, 377, 73));
+    QCOMPARE(dialog.Attend->geometry(), QRect(8, 88, dialog.width() - 17, 73));
     QCOMPARE(dialog.Label1->text(), QStringLiteral("En cours ..."));
     QVERIFY(dialog.Label1->alignment() & Qt::AlignHCenter);
-    QCOMPARE(dialog.Label1->geometry(), QRect(0, 26, 377, 17));
+    QCOMPARE(dialog.Label1->geometry(), QRect(0, 26, dialog.width() - 17, 17));
     QVERIFY(!QRect(QPoint(), dialog.size()).intersects(dialog.Attend->geometry()));
 }
 
@@ -212,17 +213,17 @@ void TestFormMail::steps_data()
     QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("sent") << QString() << false << false
-                          << QStringList{"signOn", "send", "signOff 42"} << QStringList{kSent};
+                          << QStringList{"signOn", "send", "signOff 42"} << QStringList{kMailSent};
     // Without a session the message is still sent, and the client refuses it.
     QTest::newRow("sign-on fails")
             << QStringLiteral("pas de serveur") << false << false << QStringList{"signOn", "send"}
-            << QStringList{QStringLiteral("Echec de connexion: pas de serveur"), kNotSent};
+            << QStringList{QStringLiteral("Echec de connexion: pas de serveur"), kMailNotSent};
     QTest::newRow("send fails") << QString() << true << false
                                 << QStringList{"signOn", "send", "signOff 42"}
-                                << QStringList{kNotSent};
+                                << QStringList{kMailNotSent};
     QTest::newRow("sign-off fails, unseen")
             << QString() << false << true << QStringList{"signOn", "send", "signOff 42"}
-            << QStringList{kSent};
+            << QStringList{kMailSent};
 }
 
 void TestFormMail::steps()
@@ -240,7 +241,9 @@ void TestFormMail::steps()
     ScriptedPrompter prompter;
     FormMail dialog(client, prompter, kAddress);
     QPoint panelAtSignOn;
-    client.onSignOn = [&] { panelAtSignOn = dialog.Attend->pos(); };
+    client.onSignOn = [&] {
+        panelAtSignOn = dialog.Attend->pos();
+    };
     fill(dialog, QStringLiteral("Donjon"), QStringLiteral("Lou"), QStringLiteral("Trois niveaux"));
 
     dialog.Command1->click();
@@ -279,7 +282,7 @@ void TestFormMail::composingFailureIsToldAndNothingSent()
     QCOMPARE(prompter.messages.size(), 2);
     QVERIFY2(prompter.texts().at(0).contains(QStringLiteral("MapToEML.tmp")),
              qPrintable(prompter.texts().at(0)));
-    QCOMPARE(prompter.texts().at(1), kNotSent);
+    QCOMPARE(prompter.texts().at(1), kMailNotSent);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
@@ -349,7 +352,7 @@ void TestFormMail::smtpDelivery()
     QVERIFY2(peer.start(&error), qPrintable(error));
     writeSettings("transport=smtp\nsmtp_url=" + peer.url().toLatin1() + "\nfrom=lou@example.org\n");
 
-    QCOMPARE(sendWithRealClient(name, author, text), QStringList{kSent});
+    QCOMPARE(sendWithRealClient(name, author, text), QStringList{kMailSent});
 
     // Sign-on checked that the server answers before the message went out.
     const QStringList commands = peer.commands();
@@ -383,7 +386,7 @@ void TestFormMail::smtpRecipientRefused()
     QVERIFY2(peer.start(&error), qPrintable(error));
     writeSettings("transport=smtp\nsmtp_url=" + peer.url().toLatin1() + "\n");
 
-    QCOMPARE(sendWithRealClient("a", "b", "c", refused), QStringList{kNotSent});
+    QCOMPARE(sendWithRealClient("a", "b", "c", refused), QStringList{kMailNotSent});
     QVERIFY(peer.received().isEmpty());
     QVERIFY(peer.commands().contains(QStringLiteral("RCPT <%1>").arg(refused))
             || peer.commands().contains(QStringLiteral("RCPT %1").arg(refused)));
@@ -445,7 +448,7 @@ void TestFormMail::smtpSignOnFails()
 
     QCOMPARE(messages.size(), 2);
     QVERIFY2(messages[0].contains(reason), qPrintable(messages[0]));
-    QCOMPARE(messages[1], kNotSent);
+    QCOMPARE(messages[1], kMailNotSent);
     for (const QString &m : messages)
         QVERIFY(!m.contains(QString::fromLatin1(password)));
     QVERIFY(peer.received().isEmpty());
@@ -458,7 +461,7 @@ void TestFormMail::outboxThroughTheDialog()
 {
     writeSettings("address=maps@example.org\n");
     QCOMPARE(sendWithRealClient("Donjon", "Lou", "Trois", QStringLiteral("maps@example.org")),
-             QStringList{kSent});
+             QStringList{kMailSent});
     const QStringList files = QDir(QStringLiteral("outbox")).entryList({"*.eml"}, QDir::Files);
     QCOMPARE(files.size(), 1);
     QFile eml(QDir(QStringLiteral("outbox")).filePath(files.first()));

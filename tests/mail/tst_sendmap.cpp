@@ -3,6 +3,7 @@
 #include "document/mapfile.h"
 #include "mail/formmail.h"
 
+#include "formmailtexts.h"
 #include "mimereader.h"
 #include "smtppeer.h"
 
@@ -11,17 +12,14 @@
 #include <QPushButton>
 
 using namespace Vortalis;
+using Vortalis::Testing::kMailNotSent;
+using Vortalis::Testing::kMailSent;
 using Vortalis::Testing::MimeReader;
 using Vortalis::Testing::SmtpPeer;
 using Vortalis::Testing::WindowFixture;
 
 namespace {
 
-const QString kSent
-        = QStringLiteral("L'E-Mail \u00e0 \u00e9t\u00e9 enregistr\u00e9 dans votre Boite "
-                         "d'envoi il sera envoy\u00e9 lorsque vous utiliserez votre "
-                         "messagerie");
-const QString kNotSent = QStringLiteral("L'E-Mail n'a pas \u00e9t\u00e9 envoy\u00e9");
 const QString kTemp = QStringLiteral("MapToEML.tmp");
 
 // Fills the dialog and clicks "&Envoyer"; `during` runs first, while the dialog is open.
@@ -84,7 +82,7 @@ void TestSendMap::sendsTheDocumentInMemory()
     f.window->mnuFile[5]->trigger();
 
     QCOMPARE(f.prompter.dialogsShown, 1);
-    QCOMPARE(f.prompter.texts(), QStringList{kSent});
+    QCOMPARE(f.prompter.texts(), QStringList{kMailSent});
     QVERIFY(!QFileInfo::exists(kTemp));
     QCOMPARE(WindowFixture::readFile(QStringLiteral("carte.map")), onDisk);
     QCOMPARE(f.ended, 0);
@@ -116,7 +114,7 @@ void TestSendMap::noServerListening()
     const QStringList texts = f.prompter.texts();
     QCOMPARE(texts.size(), 2);
     QVERIFY2(texts[0].startsWith(QStringLiteral("Echec de connexion: ")), qPrintable(texts[0]));
-    QCOMPARE(texts[1], kNotSent);
+    QCOMPARE(texts[1], kMailNotSent);
     QVERIFY(!QFileInfo::exists(kTemp));
     QCOMPARE(f.ended, 0);
 }
@@ -175,8 +173,8 @@ void TestSendMap::temporaryFileCannotBeDeleted()
     }));
     f.window->sendMap();
     const QStringList texts = f.prompter.texts();
-    QVERIFY(texts.contains(kNotSent));
-    QVERIFY(!texts.contains(kSent));
+    QVERIFY(texts.contains(kMailNotSent));
+    QVERIFY(!texts.contains(kMailSent));
     QVERIFY2(texts.last().contains(kTemp), qPrintable(texts.join('|')));
     QCOMPARE(f.ended, 0);
 }
