@@ -2,6 +2,8 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 
+#include "filebytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +14,8 @@
 #include <unistd.h>
 
 using namespace Vortalis;
+using Vortalis::Testing::readBytes;
+using Vortalis::Testing::writeBytes;
 
 namespace {
 
@@ -44,18 +48,6 @@ struct StepLog
                 }};
     }
 };
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 

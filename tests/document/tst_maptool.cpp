@@ -1,48 +1,18 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 
+#include "filebytes.h"
+#include "toolrunner.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Vortalis;
-
-namespace {
-
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VORTALIS_MAP_TOOL), arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using Vortalis::Testing::readBytes;
+using Vortalis::Testing::runTool;
+using Vortalis::Testing::ToolRun;
+using Vortalis::Testing::writeBytes;
 
 class TestMapTool : public QObject
 {
@@ -78,7 +48,7 @@ void TestMapTool::initTestCase()
 
 void TestMapTool::help()
 {
-    const Run run = runTool({"--help"});
+    const ToolRun run = runTool({"--help"});
     QCOMPARE(run.status, 0);
     for (const char *word : {"convert IN OUT", "info IN", "--help"})
         QVERIFY2(run.out.contains(QLatin1String(word)), word);
@@ -97,7 +67,7 @@ void TestMapTool::convertWritesWhatTheEditorWrites()
     old.replace("LVL  2", "lvl 2");
     old.replace("RNL\r\n", "RNL\n");
     QVERIFY(writeBytes(in, old));
-    const Run run = runTool({"convert", in, out});
+    const ToolRun run = runTool({"convert", in, out});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.err, QString());
     QCOMPARE(readBytes(out), mRich);
@@ -115,7 +85,7 @@ void TestMapTool::info()
 {
     const QString in = mDir.filePath("info.map");
     QVERIFY(writeBytes(in, mRich + "JUNK\r\n"));
-    const Run run = runTool({"info", in});
+    const ToolRun run = runTool({"info", in});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out,
              QString::fromUtf8("niveaux: 3\n"
@@ -146,7 +116,7 @@ void TestMapTool::failures()
     QVERIFY(writeBytes(mDir.filePath("good.map"), mRich));
     for (int i = 1; i < arguments.size(); ++i)
         arguments[i] = mDir.filePath(arguments[i]);
-    const Run run = runTool(arguments);
+    const ToolRun run = runTool(arguments);
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QCOMPARE(run.out, QString());

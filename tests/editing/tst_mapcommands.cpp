@@ -5,51 +5,23 @@
 #include "editing/tilesheet.h"
 #include "editing/tilesheetgenerator.h"
 
+#include "filebytes.h"
+#include "toolrunner.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Vortalis;
+using Vortalis::Testing::readBytes;
+using Vortalis::Testing::runTool;
+using Vortalis::Testing::ToolRun;
+using Vortalis::Testing::writeBytes;
 
 namespace {
-
-struct Run
-{
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runTool(const QStringList &arguments, const QString &workingDirectory = QString())
-{
-    QProcess process;
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(VORTALIS_MAP_TOOL), arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 QImage rgb(const QImage &image)
 {
@@ -101,7 +73,7 @@ void TestMapCommands::initTestCase()
 
 void TestMapCommands::checkListsTheLevelsWithProblems()
 {
-    const Run run = runTool({"check", path("sample.map")});
+    const ToolRun run = runTool({"check", path("sample.map")});
     QCOMPARE(run.status, 1);
     const QStringList two = RuleCheck::problems(
             [&] {
@@ -121,7 +93,7 @@ void TestMapCommands::checkListsTheLevelsWithProblems()
 
 void TestMapCommands::checkAsJson()
 {
-    const Run run = runTool({"check", path("sample.map"), "--json"});
+    const ToolRun run = runTool({"check", path("sample.map"), "--json"});
     QCOMPARE(run.status, 1);
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(run.out.toUtf8(), &error);
@@ -144,7 +116,7 @@ void TestMapCommands::checkOfACleanMap()
     clean.setLevelCount(2);
     clean.setMapRow(1, 0, "vvvv"); // on the ring: repaired away
     QVERIFY(writeBytes(path("clean.map"), MapFile::serialize(clean)));
-    Run run = runTool({"check", path("clean.map")});
+    ToolRun run = runTool({"check", path("clean.map")});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QString());
     run = runTool({"check", path("clean.map"), "--json"});
@@ -154,7 +126,7 @@ void TestMapCommands::checkOfACleanMap()
 
 void TestMapCommands::tilesWritesTheBuiltInSheet()
 {
-    const Run run = runTool({"tiles", path("sheet.bmp")});
+    const ToolRun run = runTool({"tiles", path("sheet.bmp")});
     QCOMPARE(run.status, 0);
     QCOMPARE(readBytes(path("sheet.bmp")).left(2), QByteArray("BM"));
     QCOMPARE(rgb(QImage(path("sheet.bmp"))), rgb(TileSheetGenerator::generate()));
@@ -162,7 +134,7 @@ void TestMapCommands::tilesWritesTheBuiltInSheet()
 
 void TestMapCommands::renderShowsWhatTheMapPageShows()
 {
-    const Run run = runTool({"render", path("sample.map"), "3", path("level3.png")});
+    const ToolRun run = runTool({"render", path("sample.map"), "3", path("level3.png")});
     QCOMPARE(run.status, 0);
     const QImage picture(path("level3.png"));
     QCOMPARE(picture.size(), QSize(640, 480));
@@ -186,7 +158,7 @@ void TestMapCommands::renderWithOtherTiles()
     const QRect floorCell(200, 200, 20, 20);
     const QImage floor = other.copy(TileSheet::cellRect(0));
 
-    Run run = runTool(
+    ToolRun run = runTool(
             {"render", path("sample.map"), "1", path("a.png"), "--tiles", path("other.bmp")});
     QCOMPARE(run.status, 0);
     QCOMPARE(rgb(QImage(path("a.png")).copy(floorCell)), floor);
@@ -229,7 +201,7 @@ void TestMapCommands::failures()
         if (argument.startsWith('@'))
             argument = path(argument.mid(1));
     }
-    const Run run = runTool(arguments);
+    const ToolRun run = runTool(arguments);
     QCOMPARE(run.status, status);
     QVERIFY(!run.err.isEmpty());
     QVERIFY(!QFile::exists(path("x.png")));
