@@ -5,6 +5,8 @@
 
 #include "shell/prompter.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -19,27 +21,35 @@ FormMail::FormMail(MailClient &client, Prompter &prompter, const QString &addres
     , mPrompter(prompter)
 {
     setWindowTitle(QStringLiteral("Envoyer une carte au Korvane"));
-    setFixedSize(394, 88);
 
+    // The design's 89-pixel captions were measured for a narrower font than most desktops
+    // use: the captions grow to fit their text and everything to their right moves along.
     const char *captions[3] = {"Nom de la carte : ", "Auteur : ", "Decription : "};
+    int labelWidth = 89;
     for (int i = 0; i < 3; ++i) {
         Label2[i] = new QLabel(QString::fromLatin1(captions[i]), this);
+        labelWidth = std::max(labelWidth, Label2[i]->sizeHint().width());
+    }
+    const int extra = labelWidth - 89;
+    setFixedSize(394 + extra, 88);
+
+    for (int i = 0; i < 3; ++i) {
         Label2[i]->setObjectName(QStringLiteral("Label2_%1").arg(i));
         Label2[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        Label2[i]->setGeometry(8, 9 + 16 * i, 89, 17);
+        Label2[i]->setGeometry(8, 9 + 16 * i, labelWidth, 17);
 
         Text1[i] = new QLineEdit(this);
         Text1[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        Text1[i]->setGeometry(96, 8 + 16 * i, 289, 19);
+        Text1[i]->setGeometry(96 + extra, 8 + 16 * i, 289, 19);
     }
 
     Command1 = new QPushButton(QStringLiteral("&Envoyer"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(264, 64, 57, 17);
+    Command1->setGeometry(264 + extra, 64, 57, 17);
     Command1->setDefault(true);
     Command2 = new QPushButton(QStringLiteral("&Annuler"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(328, 64, 57, 17);
+    Command2->setGeometry(328 + extra, 64, 57, 17);
 
     AdresseMail = new QLabel(address, this);
     AdresseMail->setObjectName(QStringLiteral("AdresseMail"));
@@ -50,11 +60,11 @@ FormMail::FormMail(MailClient &client, Prompter &prompter, const QString &addres
     Attend->setObjectName(QStringLiteral("Attend"));
     Attend->setFrameShape(QFrame::Panel);
     Attend->setAutoFillBackground(true);
-    Attend->setGeometry(QRect(kAttendHidden, QSize(377, 73)));
+    Attend->setGeometry(QRect(kAttendHidden, QSize(377 + extra, 73)));
     Label1 = new QLabel(QStringLiteral("En cours ..."), Attend);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setGeometry(0, 26, 377, 17);
+    Label1->setGeometry(0, 26, 377 + extra, 17);
     Attend->raise();
 
     connect(Command1, &QPushButton::clicked, this, &FormMail::Command1_Click);

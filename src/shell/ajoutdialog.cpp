@@ -11,13 +11,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vortalis {
 
 AjoutDialog::AjoutDialog(Prompter &prompter, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                      | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , mPrompter(prompter)
 {
     setObjectName(QStringLiteral("Ajout"));
@@ -36,14 +38,22 @@ AjoutDialog::AjoutDialog(Prompter &prompter, QWidget *parent)
     }
     Option1[0]->setChecked(true);
 
+    // "&Apres le" reads on into the number box; with a font wider than the design's, the option
+    // grows to show its whole caption and the box and "e niveau" move along.
+    const int optionWidth = std::max(65, Option1[2]->sizeHint().width());
+    Option1[2]->resize(optionWidth, 17);
+    const int extra = optionWidth - 65;
+
     Text1 = new QLineEdit(QStringLiteral("1"), this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(68, 54, 41, 19);
+    Text1->setGeometry(68 + extra, 54, 41, 19);
     Text1->setAlignment(Qt::AlignRight);
 
     Label1 = new QLabel(QStringLiteral("  e niveau"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(104, 56, 121, 17);
+    Label1->setGeometry(104 + extra, 56, 121, 17);
+    if (extra > 0)
+        setFixedSize(std::max(241, Label1->geometry().right() + 9), 129);
 
     const char *buttons[] = {"&OK", "Ann&uler"};
     const QRect buttonPlaces[] = {{80, 96, 73, 25}, {160, 96, 73, 25}};

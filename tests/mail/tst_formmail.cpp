@@ -181,7 +181,10 @@ void TestFormMail::layout()
     FormMail dialog(client, prompter, kAddress);
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Envoyer une carte au Korvane"));
-    QCOMPARE(dialog.size(), QSize(394, 88));
+    // The design's size, widened only as far as the captions' font needs.
+    QCOMPARE(dialog.height(), 88);
+    QVERIFY(dialog.width() >= 394);
+    QCOMPARE(dialog.width() - 394, dialog.Label2[0]->width() - 89);
     const QStringList captions{"Nom de la carte : ", "Auteur : ", "Decription : "};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(dialog.Label2[i]->text(), captions[i]);

@@ -30,6 +30,10 @@ private slots:
         QVERIFY(dialog.Option1[0]->isChecked());
         QCOMPARE(dialog.Text1->text(), QStringLiteral("1"));
         QVERIFY(dialog.Text1->alignment() & Qt::AlignRight);
+        // "Apres le" stays readable beside the number box whatever the font.
+        QVERIFY(dialog.Option1[2]->width() >= dialog.Option1[2]->sizeHint().width());
+        QVERIFY(dialog.Text1->x() >= dialog.Option1[2]->geometry().right() - 5);
+        QVERIFY(dialog.rect().contains(dialog.Label1->geometry()));
         QCOMPARE(dialog.Command1[0]->text(), QStringLiteral("&OK"));
         QCOMPARE(dialog.Command1[1]->text(), QStringLiteral("Ann&uler"));
         QVERIFY(dialog.Command1[0]->isDefault());
