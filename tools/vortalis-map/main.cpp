@@ -1,5 +1,5 @@
 #include "documentcommands.h"
-#include "editing_commands.h"
+#include "editingcommands.h"
 #include "maptool.h"
 
 #include <QString>

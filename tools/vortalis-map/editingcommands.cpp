@@ -1,4 +1,4 @@
-#include "editing_commands.h"
+#include "editingcommands.h"
 
 #include "document/levelstore.h"
 #include "editing/levelrenderer.h"
