@@ -22,7 +22,8 @@ run: build
 	cmake --build $(BUILD) --target run-directory
 	cd $(BUILD)/run && env -u QT_QPA_PLATFORM ../bin/vortalis-editor
 
-test: test-plain test-asan fuzz
+# The sanitizer run comes last, so that the output closes on CTest's summary.
+test: test-plain fuzz test-asan
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
