@@ -49,7 +49,9 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Editeur de niveaux Vortalis 1.2"));
-    endProgram = [] { QCoreApplication::exit(0); };
+    endProgram = [] {
+        QCoreApplication::exit(0);
+    };
 
     auto *central = new QWidget(this);
     setCentralWidget(central);
@@ -453,9 +455,7 @@ void MainWindow::makeVisible(NodeKind kind, int number)
 {
     if (mTreeBatch > 0) {
         // Level nodes come in ascending order, so a repeat is the last one noted.
-        const bool expanded = size_t(number) < mExpandedLevels.size()
-                && mExpandedLevels[size_t(number)];
-        if (!expanded && (mPendingExpand.empty() || mPendingExpand.back() != number))
+        if (!isLevelExpanded(number) && (mPendingExpand.empty() || mPendingExpand.back() != number))
             mPendingExpand.push_back(number);
         mPendingVisibleKind = kind;
         mPendingVisibleNumber = number;
@@ -511,20 +511,42 @@ void MainWindow::endTreeBatch()
         Tree->addTopLevelItems(mPendingTop);
         mPendingTop.clear();
     }
-    // After an insertion the tree lays itself out once later, so each expansion only notes
-    // the node.
-    for (int number : mPendingExpand) {
-        // A node removed since it was noted is simply gone; one expanded since needs nothing.
-        QTreeWidgetItem *item = nodeOf(LevelNode, number);
-        if (item && !(size_t(number) < mExpandedLevels.size() && mExpandedLevels[size_t(number)]))
-            item->setExpanded(true);
-    }
-    mPendingExpand.clear();
+    expandPendingLevels();
     if (QTreeWidgetItem *item = nodeOf(mPendingVisibleKind, mPendingVisibleNumber))
         Tree->scrollToItem(item);
     mPendingVisibleNumber = 0;
     if (mNbLevelLabel)
         mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
+}
+
+bool MainWindow::isLevelExpanded(int number) const
+{
+    return number >= 0 && size_t(number) < mExpandedLevels.size()
+            && mExpandedLevels[size_t(number)];
+}
+
+void MainWindow::expandPendingLevels()
+{
+    // Reading a file expands its 1000 level nodes here. Item by item, each expansion searched
+    // the item's row among its siblings and signalled, a large part of opening the file. A level
+    // node listed in order sits at the row of its number less one, so its index is taken from
+    // the model by row. Nothing but the note kept here listens to the tree's expansion signals,
+    // so they are held back and the note is taken directly.
+    QAbstractItemModel *model = Tree->model();
+    const QSignalBlocker quiet(Tree);
+    for (int number : mPendingExpand) {
+        // A node removed since it was noted is simply gone; one expanded since needs nothing.
+        QTreeWidgetItem *item = nodeOf(LevelNode, number);
+        if (!item || isLevelExpanded(number))
+            continue;
+        const int row = number - 1;
+        if (row >= 0 && row < Tree->topLevelItemCount() && Tree->topLevelItem(row) == item)
+            Tree->setExpanded(model->index(row, 0), true);
+        else
+            item->setExpanded(true);
+        noteExpanded(item, true);
+    }
+    mPendingExpand.clear();
 }
 
 void MainWindow::addScenarioNode(int number)

@@ -189,6 +189,8 @@ private:
     // without touching the items, which a large document has long pushed out of the caches.
     void makeVisible(NodeKind kind, int number);
     void noteExpanded(QTreeWidgetItem *item, bool expanded);
+    bool isLevelExpanded(int number) const;
+    void expandPendingLevels();
     void clearObjectChecks();
     void removeNode(NodeKind kind, int number);
     void clearTree();

@@ -21,12 +21,12 @@ using Answer = Prompter::Answer;
 
 namespace {
 
-const QString kDestroy = QStringLiteral(
-        "Attention !!! Ceci détruira toutes les données non enregistrées");
+const QString kDestroy
+        = QStringLiteral("Attention !!! Ceci détruira toutes les données non enregistrées");
 const QString kReplace = QStringLiteral("Attention ce fichier existe déjà remplacer ?");
 const QString kNotSaved = QStringLiteral("Le fichier n'a pas été sauvgardé");
-const QString kSaveQuestion = QStringLiteral(
-        "Voulez vous sauvegarder les modification apportées à cette carte ?");
+const QString kSaveQuestion
+        = QStringLiteral("Voulez vous sauvegarder les modification apportées à cette carte ?");
 const QString kReturnQuestion = QStringLiteral("Voulez vous retourner à Vortalis ?");
 
 // Dialog scripts for the chooser.
@@ -85,10 +85,9 @@ private slots:
         QCOMPARE(chooser.minimumSize(), chooser.maximumSize());
 
         // A click copies the whole entry, even beyond the typing limit.
-        QListWidgetItem *longer = chooser.List1
-                                          ->findItems(QStringLiteral("longername12"),
-                                                      Qt::MatchExactly)
-                                          .value(0);
+        QListWidgetItem *longer
+                = chooser.List1->findItems(QStringLiteral("longername12"), Qt::MatchExactly)
+                          .value(0);
         chooser.List1_Click(longer);
         QCOMPARE(chooser.Text1->text(), QStringLiteral("longername12"));
         // The user can shorten it, not lengthen it.
@@ -221,6 +220,25 @@ private slots:
         QCOMPARE(w.store().cell(6, 4, 4), ' ');
         QVERIFY(w.node(QStringLiteral("Niv 2"))->isExpanded());
         QCOMPARE(f.prompter.texts(), QStringList{kDestroy});
+    }
+
+    // Opening expands the level nodes without the tree's signals; a node the user folds after
+    // that must still count as folded, so that the next Open unfolds it.
+    void levelFoldedAfterOpenUnfoldsOnTheNextOpen()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        WindowFixture::writeMap(QStringLiteral("three"), 3, {1});
+        for (int round = 0; round < 2; ++round) {
+            f.prompter.answer(Answer::Ok);
+            f.prompter.onDialog(typeAndOk(QStringLiteral("three")));
+            w.mnuFile_Click(1);
+            for (int n = 1; n <= 3; ++n)
+                QVERIFY2(w.node(MainWindow::levelKey(n))->isExpanded(),
+                         qPrintable(QString::number(n)));
+            w.node(QStringLiteral("Niv 2"))->setExpanded(false);
+        }
+        QCOMPARE(f.prompter.unexpected, 0);
     }
 
     // Levels listed out of place: the tree still lists 1 to the count, with a scenario node
@@ -649,7 +667,9 @@ private slots:
         MainWindow w(real);
         real.setParent(&w);
         int ended = 0;
-        w.endProgram = [&ended] { ++ended; };
+        w.endProgram = [&ended] {
+            ++ended;
+        };
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QStringList answered;

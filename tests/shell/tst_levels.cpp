@@ -1,3 +1,5 @@
+#include "windowfixture.h"
+
 #include "document/levelstore.h"
 #include "scriptedprompter.h"
 #include "shell/ajoutdialog.h"
@@ -7,8 +9,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,6 +21,7 @@
 
 using namespace Vortalis;
 using Vortalis::Testing::ScriptedPrompter;
+using Vortalis::Testing::WindowFixture;
 
 namespace {
 
@@ -46,7 +47,7 @@ bool isBlank(const LevelStore &store, int level)
             return false;
     }
     return store.levelDecor(level) == 0 && store.levelScenar(level) == 0
-           && store.scenarLineExtent(level) == 0;
+            && store.scenarLineExtent(level) == 0;
 }
 
 // Marks per level number, 0 for a blank level.
@@ -116,14 +117,7 @@ class TestLevels : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(mDir.isValid());
-        QDir::setCurrent(mDir.path());
-        QImage sheet(400, 400, QImage::Format_RGB32);
-        sheet.fill(Qt::gray);
-        QVERIFY(sheet.save(QStringLiteral("tiles.bmp")));
-    }
+    void initTestCase() { WindowFixture::enterFolderWithTiles(mDir, Qt::gray); }
 
     void init()
     {
@@ -378,11 +372,10 @@ private slots:
         // current index still stands for the level it shows.
         QCOMPARE(mWindow->shownPage(), pageStays ? 3 : 0);
         for (int n = 1; n <= mWindow->store().levelCount(); ++n) {
-            const QByteArray expected
-                    = marks[n - 1] == 0
-                              ? QByteArray()
-                              : " 2,\"level " + QByteArray::number(marks[n - 1])
-                                        + (n == typedLevel && !pageStays ? " typed\"" : "\"");
+            const QByteArray expected = marks[n - 1] == 0
+                    ? QByteArray()
+                    : " 2,\"level " + QByteArray::number(marks[n - 1])
+                            + (n == typedLevel && !pageStays ? " typed\"" : "\"");
             QCOMPARE(mWindow->store().scenarLine(n - 1, 0), expected);
         }
 

@@ -1,3 +1,5 @@
+#include "windowfixture.h"
+
 #include "document/catalogue.h"
 #include "document/levelstore.h"
 #include "document/mapfile.h"
@@ -8,9 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,6 +22,7 @@
 
 using namespace Vortalis;
 using Vortalis::Testing::ScriptedPrompter;
+using Vortalis::Testing::WindowFixture;
 using Lines = QList<QByteArray>;
 
 namespace {
@@ -57,14 +58,7 @@ class TestScenarioWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(mDir.isValid());
-        QDir::setCurrent(mDir.path());
-        QImage sheet(400, 400, QImage::Format_RGB32);
-        sheet.fill(Qt::gray);
-        QVERIFY(sheet.save(QStringLiteral("tiles.bmp")));
-    }
+    void initTestCase() { WindowFixture::enterFolderWithTiles(mDir, Qt::gray); }
 
     void init()
     {

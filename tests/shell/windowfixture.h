@@ -30,14 +30,14 @@ public:
         QDir(mTemp.path()).mkdir(QStringLiteral("work"));
         QDir::setCurrent(workPath());
         if (tiles == Tiles::Present) {
-            QImage sheet(400, 400, QImage::Format_RGB32);
-            sheet.fill(Qt::darkGray);
-            sheet.save(QStringLiteral("tiles.bmp"), "BMP");
+            writeTiles(Qt::darkGray);
         } else if (tiles == Tiles::Unreadable) {
             writeFile(QStringLiteral("tiles.bmp"), "BM not really a bitmap");
         }
         window = std::make_unique<MainWindow>(prompter);
-        window->endProgram = [this] { ++ended; };
+        window->endProgram = [this] {
+            ++ended;
+        };
     }
 
     ~WindowFixture()
@@ -53,6 +53,23 @@ public:
     {
         QFile file(handOffPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+
+    // A plain tile sheet "tiles.bmp" of one colour in the current directory.
+    static bool writeTiles(const QColor &colour)
+    {
+        QImage sheet(400, 400, QImage::Format_RGB32);
+        sheet.fill(colour);
+        return sheet.save(QStringLiteral("tiles.bmp"), "BMP");
+    }
+
+    // For tests whose cases share one folder instead of a fixture each: makes the folder
+    // current and gives it a tile sheet.
+    static void enterFolderWithTiles(const QTemporaryDir &folder, const QColor &colour)
+    {
+        QVERIFY(folder.isValid());
+        QDir::setCurrent(folder.path());
+        QVERIFY(writeTiles(colour));
     }
 
     static QByteArray readFile(const QString &path)
