@@ -1,9 +1,11 @@
 #include "document/levelshift.h"
 #include "document/levelstore.h"
+#include "levelchecks.h"
 
 #include <QTest>
 
 using namespace Vortalis;
+using Vortalis::Testing::isBlank;
 
 // Each level gets a tell-tale: its index in a cell, as decor and as its first scenario line.
 static void markLevel(LevelStore &store, int level)
@@ -17,18 +19,8 @@ static void markLevel(LevelStore &store, int level)
 static bool holdsMarkOf(const LevelStore &store, int level, int mark)
 {
     return store.cell(level, 5, 5) == char('A' + mark % 26)
-           && store.levelDecor(level) == mark % 250 + 1 && store.levelScenar(level) == 1
-           && store.scenarLine(level, 0) == " 3,\"L" + QByteArray::number(mark) + '"';
-}
-
-static bool isBlank(const LevelStore &store, int level)
-{
-    for (int row = 0; row < kRowCount; ++row) {
-        if (store.mapRow(level, row) != LevelStore::blankRow(row))
-            return false;
-    }
-    return store.levelDecor(level) == 0 && store.levelScenar(level) == 0
-           && store.scenarLineExtent(level) == 0;
+            && store.levelDecor(level) == mark % 250 + 1 && store.levelScenar(level) == 1
+            && store.scenarLine(level, 0) == " 3,\"L" + QByteArray::number(mark) + '"';
 }
 
 class TestLevelShift : public QObject

@@ -1,25 +1,17 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
+#include "levelchecks.h"
 
 #include <QtTest>
 
 #include <functional>
 
 using namespace Vortalis;
+using Vortalis::Testing::isBlank;
 
 Q_DECLARE_METATYPE(std::function<bool(Vortalis::LevelStore &)>)
 
 namespace {
-
-bool isBlank(const LevelStore &store, int level)
-{
-    for (int row = 0; row < kRowCount; ++row) {
-        if (store.mapRow(level, row) != LevelStore::blankRow(row))
-            return false;
-    }
-    return store.levelDecor(level) == 0 && store.levelScenar(level) == 0
-            && store.scenarLineExtent(level) == 0;
-}
 
 bool sameLevel(const LevelStore &a, int la, const LevelStore &b, int lb)
 {

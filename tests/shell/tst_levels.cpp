@@ -1,3 +1,4 @@
+#include "levelchecks.h"
 #include "windowfixture.h"
 
 #include "document/levelstore.h"
@@ -20,6 +21,7 @@
 #include <memory>
 
 using namespace Vortalis;
+using Vortalis::Testing::isBlank;
 using Vortalis::Testing::ScriptedPrompter;
 using Vortalis::Testing::WindowFixture;
 
@@ -38,16 +40,6 @@ int markOf(const LevelStore &store, int level)
 {
     const QByteArray line = store.scenarLine(level, 0);
     return line.startsWith(" 2,\"level ") ? line.mid(10, line.size() - 11).toInt() : 0;
-}
-
-bool isBlank(const LevelStore &store, int level)
-{
-    for (int row = 0; row < kRowCount; ++row) {
-        if (store.mapRow(level, row) != LevelStore::blankRow(row))
-            return false;
-    }
-    return store.levelDecor(level) == 0 && store.levelScenar(level) == 0
-            && store.scenarLineExtent(level) == 0;
 }
 
 // Marks per level number, 0 for a blank level.
