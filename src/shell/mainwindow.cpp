@@ -576,11 +576,11 @@ void MainWindow::rebuildScenarioNodes()
     beginTreeBatch();
     const int count = mStore.levelCount();
     for (int number = 1; number <= count; ++number) {
-        const bool wanted = mStore.levelScenar(number - 1) == 1;
-        const bool present = nodeOf(ScenarioNode, number) != nullptr;
-        if (wanted && !present)
+        // A node that stays is made visible as a new one would be: the user sees every
+        // scenario of the levels in their new places.
+        if (mStore.levelScenar(number - 1) == 1)
             addScenarioNode(number);
-        else if (!wanted && present)
+        else
             removeScenarioNode(number);
     }
     endTreeBatch();

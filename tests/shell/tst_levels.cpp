@@ -400,6 +400,39 @@ private slots:
         QCOMPARE(box->toPlainText(), before);
     }
 
+    // Each scenario node of the rebuild is made visible, also one that a level keeps through the
+    // shift: a level node that the user had collapsed is expanded again.
+    void rebuiltScenarioNodesAreMadeVisible_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<QList<int>>("scenarios");
+        QTest::newRow("insertion at the start") << true << QList<int>{4, 5};
+        QTest::newRow("deletion of level 1") << false << QList<int>{2, 3};
+    }
+    void rebuiltScenarioNodesAreMadeVisible()
+    {
+        QFETCH(bool, insert);
+        QFETCH(QList<int>, scenarios);
+        makeDocument(4, {3, 4});
+        for (int number = 1; number <= 4; ++number)
+            mWindow->node(MainWindow::levelKey(number))->setExpanded(false);
+
+        if (insert) {
+            scriptAjout(*mPrompter, 1);
+            mWindow->mnuNiv[0]->trigger();
+        } else {
+            mWindow->onNodeClicked(mWindow->node(MainWindow::levelKey(1)));
+            mPrompter->answer(Prompter::Answer::Ok);
+            mWindow->mnuNiv[1]->trigger();
+        }
+
+        QCOMPARE(scenarioNodes(*mWindow), scenarios);
+        for (int number : scenarios) {
+            QVERIFY2(mWindow->node(MainWindow::levelKey(number))->isExpanded(),
+                     qPrintable(QString::number(number)));
+        }
+    }
+
 private:
     // "count" marked levels; the levels in "withScenario" (numbers) have the flag.
     void makeDocument(int count, const QList<int> &withScenario = {})
