@@ -23,6 +23,7 @@
 #include <QTreeView>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace Vortalis {
 
@@ -382,11 +383,42 @@ void MainWindow::listDocument()
 {
     const int count = mStore.levelCount();
     std::vector<char> hasScenario(size_t(count), 0);
-    for (int level = 0; level < count; ++level)
-        hasScenario[size_t(level)] = mStore.levelScenar(level) == 1 ? 1 : 0;
-    mTreeModel->resetLevels(std::move(hasScenario));
-    // At once rather than level by level: one layout of the tree instead of one per level.
-    Tree->expandAll();
+    int changes = std::abs(count - mTreeModel->levelCount());
+    for (int number = 1; number <= count; ++number) {
+        hasScenario[size_t(number - 1)] = mStore.levelScenar(number - 1) == 1 ? 1 : 0;
+        if (bool(hasScenario[size_t(number - 1)]) != mTreeModel->hasScenarioNode(number))
+            ++changes;
+    }
+    // A document listed over one of the same shape changes a few rows, and keeps the tree's
+    // layout; any other is listed anew in one step rather than a row at a time.
+    constexpr int kFewChanges = 32;
+    const bool anew = changes > kFewChanges;
+    if (anew) {
+        mTreeModel->resetLevels(std::move(hasScenario));
+    } else {
+        mTreeModel->setLevelCount(count);
+        for (int number = 1; number <= count; ++number) {
+            if (hasScenario[size_t(number - 1)])
+                mTreeModel->addScenarioNode(number);
+            else
+                mTreeModel->removeScenarioNode(number);
+        }
+    }
+    std::vector<QModelIndex> folded;
+    for (int row = 0; row < count; ++row) {
+        const QModelIndex level = mTreeModel->index(row, 0);
+        if (anew || !Tree->isExpanded(level))
+            folded.push_back(level);
+    }
+    // Many at once in one layout of the tree; a few folded by the user one by one, which lays
+    // out just those.
+    constexpr size_t kFewFolded = 32;
+    if (folded.size() > kFewFolded) {
+        Tree->expandAll();
+    } else {
+        for (const QModelIndex &level : folded)
+            Tree->expand(level);
+    }
     scrollToNoted();
     if (mNbLevelLabel)
         mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));

@@ -12,6 +12,28 @@ int TreeRowDelegate::margin(const QStyleOptionViewItem &option)
     return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
 }
 
+const TreeRowDelegate::LaidOut &TreeRowDelegate::laidOutRow(const QString &text,
+                                                            const QFont &font) const
+{
+    // A tree shows a few dozen rows; a bound keeps a long scroll through 1000 levels from
+    // keeping them all.
+    constexpr qsizetype kKept = 256;
+    if (font != mTextFont || mTexts.size() >= kKept) {
+        mTexts.clear();
+        mTextFont = font;
+    }
+    auto it = mTexts.find(text);
+    if (it == mTexts.end()) {
+        LaidOut laid;
+        laid.text.setText(text);
+        laid.text.setTextFormat(Qt::PlainText);
+        laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
+        laid.width = QFontMetrics(font).horizontalAdvance(text);
+        it = mTexts.insert(text, laid);
+    }
+    return *it;
+}
+
 void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
 {
@@ -41,8 +63,11 @@ void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
             option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     const QRect textRect = option.rect.adjusted(
             iconRect.right() + 1 - option.rect.left() + 2 * space, 0, -space, 0);
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
+    const QPoint textAt(textRect.left(),
+                        textRect.top() + (textRect.height() - option.fontMetrics.height()) / 2);
+    painter->setClipRect(textRect, Qt::IntersectClip);
+    painter->drawStaticText(textAt,
+                            laidOutRow(index.data(Qt::DisplayRole).toString(), option.font).text);
     painter->restore();
 
     if (option.state & QStyle::State_HasFocus) {
@@ -60,9 +85,9 @@ QSize TreeRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModel
 {
     const int space = margin(option);
     const QFontMetrics &metrics = option.fontMetrics;
-    const QString text = index.data(Qt::DisplayRole).toString();
     const QSize iconSize = option.decorationSize;
-    return {iconSize.width() + metrics.horizontalAdvance(text) + 4 * space,
+    const int width = laidOutRow(index.data(Qt::DisplayRole).toString(), option.font).width;
+    return {iconSize.width() + width + 4 * space,
             qMax(iconSize.height(), metrics.height()) + 2 * space};
 }
 
