@@ -184,7 +184,8 @@ private:
     // tree scrolled to it. While the tree waits it is only noted for later.
     void makeVisible(int kind, int number);
     void scrollToNoted();
-    // Lists the whole document anew, every level node expanded, in one step.
+    // Lists the whole document with every level node expanded: one of the shape the tree lists
+    // already by changing a few rows, any other anew in one step.
     void listDocument();
     void clearObjectChecks();
     void fitOuterSize();
