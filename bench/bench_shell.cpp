@@ -60,7 +60,8 @@ struct Fixture
                                  &error))
             qFatal("large.map: %s", qPrintable(error));
         window = std::make_unique<MainWindow>(prompter);
-        window->endProgram = [] {};
+        window->endProgram = [] {
+        };
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()))
             qWarning("the window was not shown");
@@ -141,7 +142,7 @@ void openBesideLoadMap(benchmark::State &state, const QString &name, OpenMode mo
         aloneTotal += aloneNs;
         ++rounds;
         if (f.window->store().levelCount() != kLevelCapacity
-            || !f.window->node(MainWindow::scenarioKey(kLevelCapacity)))
+            || !f.window->node(MainWindow::scenarioKey(kLevelCapacity)).isValid())
             state.SkipWithError("the map was not opened");
     }
     record(state, caseName(mode, name), windowTotal, rounds);
@@ -181,12 +182,10 @@ void BM_ScenarioNodes(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         w.clearDocument();
-        w.beginTreeBatch();
-        for (int i = 0; i < levels; ++i) {
-            w.MarkerNouvNiv();
+        w.store().setLevelCount(levels);
+        w.rebuildTree();
+        for (int i = 0; i < levels; ++i)
             w.store().setLevelScenar(i, 1);
-        }
-        w.endTreeBatch();
         QCoreApplication::processEvents();
         state.ResumeTiming();
         timer.start();
@@ -224,7 +223,8 @@ int runChild(const QString &which, int argc, char **argv)
     std::unique_ptr<QMainWindow> window;
     if (which == QLatin1String("editor")) {
         auto *editor = new MainWindow(prompter);
-        editor->endProgram = [] {};
+        editor->endProgram = [] {
+        };
         window.reset(editor);
     } else {
         window = std::make_unique<QMainWindow>();

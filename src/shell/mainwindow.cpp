@@ -4,10 +4,11 @@
 #include "document/fileops.h"
 #include "document/numerictext.h"
 #include "levelpage.h"
+#include "leveltreemodel.h"
 #include "menushortcutfilter.h"
 #include "scenariopage.h"
 #include "treeicons.h"
-#include "treenodeitem.h"
+#include "treerowdelegate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,9 +20,10 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSessionManager>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace Vortalis {
 
@@ -189,24 +191,21 @@ void MainWindow::createMenus()
 
 void MainWindow::createTree()
 {
-
-    Tree = new QTreeWidget(centralWidget());
+    Tree = new QTreeView(centralWidget());
+    mTreeModel = new LevelTreeModel(Tree);
+    Tree->setModel(mTreeModel);
+    Tree->setItemDelegate(new TreeRowDelegate(Tree));
     Tree->setObjectName(QStringLiteral("Tree"));
     Tree->setGeometry(8, 0, 129, 489);
     Tree->setHeaderHidden(true);
-    Tree->setColumnCount(1);
     Tree->setIconSize(QSize(TreeIcons::kSize, TreeIcons::kSize));
     Tree->setIndentation(16);
     Tree->setUniformRowHeights(true);
     Tree->setRootIsDecorated(true);
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(Tree, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item, int) { onNodeClicked(item); });
-    // The tree tells which level nodes are expanded, so that a batch need not ask each item.
-    connect(Tree, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem *item) { noteExpanded(item, true); });
-    connect(Tree, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem *item) { noteExpanded(item, false); });
+    // Also a click on the node already chosen shows its page again.
+    connect(Tree, &QTreeView::clicked, this,
+            [this](const QModelIndex &index) { onNodeClicked(index); });
     // Enter on a node does what a click does.
     Tree->installEventFilter(this);
 }
@@ -216,8 +215,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == Tree && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && key->modifiers() == Qt::NoModifier && Tree->currentItem()) {
-            onNodeClicked(Tree->currentItem());
+            && key->modifiers() == Qt::NoModifier && Tree->currentIndex().isValid()) {
+            onNodeClicked(Tree->currentIndex());
             return true;
         }
     }
@@ -327,284 +326,162 @@ void MainWindow::MarkerNouvNiv()
 {
     const int number = int(NumericText::value(mStore.NbLevel())) + 1;
     mStore.setLevelCount(number);
-    if (mNbLevelLabel && mTreeBatch == 0)
+    if (mTreeWaits) {
+        makeVisible(LevelTreeModel::Map, number);
+        return;
+    }
+    if (mNbLevelLabel)
         mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
-
-    // A cleared document's nodes for this number are the same nodes: they are kept.
-    QTreeWidgetItem *level = nodeOf(LevelNode, number);
-    if (!level)
-        level = addNode(nullptr, LevelNode, number);
-    if (!nodeOf(MapNode, number))
-        addNode(level, MapNode, number);
-    makeVisible(MapNode, number);
+    mTreeModel->setLevelCount(number);
+    makeVisible(LevelTreeModel::Map, number);
 }
 
 QString MainWindow::levelKey(int number)
 {
-    return TreeNodeItem::keyOf(TreeNodeItem::Level, number);
+    return LevelTreeModel::keyOf(LevelTreeModel::Level, number);
 }
 
 QString MainWindow::mapKey(int number)
 {
-    return TreeNodeItem::keyOf(TreeNodeItem::Map, number);
+    return LevelTreeModel::keyOf(LevelTreeModel::Map, number);
 }
 
 QString MainWindow::scenarioKey(int number)
 {
-    return TreeNodeItem::keyOf(TreeNodeItem::Scenario, number);
+    return LevelTreeModel::keyOf(LevelTreeModel::Scenario, number);
 }
 
-QTreeWidgetItem *MainWindow::node(const QString &key) const
+QModelIndex MainWindow::node(const QString &key) const
 {
-    const int space = key.indexOf(QLatin1Char(' '));
-    if (space < 0)
-        return nullptr;
-    const QStringView prefix = QStringView(key).left(space);
-    NodeKind kind;
-    if (prefix == QLatin1String("Niv"))
-        kind = LevelNode;
-    else if (prefix == QLatin1String("Map"))
-        kind = MapNode;
-    else if (prefix == QLatin1String("Scenar"))
-        kind = ScenarioNode;
-    else
-        return nullptr;
-    bool ok = false;
-    const int number = QStringView(key).mid(space + 1).toInt(&ok);
-    // Keys are exact texts: "Niv 07" is not the key of level 7.
-    if (!ok || number < 1 || key.size() != space + 1 + QString::number(number).size())
-        return nullptr;
-    return nodeOf(kind, number);
+    return mTreeModel->indexOf(key);
 }
 
-QString MainWindow::nodeKey(const QTreeWidgetItem *item) const
+QString MainWindow::nodeKey(const QModelIndex &index) const
 {
-    const TreeNodeItem *node = TreeNodeItem::of(item);
-    return node ? node->key() : QString();
+    return mTreeModel->keyOf(index);
 }
 
-QTreeWidgetItem *MainWindow::nodeOf(NodeKind kind, int number) const
+void MainWindow::makeVisible(int kind, int number)
 {
-    if (number < 0 || size_t(number) >= mNodeTable.size())
-        return nullptr;
-    return mNodeTable[size_t(number)][kind];
-}
-
-QTreeWidgetItem *MainWindow::addNode(QTreeWidgetItem *parent, NodeKind kind, int number)
-{
-    if (number < 0)
-        return nullptr;
-    if (QTreeWidgetItem *existing = nodeOf(kind, number))
-        return existing;
-    if (size_t(number) >= mNodeTable.size())
-        mNodeTable.resize(size_t(number) + 1, {nullptr, nullptr, nullptr});
-    auto *item = new TreeNodeItem(TreeNodeItem::Kind(kind), number);
-    if (parent)
-        parent->addChild(item);
-    else if (mTreeBatch > 0)
-        mPendingTop.append(item);
-    else
-        Tree->addTopLevelItem(item);
-    mNodeTable[size_t(number)][kind] = item;
-    return item;
-}
-
-void MainWindow::removeNode(NodeKind kind, int number)
-{
-    QTreeWidgetItem *item = nodeOf(kind, number);
-    if (!item)
+    mNotedKind = kind;
+    mNotedNumber = number;
+    if (mTreeWaits)
         return;
-    mNodeTable[size_t(number)][kind] = nullptr;
-    if (kind == LevelNode && size_t(number) < mExpandedLevels.size())
-        mExpandedLevels[size_t(number)] = 0;
-    if (!item->parent() && !mPendingTop.isEmpty())
-        mPendingTop.removeOne(item);
-    // Children go with their node.
-    for (int i = item->childCount() - 1; i >= 0; --i) {
-        const TreeNodeItem *child = TreeNodeItem::of(item->child(i));
-        if (child)
-            removeNode(NodeKind(child->kind()), child->number());
-    }
-    delete item;
+    Tree->expand(mTreeModel->nodeIndex(LevelTreeModel::Level, number));
+    scrollToNoted();
 }
 
-void MainWindow::clearTree()
+void MainWindow::scrollToNoted()
 {
-    mTreeStale = false;
-    mPendingVisibleNumber = 0;
-    mPendingExpand.clear();
-    mExpandedLevels.clear();
-    qDeleteAll(mPendingTop);
-    mPendingTop.clear();
-    Tree->clear();
-    mNodeTable.clear();
+    const QModelIndex index = mTreeModel->nodeIndex(LevelTreeModel::Kind(mNotedKind), mNotedNumber);
+    mNotedNumber = 0;
+    if (index.isValid())
+        Tree->scrollTo(index);
 }
 
-int MainWindow::levelNodeCount() const
+void MainWindow::listDocument()
 {
-    return Tree->topLevelItemCount() + int(mPendingTop.size());
-}
-
-QTreeWidgetItem *MainWindow::levelNodeAt(int index) const
-{
-    const int inTree = Tree->topLevelItemCount();
-    return index < inTree ? Tree->topLevelItem(index) : mPendingTop.value(index - inTree);
-}
-
-void MainWindow::makeVisible(NodeKind kind, int number)
-{
-    if (mTreeBatch > 0) {
-        // Level nodes come in ascending order, so a repeat is the last one noted.
-        if (!isLevelExpanded(number) && (mPendingExpand.empty() || mPendingExpand.back() != number))
-            mPendingExpand.push_back(number);
-        mPendingVisibleKind = kind;
-        mPendingVisibleNumber = number;
-        return;
-    }
-    QTreeWidgetItem *item = nodeOf(kind, number);
-    if (!item)
-        return;
-    if (QTreeWidgetItem *level = nodeOf(LevelNode, number))
-        level->setExpanded(true);
-    Tree->scrollToItem(item);
-}
-
-void MainWindow::noteExpanded(QTreeWidgetItem *item, bool expanded)
-{
-    const TreeNodeItem *node = TreeNodeItem::of(item);
-    if (!node || node->kind() != TreeNodeItem::Level)
-        return;
-    const int number = node->number();
-    if (number < 0)
-        return;
-    if (size_t(number) >= mExpandedLevels.size())
-        mExpandedLevels.resize(size_t(number) + 1, 0);
-    mExpandedLevels[size_t(number)] = expanded ? 1 : 0;
-}
-
-void MainWindow::beginTreeBatch()
-{
-    ++mTreeBatch;
-}
-
-void MainWindow::dropStaleNodes()
-{
-    mTreeStale = false;
     const int count = mStore.levelCount();
-    for (int i = levelNodeCount() - 1; i >= count; --i) {
-        if (const TreeNodeItem *level = TreeNodeItem::of(levelNodeAt(i)))
-            removeNode(LevelNode, level->number());
-    }
+    std::vector<char> hasScenario(size_t(count), 0);
+    int changes = std::abs(count - mTreeModel->levelCount());
     for (int number = 1; number <= count; ++number) {
-        if (mStore.levelScenar(number - 1) != 1)
-            removeNode(ScenarioNode, number);
+        hasScenario[size_t(number - 1)] = mStore.levelScenar(number - 1) == 1 ? 1 : 0;
+        if (bool(hasScenario[size_t(number - 1)]) != mTreeModel->hasScenarioNode(number))
+            ++changes;
     }
-}
-
-void MainWindow::endTreeBatch()
-{
-    if (mTreeBatch == 0 || --mTreeBatch > 0)
-        return;
-    if (mTreeStale)
-        dropStaleNodes();
-    if (!mPendingTop.isEmpty()) {
-        Tree->addTopLevelItems(mPendingTop);
-        mPendingTop.clear();
+    // A document listed over one of the same shape changes a few rows, and keeps the tree's
+    // layout; any other is listed anew in one step rather than a row at a time.
+    constexpr int kFewChanges = 32;
+    const bool anew = changes > kFewChanges;
+    if (anew) {
+        mTreeModel->resetLevels(std::move(hasScenario));
+    } else {
+        mTreeModel->setLevelCount(count);
+        for (int number = 1; number <= count; ++number) {
+            if (hasScenario[size_t(number - 1)])
+                mTreeModel->addScenarioNode(number);
+            else
+                mTreeModel->removeScenarioNode(number);
+        }
     }
-    expandPendingLevels();
-    if (QTreeWidgetItem *item = nodeOf(mPendingVisibleKind, mPendingVisibleNumber))
-        Tree->scrollToItem(item);
-    mPendingVisibleNumber = 0;
+    std::vector<QModelIndex> folded;
+    for (int row = 0; row < count; ++row) {
+        const QModelIndex level = mTreeModel->index(row, 0);
+        if (anew || !Tree->isExpanded(level))
+            folded.push_back(level);
+    }
+    // Many at once in one layout of the tree; a few folded by the user one by one, which lays
+    // out just those.
+    constexpr size_t kFewFolded = 32;
+    if (folded.size() > kFewFolded) {
+        Tree->expandAll();
+    } else {
+        for (const QModelIndex &level : folded)
+            Tree->expand(level);
+    }
+    scrollToNoted();
     if (mNbLevelLabel)
         mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
 }
 
-bool MainWindow::isLevelExpanded(int number) const
-{
-    return number >= 0 && size_t(number) < mExpandedLevels.size()
-            && mExpandedLevels[size_t(number)];
-}
-
-void MainWindow::expandPendingLevels()
-{
-    // Reading a file expands its 1000 level nodes here. Item by item, each expansion searched
-    // the item's row among its siblings and signalled, a large part of opening the file. A level
-    // node listed in order sits at the row of its number less one, so its index is taken from
-    // the model by row. Nothing but the note kept here listens to the tree's expansion signals,
-    // so they are held back and the note is taken directly.
-    QAbstractItemModel *model = Tree->model();
-    const QSignalBlocker quiet(Tree);
-    for (int number : mPendingExpand) {
-        // A node removed since it was noted is simply gone; one expanded since needs nothing.
-        QTreeWidgetItem *item = nodeOf(LevelNode, number);
-        if (!item || isLevelExpanded(number))
-            continue;
-        const int row = number - 1;
-        if (row >= 0 && row < Tree->topLevelItemCount() && Tree->topLevelItem(row) == item)
-            Tree->setExpanded(model->index(row, 0), true);
-        else
-            item->setExpanded(true);
-        noteExpanded(item, true);
-    }
-    mPendingExpand.clear();
-}
-
 void MainWindow::addScenarioNode(int number)
 {
-    QTreeWidgetItem *level = nodeOf(LevelNode, number);
-    if (!level)
+    if (number < 1 || number > (mTreeWaits ? mStore.levelCount() : mTreeModel->levelCount()))
         return;
-    if (!nodeOf(ScenarioNode, number))
-        addNode(level, ScenarioNode, number);
-    makeVisible(ScenarioNode, number);
+    // While the tree waits, the level's flag gives it the node once it is listed.
+    if (!mTreeWaits)
+        mTreeModel->addScenarioNode(number);
+    makeVisible(LevelTreeModel::Scenario, number);
 }
 
 void MainWindow::removeScenarioNode(int number)
 {
-    removeNode(ScenarioNode, number);
+    mTreeModel->removeScenarioNode(number);
 }
 
 void MainWindow::removeLevelNodes(int number)
 {
-    removeNode(MapNode, number);
-    removeNode(ScenarioNode, number);
-    removeNode(LevelNode, number);
+    if (number >= 1 && number == mTreeModel->levelCount())
+        mTreeModel->setLevelCount(number - 1);
 }
 
 void MainWindow::rebuildScenarioNodes()
 {
-    beginTreeBatch();
     const int count = mStore.levelCount();
+    // Levels counted while the tree waited are listed now, the map node noted expanded.
+    mTreeModel->setLevelCount(count);
+    if (mNotedNumber > 0)
+        Tree->expand(mTreeModel->nodeIndex(LevelTreeModel::Level, mNotedNumber));
     for (int number = 1; number <= count; ++number) {
         // A node that stays is made visible as a new one would be: the user sees every
-        // scenario of the levels in their new places.
-        if (mStore.levelScenar(number - 1) == 1)
-            addScenarioNode(number);
-        else
-            removeScenarioNode(number);
+        // scenario of the levels in their new places. The tree lays itself out once, at the
+        // scroll, so expanding here only notes the level.
+        if (mStore.levelScenar(number - 1) == 1) {
+            mTreeModel->addScenarioNode(number);
+            Tree->expand(mTreeModel->nodeIndex(LevelTreeModel::Level, number));
+            mNotedKind = LevelTreeModel::Scenario;
+            mNotedNumber = number;
+        } else {
+            mTreeModel->removeScenarioNode(number);
+        }
     }
-    endTreeBatch();
+    scrollToNoted();
 }
 
 void MainWindow::rebuildTree()
 {
-    beginTreeBatch();
-    if (mTreeStale)
-        dropStaleNodes();
+    // The last node a level by level listing would have made visible.
     const int count = mStore.levelCount();
-    bool ordered = levelNodeCount() == count;
-    for (int i = 0; ordered && i < count; ++i)
-        ordered = levelNodeAt(i) == nodeOf(LevelNode, i + 1) && nodeOf(MapNode, i + 1);
-    if (!ordered) {
-        clearTree();
-        for (int number = 1; number <= count; ++number) {
-            QTreeWidgetItem *level = addNode(nullptr, LevelNode, number);
-            addNode(level, MapNode, number);
-            makeVisible(MapNode, number);
+    mNotedKind = LevelTreeModel::Map;
+    mNotedNumber = count;
+    for (int number = count; number >= 1; --number) {
+        if (mStore.levelScenar(number - 1) == 1) {
+            mNotedKind = LevelTreeModel::Scenario;
+            mNotedNumber = number;
+            break;
         }
     }
-    rebuildScenarioNodes();
-    endTreeBatch();
+    listDocument();
 }
 
 // --- Pages ---
@@ -622,7 +499,7 @@ void MainWindow::showPage(int index)
 void MainWindow::showBlankPage()
 {
     showPage(0);
-    Tree->setCurrentItem(nullptr);
+    Tree->setCurrentIndex(QModelIndex());
     Tree->clearSelection();
 }
 
@@ -637,15 +514,20 @@ int MainWindow::shownPage() const
 
 // --- Node click ---
 
-void MainWindow::onNodeClicked(QTreeWidgetItem *item)
+void MainWindow::onNodeClicked(const QString &key)
 {
-    if (!item)
+    onNodeClicked(node(key));
+}
+
+void MainWindow::onNodeClicked(const QModelIndex &index)
+{
+    const QString key = nodeKey(index);
+    if (key.isEmpty())
         return;
     // 1. The scenario page belongs to the level that is current until now.
     storeScenarioPage();
 
     // 2. Prefix and level number from the key.
-    const QString key = nodeKey(item);
     const int space = key.indexOf(QLatin1Char(' '));
     const QString prefix = space < 0 ? key : key.left(space);
     const QByteArray rest = space < 0 ? QByteArray() : key.mid(space).toLatin1();

@@ -17,12 +17,13 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QModelIndex;
+class QTreeView;
 
 namespace Vortalis {
 
 class LevelPage;
+class LevelTreeModel;
 class MapPage;
 class MailClient;
 class ScenarioPage;
@@ -44,7 +45,7 @@ public:
     Prompter &prompter() { return mPrompter; }
 
     // Controls, under the names the rest of the editor uses.
-    QTreeWidget *Tree = nullptr;
+    QTreeView *Tree = nullptr;
     std::array<QWidget *, 4> Pict{}; // 0 blank, 1 level page, 2 map page, 3 scenario page
     LevelPage *levelPage = nullptr;
     QComboBox *cDecor = nullptr; // on the level page
@@ -75,23 +76,21 @@ public:
     static QString levelKey(int number);
     static QString mapKey(int number);
     static QString scenarioKey(int number);
-    QTreeWidgetItem *node(const QString &key) const;
-    QString nodeKey(const QTreeWidgetItem *item) const;
+    // Invalid when the tree does not list the node.
+    QModelIndex node(const QString &key) const;
+    QString nodeKey(const QModelIndex &index) const;
     // Adds the scenario node under its level node and makes it visible; an existing node is
     // only made visible.
     void addScenarioNode(int number);
     void removeScenarioNode(int number); // a missing node is ignored
-    // Gives exactly the levels 1..count whose flag is 1 a scenario node.
+    // Gives exactly the levels 1..count whose flag is 1 a scenario node and makes each visible;
+    // the tree lists levels 1..count afterwards.
     void rebuildScenarioNodes();
-    // Removes the map, scenario and level nodes of a level; missing ones are ignored.
+    // Removes the map, scenario and level nodes of the last level listed; any other number is
+    // ignored, as the tree always lists levels 1..count.
     void removeLevelNodes(int number);
     // Lists exactly the levels 1..count in the tree, with their scenario nodes.
     void rebuildTree();
-    // While a batch is open, new level nodes wait outside the tree and nodes are not scrolled
-    // to one by one: the outermost batch's end inserts the waiting nodes at once, expands them
-    // and scrolls to the last node made visible. Lookups by key see waiting nodes too.
-    void beginTreeBatch();
-    void endTreeBatch();
 
     // --- Pages ---
     void showPage(int index); // hides the other pages
@@ -105,7 +104,8 @@ public:
     quint64 documentGeneration() const { return mDocumentGeneration; }
 
     // --- Node click ---
-    void onNodeClicked(QTreeWidgetItem *item);
+    void onNodeClicked(const QModelIndex &index);
+    void onNodeClicked(const QString &key);
 
     // --- Menus ---
     void mnuFile_Click(int index);
@@ -129,9 +129,8 @@ public:
     bool readMapFile(const QString &name);
     // Shows the chooser with the caption; afterwards Fichier holds its outcome.
     void showChooser(const QString &caption);
-    // Empties the document and the tree (count 0, every level blank). Inside a tree batch the
-    // nodes stay until the batch ends, so that the levels listed again keep theirs: the nodes of
-    // a level depend on its number alone.
+    // Empties the document and the tree (count 0, every level blank). While a file is read the
+    // tree waits and lists the new document once it is read.
     void clearDocument();
 
     // --- Exit ---
@@ -181,35 +180,25 @@ private:
     void createTree();
     void createPages();
     void startUp();
-    // The three nodes of a level, as TreeNodeItem counts them.
-    enum NodeKind { LevelNode = 0, MapNode = 1, ScenarioNode = 2 };
-    QTreeWidgetItem *nodeOf(NodeKind kind, int number) const;
-    QTreeWidgetItem *addNode(QTreeWidgetItem *parent, NodeKind kind, int number);
-    // Makes the map or scenario node of a level visible. In a batch it only notes the level,
-    // without touching the items, which a large document has long pushed out of the caches.
-    void makeVisible(NodeKind kind, int number);
-    void noteExpanded(QTreeWidgetItem *item, bool expanded);
-    bool isLevelExpanded(int number) const;
-    void expandPendingLevels();
+    // Makes the map or scenario node of a level visible: its level node is expanded and the
+    // tree scrolled to it. While the tree waits it is only noted for later.
+    void makeVisible(int kind, int number);
+    void scrollToNoted();
+    // Lists the whole document with every level node expanded: one of the shape the tree lists
+    // already by changing a few rows, any other anew in one step.
+    void listDocument();
     void clearObjectChecks();
-    void removeNode(NodeKind kind, int number);
-    void clearTree();
-    void dropStaleNodes();
-    int levelNodeCount() const;
-    QTreeWidgetItem *levelNodeAt(int index) const;
     void fitOuterSize();
 
     Prompter &mPrompter;
     LevelStore mStore;
     QLabel *mNbLevelLabel = nullptr;
-    std::vector<std::array<QTreeWidgetItem *, 3>> mNodeTable; // by level number
-    int mTreeBatch = 0;
-    NodeKind mPendingVisibleKind = MapNode;
-    int mPendingVisibleNumber = 0; // 0: none
-    std::vector<char> mExpandedLevels; // by level number: its node is expanded
-    QList<QTreeWidgetItem *> mPendingTop; // level nodes waiting for the batch's end
-    std::vector<int> mPendingExpand; // numbers of level nodes to expand at the batch's end
-    bool mTreeStale = false; // nodes of a cleared document wait to be reused or removed
+    LevelTreeModel *mTreeModel = nullptr;
+    // Set while a file is read or a level inserted: the store changes step by step and the tree
+    // follows in one go at the end, instead of laying itself out and scrolling once per level.
+    bool mTreeWaits = false;
+    int mNotedKind = 0; // the node to scroll to; a LevelTreeModel::Kind
+    int mNotedNumber = 0; // 0: none
     quint64 mDocumentGeneration = 0;
     MenuShortcutFilter *mShortcutFilter = nullptr;
     bool mExitDone = false;

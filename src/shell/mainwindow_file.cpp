@@ -4,8 +4,7 @@
 #include "document/fileops.h"
 #include "document/mapfile.h"
 #include "fichiers.h"
-
-#include <QTreeWidget>
+#include "leveltreemodel.h"
 
 namespace Vortalis {
 
@@ -76,13 +75,10 @@ void MainWindow::showChooser(const QString &caption)
 
 void MainWindow::clearDocument()
 {
-    // Removing every node at once is the same as removing them level by level. In a batch the
-    // nodes that the new document lists again are kept instead; the others go at its end.
-    if (mTreeBatch > 0)
-        mTreeStale = true;
-    else
-        clearTree();
+    // Removing every node at once is the same as removing them level by level.
     mStore.setLevelCount(0);
+    if (!mTreeWaits)
+        mTreeModel->setLevelCount(0);
     mStore.blankAll();
     ++mDocumentGeneration;
 }
@@ -129,20 +125,22 @@ bool MainWindow::readMapFile(const QString &name)
         clearDocument();
         cleared = true;
     };
-    steps.level = [this] { MarkerNouvNiv(); };
-    steps.scenario = [this](int level) { addScenarioNode(level + 1); };
+    steps.level = [this] {
+        MarkerNouvNiv();
+    };
+    steps.scenario = [this](int level) {
+        addScenarioNode(level + 1);
+    };
 
-    beginTreeBatch();
+    mTreeWaits = true;
     const MapFile::LoadResult result = MapFile::LoadMap(mStore, path, steps);
-    endTreeBatch();
-    // The steps list levels 1 to the count in order and the scenarios they meet, and the end of
-    // the batch drops what the previous document had beyond that; only a file whose levels
-    // do not follow that pattern needs the tree rebuilt.
-    if (cleared && levelNodeCount() != mStore.levelCount())
-        rebuildTree();
-
-    if (cleared)
+    mTreeWaits = false;
+    // The tree lists the document as read, levels 1 to the count with the scenario nodes their
+    // flags give, whatever order the file had them in.
+    if (cleared) {
+        listDocument();
         showBlankPage();
+    }
 
     if (!result.accepted()) {
         if (result.status == MapFile::LoadResult::NotAMap)
@@ -166,9 +164,9 @@ MainWindow::SaveOutcome MainWindow::saveMap(bool askName)
     if (mStore.Fichier.isEmpty() || askName) {
         showChooser(QStringLiteral("Enregistrer"));
         if (!mStore.Fichier.isEmpty() && FileOps::canOpenForReading(mapPath(mStore.Fichier))) {
-            const auto answer = mPrompter.ask(
-                    {QStringLiteral("Attention ce fichier existe déjà remplacer ?"),
-                     Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 1});
+            const auto answer
+                    = mPrompter.ask({QStringLiteral("Attention ce fichier existe déjà remplacer ?"),
+                                     Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 1});
             if (answer != Prompter::Answer::Yes)
                 mStore.Fichier.clear();
         }

@@ -4,6 +4,7 @@
 #include "ajoutdialog.h"
 #include "document/levelshift.h"
 #include "document/numerictext.h"
+#include "leveltreemodel.h"
 #include "scenariopage.h"
 
 #include <QAction>
@@ -51,11 +52,14 @@ void MainWindow::insertLevel()
     if (currentMoves && shownPage() == 3)
         SaveTxt();
 
-    beginTreeBatch();
     LevelShift::insertBlankLevel(mStore, index);
+    // The tree follows once the scenario nodes are known: one layout, not one per step.
+    mTreeWaits = true;
     MarkerNouvNiv();
+    mTreeWaits = false;
+    if (mNbLevelLabel)
+        mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
     rebuildScenarioNodes();
-    endTreeBatch();
 
     if (currentMoves)
         leaveMovedLevel();
@@ -70,14 +74,13 @@ void MainWindow::deleteLevel()
     if (current < 0 || current >= count)
         return;
 
-    const auto answer = mPrompter.ask(
-            {QStringLiteral("Etes vous sur de vouloir supprimer le niveau ")
-                     + QString::fromLatin1(NumericText::plain(current + 1)),
-             Prompter::Buttons::OkCancel, Prompter::Icon::Exclamation, 1});
+    const auto answer
+            = mPrompter.ask({QStringLiteral("Etes vous sur de vouloir supprimer le niveau ")
+                                     + QString::fromLatin1(NumericText::plain(current + 1)),
+                             Prompter::Buttons::OkCancel, Prompter::Icon::Exclamation, 1});
     if (answer != Prompter::Answer::Ok)
         return;
 
-    beginTreeBatch();
     // One number fewer is listed: the last level's nodes go, whichever level is deleted.
     removeLevelNodes(count);
     LevelShift::removeLevel(mStore, current);
@@ -85,7 +88,6 @@ void MainWindow::deleteLevel()
     if (mNbLevelLabel)
         mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
     rebuildScenarioNodes();
-    endTreeBatch();
 
     // The page on show belonged to the deleted level.
     leaveMovedLevel();

@@ -200,25 +200,25 @@ private slots:
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(typeAndOk(QStringLiteral("three"), &caption));
         f.click(QStringLiteral("Map 2"));
-        w.Tree->setCurrentItem(w.node(QStringLiteral("Map 2")));
+        w.Tree->setCurrentIndex(w.node(QStringLiteral("Map 2")));
         // A level node the user folded is made visible again: its map node shows.
-        w.node(QStringLiteral("Niv 1"))->setExpanded(false);
+        w.Tree->setExpanded(w.node(QStringLiteral("Niv 1")), false);
         w.mnuFile_Click(1);
         QCOMPARE(caption, QStringLiteral("Charger"));
         for (int n = 1; n <= 3; ++n)
-            QVERIFY(w.node(MainWindow::levelKey(n))->isExpanded());
+            QVERIFY(w.Tree->isExpanded(w.node(MainWindow::levelKey(n))));
         QCOMPARE(f.treeKeys(),
                  QStringList({"Niv 1 [Map 1]", "Niv 2 [Map 2,Scenar 2]", "Niv 3 [Map 3]"}));
         // Nothing of the previous document stays on show or chosen.
         QCOMPARE(w.shownPage(), 0);
-        QVERIFY(!w.Tree->currentItem());
+        QVERIFY(!w.Tree->currentIndex().isValid());
         QCOMPARE(w.store().NbLevel(), QByteArray("3"));
         QCOMPARE(w.store().Fichier, QStringLiteral("three"));
         QCOMPARE(int(w.store().levelDecor(2)), 2);
         QCOMPARE(w.store().cell(2, 1, 3), 'e');
         QCOMPARE(int(w.store().levelScenar(5)), 0);
         QCOMPARE(w.store().cell(6, 4, 4), ' ');
-        QVERIFY(w.node(QStringLiteral("Niv 2"))->isExpanded());
+        QVERIFY(w.Tree->isExpanded(w.node(QStringLiteral("Niv 2"))));
         QCOMPARE(f.prompter.texts(), QStringList{kDestroy});
     }
 
@@ -234,9 +234,9 @@ private slots:
             f.prompter.onDialog(typeAndOk(QStringLiteral("three")));
             w.mnuFile_Click(1);
             for (int n = 1; n <= 3; ++n)
-                QVERIFY2(w.node(MainWindow::levelKey(n))->isExpanded(),
+                QVERIFY2(w.Tree->isExpanded(w.node(MainWindow::levelKey(n))),
                          qPrintable(QString::number(n)));
-            w.node(QStringLiteral("Niv 2"))->setExpanded(false);
+            w.Tree->setExpanded(w.node(QStringLiteral("Niv 2")), false);
         }
         QCOMPARE(f.prompter.unexpected, 0);
     }

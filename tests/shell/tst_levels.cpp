@@ -16,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -55,10 +55,11 @@ QList<int> marks(const MainWindow &window)
 QList<int> scenarioNodes(const MainWindow &window)
 {
     QList<int> out;
-    for (int i = 0; i < window.Tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *level = window.Tree->topLevelItem(i);
-        for (int c = 0; c < level->childCount(); ++c) {
-            const QString key = window.nodeKey(level->child(c));
+    const QAbstractItemModel *model = window.Tree->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex level = model->index(i, 0);
+        for (int c = 0; c < model->rowCount(level); ++c) {
+            const QString key = window.nodeKey(model->index(c, 0, level));
             if (key.startsWith(QLatin1String("Scenar ")))
                 out << key.mid(7).toInt();
         }
@@ -69,11 +70,12 @@ QList<int> scenarioNodes(const MainWindow &window)
 QStringList levelKeys(const MainWindow &window)
 {
     QStringList out;
-    for (int i = 0; i < window.Tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *level = window.Tree->topLevelItem(i);
+    const QAbstractItemModel *model = window.Tree->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        const QModelIndex level = model->index(i, 0);
         out << window.nodeKey(level);
-        for (int c = 0; c < level->childCount(); ++c)
-            out << window.nodeKey(level->child(c));
+        for (int c = 0; c < model->rowCount(level); ++c)
+            out << window.nodeKey(model->index(c, 0, level));
     }
     return out;
 }
@@ -83,7 +85,7 @@ void verifyCheckBoxesMatchTree(MainWindow &window)
 {
     for (int number = 1; number <= window.store().levelCount(); ++number) {
         window.onNodeClicked(window.node(MainWindow::levelKey(number)));
-        const bool hasNode = window.node(MainWindow::scenarioKey(number)) != nullptr;
+        const bool hasNode = window.node(MainWindow::scenarioKey(number)).isValid();
         QVERIFY2(window.cSenar->isChecked() == hasNode, qPrintable(QString::number(number)));
         QCOMPARE(window.store().levelScenar(number - 1) == 1, hasNode);
     }
@@ -155,7 +157,7 @@ private slots:
         QCOMPARE(levelKeys(*mWindow).filter(QStringLiteral("Map ")),
                  (QStringList{"Map 1", "Map 2", "Map 3", "Map 4"}));
         QVERIFY(isBlank(mWindow->store(), 4));
-        QVERIFY(mWindow->node(QStringLiteral("Map 4"))->parent()->isExpanded());
+        QVERIFY(mWindow->Tree->isExpanded(mWindow->node(QStringLiteral("Map 4")).parent()));
         verifyCheckBoxesMatchTree(*mWindow);
     }
 
@@ -202,8 +204,8 @@ private slots:
         QVERIFY(mPrompter->messages[0].text.contains(QLatin1String("1000")));
         QCOMPARE(mWindow->store().levelCount(), kLevelCapacity);
         QCOMPARE(markOf(mWindow->store(), 999), 1000);
-        QCOMPARE(mWindow->Tree->topLevelItemCount(), kLevelCapacity);
-        QVERIFY(mWindow->node(QStringLiteral("Scenar 1000")));
+        QCOMPARE(mWindow->Tree->model()->rowCount(), kLevelCapacity);
+        QVERIFY(mWindow->node(QStringLiteral("Scenar 1000")).isValid());
     }
 
     void deleteLevelOfSeveral_data()
@@ -243,9 +245,9 @@ private slots:
         QCOMPARE(mWindow->store().levelCount(), count - 1);
         QCOMPARE(::marks(*mWindow), marks);
         QCOMPARE(scenarioNodes(*mWindow), scenarios);
-        QCOMPARE(mWindow->Tree->topLevelItemCount(), count - 1);
-        QVERIFY(!mWindow->node(MainWindow::levelKey(count)));
-        QVERIFY(!mWindow->node(MainWindow::mapKey(count)));
+        QCOMPARE(mWindow->Tree->model()->rowCount(), count - 1);
+        QVERIFY(!mWindow->node(MainWindow::levelKey(count)).isValid());
+        QVERIFY(!mWindow->node(MainWindow::mapKey(count)).isValid());
         QVERIFY(isBlank(mWindow->store(), count - 1));
         // The level page of the deleted level is not left on show for another one.
         QCOMPARE(mWindow->shownPage(), 0);
@@ -276,7 +278,7 @@ private slots:
         mWindow->mnuNiv[1]->trigger();
         QCOMPARE(mPrompter->messages.size(), 1);
         QCOMPARE(mWindow->store().levelCount(), 0);
-        QCOMPARE(mWindow->Tree->topLevelItemCount(), 0);
+        QCOMPARE(mWindow->Tree->model()->rowCount(), 0);
 
         // The next insertion lists level 1 again, blank.
         scriptAjout(*mPrompter, 0);
@@ -415,7 +417,7 @@ private slots:
         QFETCH(QList<int>, scenarios);
         makeDocument(4, {3, 4});
         for (int number = 1; number <= 4; ++number)
-            mWindow->node(MainWindow::levelKey(number))->setExpanded(false);
+            mWindow->Tree->setExpanded(mWindow->node(MainWindow::levelKey(number)), false);
 
         if (insert) {
             scriptAjout(*mPrompter, 1);
@@ -428,7 +430,7 @@ private slots:
 
         QCOMPARE(scenarioNodes(*mWindow), scenarios);
         for (int number : scenarios) {
-            QVERIFY2(mWindow->node(MainWindow::levelKey(number))->isExpanded(),
+            QVERIFY2(mWindow->Tree->isExpanded(mWindow->node(MainWindow::levelKey(number))),
                      qPrintable(QString::number(number)));
         }
     }

@@ -56,9 +56,9 @@ private slots:
         MainWindow &w = *f.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("Editeur de niveaux Vortalis 1.2"));
         QCOMPARE(f.treeKeys(), QStringList{QStringLiteral("Niv 1 [Map 1]")});
-        QCOMPARE(w.node(QStringLiteral("Niv 1"))->text(0), QStringLiteral("Niveau 001"));
-        QCOMPARE(w.node(QStringLiteral("Map 1"))->text(0), QStringLiteral("Carte 001"));
-        QVERIFY(w.node(QStringLiteral("Niv 1"))->isExpanded());
+        QCOMPARE(w.node(QStringLiteral("Niv 1")).data().toString(), QStringLiteral("Niveau 001"));
+        QCOMPARE(w.node(QStringLiteral("Map 1")).data().toString(), QStringLiteral("Carte 001"));
+        QVERIFY(w.Tree->isExpanded(w.node(QStringLiteral("Niv 1"))));
         QCOMPARE(w.store().NbLevel(), QByteArray("1"));
         QCOMPARE(w.shownPage(), 0);
         for (int i = 1; i < 4; ++i) {
@@ -94,8 +94,12 @@ private slots:
         w.addScenarioNode(1);
         QCOMPARE(w.Tree->iconSize(), QSize(13, 13));
         auto picture = [&w](const QString &key) {
-            return w.node(key)->icon(0).pixmap(13, 13).toImage().convertToFormat(
-                    QImage::Format_ARGB32);
+            return w.node(key)
+                    .data(Qt::DecorationRole)
+                    .value<QIcon>()
+                    .pixmap(13, 13)
+                    .toImage()
+                    .convertToFormat(QImage::Format_ARGB32);
         };
         auto holds = [](const QImage &image, auto test) {
             for (int y = 0; y < image.height(); ++y)
@@ -208,20 +212,23 @@ private slots:
             w.MarkerNouvNiv();
         w.addScenarioNode(12);
         QCOMPARE(w.store().NbLevel(), QByteArray("12"));
-        QCOMPARE(w.node(QStringLiteral("Niv 12"))->text(0), QStringLiteral("Niveau 012"));
-        QCOMPARE(w.node(QStringLiteral("Map 12"))->text(0), QStringLiteral("Carte 012"));
-        QCOMPARE(w.node(QStringLiteral("Scenar 12"))->text(0), QStringLiteral("Scenario 12"));
-        QCOMPARE(w.node(QStringLiteral("Scenar 12"))->parent(), w.node(QStringLiteral("Niv 12")));
+        QCOMPARE(w.node(QStringLiteral("Niv 12")).data().toString(), QStringLiteral("Niveau 012"));
+        QCOMPARE(w.node(QStringLiteral("Map 12")).data().toString(), QStringLiteral("Carte 012"));
+        QCOMPARE(w.node(QStringLiteral("Scenar 12")).data().toString(),
+                 QStringLiteral("Scenario 12"));
+        QCOMPARE(w.node(QStringLiteral("Scenar 12")).parent(), w.node(QStringLiteral("Niv 12")));
         // Removing a node that is not there is no fault.
         w.removeScenarioNode(5);
         w.removeScenarioNode(12);
-        QVERIFY(!w.node(QStringLiteral("Scenar 12")));
-        QCOMPARE(w.Tree->topLevelItemCount(), 12);
+        QVERIFY(!w.node(QStringLiteral("Scenar 12")).isValid());
+        QCOMPARE(w.Tree->model()->rowCount(), 12);
 
         w.store().setLevelCount(999);
         w.MarkerNouvNiv();
-        QCOMPARE(w.node(QStringLiteral("Niv 1000"))->text(0), QStringLiteral("Niveau 1000"));
-        QCOMPARE(w.node(QStringLiteral("Map 1000"))->text(0), QStringLiteral("Carte 1000"));
+        QCOMPARE(w.node(QStringLiteral("Niv 1000")).data().toString(),
+                 QStringLiteral("Niveau 1000"));
+        QCOMPARE(w.node(QStringLiteral("Map 1000")).data().toString(),
+                 QStringLiteral("Carte 1000"));
     }
 
     void nodeClickSelectsLevelAndPage_data()
@@ -262,7 +269,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.Tree->setFocus();
-        w.Tree->setCurrentItem(w.node(QStringLiteral("Map 2")));
+        w.Tree->setCurrentIndex(w.node(QStringLiteral("Map 2")));
         QCOMPARE(w.shownPage(), 0);
         QTest::keyClick(w.Tree, Qt::Key_Return);
         QCOMPARE(int(w.store().CurLevel), 1);
@@ -285,7 +292,7 @@ private slots:
         QVERIFY(w.cSenar->isChecked());
         QVERIFY(w.levelPage->senarTag.isEmpty());
         QVERIFY(f.prompter.messages.isEmpty());
-        QVERIFY(w.node(QStringLiteral("Scenar 2")));
+        QVERIFY(w.node(QStringLiteral("Scenar 2")).isValid());
 
         // The box already shows the flag: no tag is left behind for the user.
         f.click(QStringLiteral("Niv 2"));
@@ -295,7 +302,7 @@ private slots:
         f.prompter.answer(Prompter::Answer::Ok);
         w.cSenar->click();
         QCOMPARE(f.prompter.texts(), QStringList{removeQuestion()});
-        QVERIFY(!w.node(QStringLiteral("Scenar 2")));
+        QVERIFY(!w.node(QStringLiteral("Scenar 2")).isValid());
         QCOMPARE(int(w.store().levelScenar(1)), 0);
 
         // A level of a decor that only a file can bring: no entry shown, value kept.
@@ -387,9 +394,9 @@ private slots:
         f.click(QStringLiteral("Niv 3"));
 
         w.cSenar->click();
-        QVERIFY(w.node(QStringLiteral("Scenar 3")));
-        QCOMPARE(w.node(QStringLiteral("Scenar 3"))->parent(), w.node(QStringLiteral("Niv 3")));
-        QVERIFY(w.node(QStringLiteral("Niv 3"))->isExpanded());
+        QVERIFY(w.node(QStringLiteral("Scenar 3")).isValid());
+        QCOMPARE(w.node(QStringLiteral("Scenar 3")).parent(), w.node(QStringLiteral("Niv 3")));
+        QVERIFY(w.Tree->isExpanded(w.node(QStringLiteral("Niv 3"))));
         QCOMPARE(int(w.store().levelScenar(2)), 1);
         QVERIFY(f.prompter.messages.isEmpty());
 
@@ -403,18 +410,18 @@ private slots:
         QVERIFY(w.cSenar->isChecked());
         QVERIFY(w.levelPage->senarTag.isEmpty());
         QCOMPARE(int(w.store().levelScenar(2)), 1);
-        QVERIFY(w.node(QStringLiteral("Scenar 3")));
+        QVERIFY(w.node(QStringLiteral("Scenar 3")).isValid());
 
         // OK: the node goes, the text stays in the store.
         f.prompter.answer(Prompter::Answer::Ok);
         w.cSenar->click();
         QCOMPARE(f.prompter.messages.size(), 2);
-        QVERIFY(!w.node(QStringLiteral("Scenar 3")));
+        QVERIFY(!w.node(QStringLiteral("Scenar 3")).isValid());
         QCOMPARE(int(w.store().levelScenar(2)), 0);
         QCOMPARE(w.store().scenarLine(2, 0), QByteArray("\"texte\""));
 
         w.cSenar->click();
-        QVERIFY(w.node(QStringLiteral("Scenar 3")));
+        QVERIFY(w.node(QStringLiteral("Scenar 3")).isValid());
         QCOMPARE(int(w.store().levelScenar(2)), 1);
         QCOMPARE(f.prompter.unexpected, 0);
     }

@@ -260,9 +260,9 @@ private slots:
 private:
     void click(const QString &key)
     {
-        QTreeWidgetItem *item = mWindow->node(key);
-        QVERIFY2(item, qPrintable(key));
-        mWindow->onNodeClicked(item);
+        const QModelIndex index = mWindow->node(key);
+        QVERIFY2(index.isValid(), qPrintable(key));
+        mWindow->onNodeClicked(index);
     }
 
     // Empties the editor and types ab and a break in colour 4, then c"d<tab>e in colour 9.

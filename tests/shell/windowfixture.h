@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <memory>
 
@@ -107,11 +107,12 @@ public:
     QStringList treeKeys() const
     {
         QStringList out;
-        for (int i = 0; i < window->Tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *level = window->Tree->topLevelItem(i);
+        const QAbstractItemModel *model = window->Tree->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex level = model->index(i, 0);
             QStringList children;
-            for (int k = 0; k < level->childCount(); ++k)
-                children << window->nodeKey(level->child(k));
+            for (int k = 0; k < model->rowCount(level); ++k)
+                children << window->nodeKey(model->index(k, 0, level));
             out << window->nodeKey(level) + QStringLiteral(" [") + children.join(QLatin1Char(','))
                             + QLatin1Char(']');
         }
@@ -120,9 +121,9 @@ public:
 
     void click(const QString &key)
     {
-        QTreeWidgetItem *item = window->node(key);
-        QVERIFY2(item, qPrintable(key));
-        window->onNodeClicked(item);
+        const QModelIndex index = window->node(key);
+        QVERIFY2(index.isValid(), qPrintable(key));
+        window->onNodeClicked(index);
     }
 
     ScriptedPrompter prompter;

@@ -1,0 +1,241 @@
+#include "leveltreemodel.h"
+
+#include "treeicons.h"
+
+#include <QIcon>
+
+namespace Vortalis {
+
+namespace {
+
+// The internal id of an index holds its kind in the low bits and its level number above them.
+constexpr quintptr kKindBits = 2;
+constexpr quintptr kKindMask = (quintptr(1) << kKindBits) - 1;
+
+quintptr idOf(LevelTreeModel::Kind kind, int number)
+{
+    return (quintptr(number) << kKindBits) | quintptr(kind);
+}
+
+QString paddedNumber(int number)
+{
+    QString digits = QString::number(number);
+    if (digits.size() < 3)
+        digits.prepend(QString(3 - digits.size(), QLatin1Char('0')));
+    return digits;
+}
+
+const QIcon &iconOf(LevelTreeModel::Kind kind)
+{
+    static const QIcon ouvert(TreeIcons::ouvert());
+    static const QIcon feuille(TreeIcons::feuille());
+    return kind == LevelTreeModel::Level ? ouvert : feuille;
+}
+
+} // namespace
+
+LevelTreeModel::LevelTreeModel(QObject *parent)
+    : QAbstractItemModel(parent)
+{ }
+
+QString LevelTreeModel::keyOf(Kind kind, int number)
+{
+    switch (kind) {
+    case Level:
+        return QStringLiteral("Niv ") + QString::number(number);
+    case Map:
+        return QStringLiteral("Map ") + QString::number(number);
+    case Scenario:
+        break;
+    }
+    return QStringLiteral("Scenar ") + QString::number(number);
+}
+
+QString LevelTreeModel::textOf(Kind kind, int number)
+{
+    switch (kind) {
+    case Level:
+        return QStringLiteral("Niveau ") + paddedNumber(number);
+    case Map:
+        return QStringLiteral("Carte ") + paddedNumber(number);
+    case Scenario:
+        break;
+    }
+    // Not filled out with zeros.
+    return QStringLiteral("Scenario ") + QString::number(number);
+}
+
+void LevelTreeModel::setLevelCount(int count)
+{
+    count = qMax(0, count);
+    const int present = levelCount();
+    if (count > present) {
+        beginInsertRows({}, present, count - 1);
+        mScenario.resize(size_t(count), 0);
+        endInsertRows();
+    } else if (count < present) {
+        beginRemoveRows({}, count, present - 1);
+        mScenario.resize(size_t(count));
+        endRemoveRows();
+    }
+}
+
+void LevelTreeModel::resetLevels(std::vector<char> hasScenario)
+{
+    beginResetModel();
+    mScenario = std::move(hasScenario);
+    endResetModel();
+}
+
+bool LevelTreeModel::hasScenarioNode(int number) const
+{
+    return number >= 1 && number <= levelCount() && mScenario[size_t(number - 1)];
+}
+
+bool LevelTreeModel::addScenarioNode(int number)
+{
+    if (number < 1 || number > levelCount() || mScenario[size_t(number - 1)])
+        return false;
+    const QModelIndex level = nodeIndex(Level, number);
+    beginInsertRows(level, 1, 1);
+    mScenario[size_t(number - 1)] = 1;
+    endInsertRows();
+    return true;
+}
+
+bool LevelTreeModel::removeScenarioNode(int number)
+{
+    if (!hasScenarioNode(number))
+        return false;
+    const QModelIndex level = nodeIndex(Level, number);
+    beginRemoveRows(level, 1, 1);
+    mScenario[size_t(number - 1)] = 0;
+    endRemoveRows();
+    return true;
+}
+
+QModelIndex LevelTreeModel::nodeIndex(Kind kind, int number) const
+{
+    if (number < 1 || number > levelCount())
+        return {};
+    switch (kind) {
+    case Level:
+        return createIndex(number - 1, 0, idOf(Level, number));
+    case Map:
+        return createIndex(0, 0, idOf(Map, number));
+    case Scenario:
+        break;
+    }
+    if (!mScenario[size_t(number - 1)])
+        return {};
+    return createIndex(1, 0, idOf(Scenario, number));
+}
+
+QModelIndex LevelTreeModel::indexOf(const QString &key) const
+{
+    const int space = key.indexOf(QLatin1Char(' '));
+    if (space < 0)
+        return {};
+    const QStringView prefix = QStringView(key).left(space);
+    Kind kind;
+    if (prefix == QLatin1String("Niv"))
+        kind = Level;
+    else if (prefix == QLatin1String("Map"))
+        kind = Map;
+    else if (prefix == QLatin1String("Scenar"))
+        kind = Scenario;
+    else
+        return {};
+    bool ok = false;
+    const int number = QStringView(key).mid(space + 1).toInt(&ok);
+    // Keys are exact texts: "Niv 07" is not the key of level 7.
+    if (!ok || number < 1 || key.size() != space + 1 + QString::number(number).size())
+        return {};
+    return nodeIndex(kind, number);
+}
+
+QString LevelTreeModel::keyOf(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return {};
+    return keyOf(kindOf(index), numberOf(index));
+}
+
+LevelTreeModel::Kind LevelTreeModel::kindOf(const QModelIndex &index)
+{
+    return Kind(index.internalId() & kKindMask);
+}
+
+int LevelTreeModel::numberOf(const QModelIndex &index)
+{
+    return int(index.internalId() >> kKindBits);
+}
+
+QModelIndex LevelTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    if (!parent.isValid())
+        return nodeIndex(Level, row + 1);
+    if (kindOf(parent) != Level)
+        return {};
+    const int number = numberOf(parent);
+    if (row == 0)
+        return nodeIndex(Map, number);
+    return row == 1 ? nodeIndex(Scenario, number) : QModelIndex();
+}
+
+QModelIndex LevelTreeModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid() || kindOf(child) == Level)
+        return {};
+    return nodeIndex(Level, numberOf(child));
+}
+
+int LevelTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return levelCount();
+    if (parent.column() != 0 || kindOf(parent) != Level)
+        return 0;
+    return hasScenarioNode(numberOf(parent)) ? 2 : 1;
+}
+
+int LevelTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+bool LevelTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    return !parent.isValid() ? levelCount() > 0 : kindOf(parent) == Level;
+}
+
+QVariant LevelTreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return textOf(kindOf(index), numberOf(index));
+    case Qt::DecorationRole:
+        return iconOf(kindOf(index));
+    default:
+        break;
+    }
+    return {};
+}
+
+Qt::ItemFlags LevelTreeModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // Lets the view skip asking map and scenario nodes for children.
+    if (kindOf(index) != Level)
+        result |= Qt::ItemNeverHasChildren;
+    return result;
+}
+
+} // namespace Vortalis

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QAbstractItemModel>
+
+#include <vector>
+
+namespace Vortalis {
+
+// The rows of the level tree. Every key, text and picture follows from a node's kind and level
+// number, and the nodes themselves from the level count and which levels have a scenario node,
+// so the model stores just those: a document of 1000 levels lists 3000 nodes, and an object
+// for each cost more than reading the file does.
+class LevelTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Kind { Level = 0, Map = 1, Scenario = 2 };
+
+    explicit LevelTreeModel(QObject *parent = nullptr);
+
+    static QString keyOf(Kind kind, int number);
+    static QString textOf(Kind kind, int number);
+
+    int levelCount() const { return int(mScenario.size()); }
+    // Lists levels 1..count: the rows beyond the present count come or go in one step. New
+    // levels have no scenario node.
+    void setLevelCount(int count);
+    // Lists levels 1..size of the flags anew, each with a scenario node where its flag is set.
+    void resetLevels(std::vector<char> hasScenario);
+    bool hasScenarioNode(int number) const;
+    // False when the level is not listed or has its scenario node already.
+    bool addScenarioNode(int number);
+    // False when there is no such node.
+    bool removeScenarioNode(int number);
+
+    // Invalid when the node is not listed.
+    QModelIndex nodeIndex(Kind kind, int number) const;
+    QModelIndex indexOf(const QString &key) const;
+    // Empty for an invalid index.
+    QString keyOf(const QModelIndex &index) const;
+    static Kind kindOf(const QModelIndex &index);
+    static int numberOf(const QModelIndex &index);
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    bool hasChildren(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    std::vector<char> mScenario; // by level number less one: it has a scenario node
+};
+
+} // namespace Vortalis
