@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/catalogue.h"
 #include "document/levelstore.h"
 #include "editing/fixedseedrandom.h"
 #include "editing/mapstroke.h"
@@ -188,6 +189,8 @@ private:
     // already by changing a few rows, any other anew in one step.
     void listDocument();
     void clearObjectChecks();
+    // One pick in the object menus: a single check mark, and the item's code as the brush.
+    void chooseObject(Catalogue::MenuGroup group, QAction *item, int index);
     void fitOuterSize();
 
     Prompter &mPrompter;

@@ -28,35 +28,31 @@ void MainWindow::clearObjectChecks()
         setChecked(mnuObjTele[i], false);
 }
 
+void MainWindow::chooseObject(Catalogue::MenuGroup group, QAction *item, int index)
+{
+    clearObjectChecks();
+    setChecked(item, true);
+    // The submenu heads have no code: the brush stays.
+    if (const auto code = Catalogue::codeOfMenuItem(group, index))
+        mStore.Brush = *code;
+}
+
 void MainWindow::mnuObj_Click(int index)
 {
-    if (index < 1 || index > 15)
-        return;
-    clearObjectChecks();
-    setChecked(mnuObj[index], true);
-    // The submenu heads have no code: the brush stays.
-    if (const auto code = Catalogue::codeOfMenuItem(Catalogue::MenuGroup::Obj, index))
-        mStore.Brush = *code;
+    if (index >= 1 && index <= 15)
+        chooseObject(Catalogue::MenuGroup::Obj, mnuObj[index], index);
 }
 
 void MainWindow::mnuObjGarde_Click(int index)
 {
-    if (index < 0 || index > 1)
-        return;
-    clearObjectChecks();
-    setChecked(mnuObjGarde[index], true);
-    if (const auto code = Catalogue::codeOfMenuItem(Catalogue::MenuGroup::ObjGarde, index))
-        mStore.Brush = *code;
+    if (index >= 0 && index <= 1)
+        chooseObject(Catalogue::MenuGroup::ObjGarde, mnuObjGarde[index], index);
 }
 
 void MainWindow::mnuObjTele_Click(int index)
 {
-    if (index < 1 || index > 4)
-        return;
-    clearObjectChecks();
-    setChecked(mnuObjTele[index], true);
-    if (const auto code = Catalogue::codeOfMenuItem(Catalogue::MenuGroup::ObjTele, index))
-        mStore.Brush = *code;
+    if (index >= 1 && index <= 4)
+        chooseObject(Catalogue::MenuGroup::ObjTele, mnuObjTele[index], index);
 }
 
 void MainWindow::mnuPinceau_Click(int index)
