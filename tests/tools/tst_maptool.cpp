@@ -75,7 +75,7 @@ void TestMapTool::convertWritesWhatTheEditorWrites()
 
 void TestMapTool::convertsTheGoldenFile()
 {
-    const QString data = QStringLiteral(VORTALIS_TEST_DATA);
+    const QString data = QStringLiteral(VORTALIS_DOCUMENT_DATA);
     const QString out = mDir.filePath("golden.map");
     QCOMPARE(runTool({"convert", data + "/oldform.map", out}).status, 0);
     QCOMPARE(readBytes(out), readBytes(data + "/oldform-converted.map"));
