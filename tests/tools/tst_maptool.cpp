@@ -5,6 +5,9 @@
 #include "toolrunner.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,9 +23,12 @@ class TestMapTool : public QObject
 private slots:
     void initTestCase();
     void help();
+    void arguments_data();
+    void arguments();
     void convertWritesWhatTheEditorWrites();
     void convertsTheGoldenFile();
     void info();
+    void infoAsJson();
     void failures_data();
     void failures();
 
@@ -50,12 +56,63 @@ void TestMapTool::help()
 {
     const ToolRun run = runTool({"--help"});
     QCOMPARE(run.status, 0);
-    for (const char *word : {"convert IN OUT", "info IN", "--help"})
-        QVERIFY2(run.out.contains(QLatin1String(word)), word);
-    QCOMPARE(runTool({"info", "--help"}).status, 0);
-    QCOMPARE(runTool({}).status, 1);
-    QCOMPARE(runTool({"frobnicate"}).status, 1);
-    QCOMPARE(runTool({"convert", "only-one"}).status, 1);
+    const QStringList commands{"convert", "info",       "check",     "render",
+                               "tiles",   "export-tmx", "import-tmx"};
+    for (const QString &command : commands) {
+        QVERIFY2(run.out.contains(QStringLiteral("  ") + command + ' '), qPrintable(command));
+        const ToolRun own = runTool({command, "--help"});
+        QCOMPARE(own.status, 0);
+        QVERIFY(own.out.startsWith(QStringLiteral("Usage : vortalis-map ") + command));
+    }
+    const ToolRun version = runTool({"--version"});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QStringLiteral("vortalis-map " VORTALIS_VERSION "\n"));
+}
+
+// Options go anywhere among the files; a wrong argument is named in the message.
+void TestMapTool::arguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("option first") << QStringList{"info", "--json", "@good.map"} << 0 << "";
+    QTest::newRow("option between files")
+            << QStringList{"check", "@good.map", "--json", "@good.map"} << 0 << "";
+    QTest::newRow("option with its value first")
+            << QStringList{"render", "--tiles", "@none.bmp", "@good.map", "1", "@x.png"} << 2
+            << "none.bmp";
+    QTest::newRow("end of options") << QStringList{"info", "--", "--json"} << 2 << "--json";
+    QTest::newRow("unknown option") << QStringList{"check", "--xml", "@good.map"} << 1
+                                    << QString::fromUtf8("option inconnue « --xml »");
+    QTest::newRow("option of another command")
+            << QStringList{"convert", "@good.map", "@x.map", "--json"} << 1
+            << QString::fromUtf8("option inconnue « --json »");
+    QTest::newRow("missing value") << QStringList{"render", "@good.map", "1", "@x.png", "--tiles"}
+                                   << 1 << QString::fromUtf8("« --tiles » attend");
+    QTest::newRow("one argument too many") << QStringList{"info", "@good.map", "extra"} << 1
+                                           << QString::fromUtf8("argument en trop « extra »");
+    QTest::newRow("missing argument")
+            << QStringList{"convert", "@good.map"} << 1 << "usage : vortalis-map convert IN OUT";
+    QTest::newRow("no command") << QStringList{} << 1 << "";
+    QTest::newRow("unknown command")
+            << QStringList{"frobnicate"} << 1 << QString::fromUtf8("« frobnicate »");
+}
+
+void TestMapTool::arguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QVERIFY(writeBytes(mDir.filePath("good.map"), mRich));
+    for (QString &argument : arguments) {
+        if (argument.startsWith('@'))
+            argument = mDir.filePath(argument.mid(1));
+    }
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QVERIFY(!QFile::exists(mDir.filePath("x.png")));
+    QVERIFY(!QFile::exists(mDir.filePath("x.map")));
 }
 
 void TestMapTool::convertWritesWhatTheEditorWrites()
@@ -93,6 +150,27 @@ void TestMapTool::info()
                                "niveau 2: Désert, scénario: oui, lignes: 3\n"
                                "niveau 3: décor inconnu 42, scénario: non, lignes: 0\n"));
     QVERIFY(run.err.contains(QLatin1String("1 ligne")));
+}
+
+void TestMapTool::infoAsJson()
+{
+    const QString in = mDir.filePath("info.map");
+    QVERIFY(writeBytes(in, mRich));
+    const ToolRun run = runTool({"info", in, "--json"});
+    QCOMPARE(run.status, 0);
+    const QJsonObject info = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(info.value("file").toString(), in);
+    QCOMPARE(info.value("levels").toInt(), 3);
+    const QJsonArray levels = info.value("levels_detail").toArray();
+    QCOMPARE(levels.size(), 3);
+    QCOMPARE(levels.at(1).toObject(),
+             (QJsonObject{{"level", 2},
+                          {"decor", 9},
+                          {"decor_name", QString::fromUtf8("Désert")},
+                          {"scenario", true},
+                          {"scenario_lines", 3}}));
+    QCOMPARE(levels.at(2).toObject().value("decor_name"), QJsonValue(QJsonValue::Null));
+    QCOMPARE(levels.at(0).toObject().value("scenario"), QJsonValue(false));
 }
 
 void TestMapTool::failures_data()
