@@ -366,6 +366,14 @@ void TestTiled::exportRefusals()
     QVERIFY2(run.err.contains(QString::fromUtf8("niveau 2 : le décor 42")), qPrintable(run.err));
     QVERIFY(!QFile::exists(path("nothing")));
 
+    // A level export that lost an argument does not export the whole map into a folder.
+    for (const QString &second : {QStringLiteral("2"), path("lost.tmx")}) {
+        run = runTool({"export-tmx", path("pack.map"), second});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(QString::fromUtf8("il manque")), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(second));
+    }
+
     // A code the game does not know is drawn as floor and comes back as floor: the user is told.
     store.setLevelDecor(1, 0);
     store.setCell(1, 4, 4, 'Z');

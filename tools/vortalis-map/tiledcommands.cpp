@@ -157,6 +157,20 @@ const Command kImportTmxCommand = {
 
 int runExportTmx(const Invocation &invocation)
 {
+    // "IN 3" and "IN OUT.tmx" are a level export that lost an argument, not a folder to fill
+    // with the whole map; a folder of such a name can still be given as "./3".
+    const QString &second = invocation.arguments.at(1);
+    bool isNumber = false;
+    second.toInt(&isNumber);
+    if (invocation.arguments.size() == 2
+        && (isNumber || second.endsWith(QLatin1String(".tmx"), Qt::CaseInsensitive))) {
+        printError(
+                QStringLiteral("« %1 » : il manque %2 (usage : vortalis-map export-tmx IN "
+                               "NIVEAU OUT.tmx, ou IN DOSSIER)")
+                        .arg(second,
+                             isNumber ? QStringLiteral("OUT.tmx") : QStringLiteral("le NIVEAU")));
+        return Usage;
+    }
     LevelStore store;
     if (!loadMap(store, invocation.arguments.at(0)))
         return Failed;

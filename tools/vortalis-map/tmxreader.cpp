@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -62,7 +63,10 @@ bool inflateData(const QByteArray &packed, int size, QByteArray *out)
     const int result = inflate(&stream, Z_FINISH);
     const uLong produced = stream.total_out;
     inflateEnd(&stream);
-    return result == Z_STREAM_END && produced == uLong(size) && (out->resize(size), true);
+    if (result != Z_STREAM_END || produced != uLong(size))
+        return false;
+    out->resize(size);
+    return true;
 }
 
 // The layer's tile numbers, or an error text.
@@ -89,23 +93,23 @@ bool decodeLayer(const Layer &layer, QList<quint32> *tiles, QString *error)
             tiles->append(tile);
         }
     } else if (layer.encoding == QLatin1String("base64")) {
-        const auto decoded
-                = QByteArray::fromBase64Encoding(layer.data.simplified().replace(' ', QByteArray()),
-                                                 QByteArray::AbortOnBase64DecodingErrors);
-        QByteArray bytes = *decoded;
         const bool plain = layer.compression.isEmpty();
         if (!plain && layer.compression != QLatin1String("zlib")
             && layer.compression != QLatin1String("gzip")) {
             *error = refused.arg(QStringLiteral("base64 ") + layer.compression);
             return false;
         }
-        if (!decoded || (!plain && !inflateData(*decoded, kCellCount * 4, &bytes))) {
+        const auto decoded
+                = QByteArray::fromBase64Encoding(layer.data.simplified().replace(' ', QByteArray()),
+                                                 QByteArray::AbortOnBase64DecodingErrors);
+        QByteArray bytes = decoded.decoded;
+        if (!decoded || (!plain && !inflateData(decoded.decoded, kCellCount * 4, &bytes))) {
             *error = QStringLiteral("%1 : données base64 illisibles").arg(layerPlace(layer));
             return false;
         }
         const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
         for (qsizetype i = 0; i + 3 < bytes.size(); i += 4)
-            tiles->append(b[i] | b[i + 1] << 8 | b[i + 2] << 16 | quint32(b[i + 3]) << 24);
+            tiles->append(qFromLittleEndian<quint32>(b + i));
         if (bytes.size() % 4 != 0)
             tiles->append(0); // a torn number: the count below refuses it
     } else {
