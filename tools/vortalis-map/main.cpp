@@ -101,11 +101,14 @@ int parse(const Command &command, const QStringList &words, Invocation *invocati
 }
 
 // The tool speaks for itself on standard error: Qt's own notes (a missing runtime directory
-// on a machine without a session, font lookups) mean nothing to a script reading it.
-void quietQt(QtMsgType type, const QMessageLogContext &, const QString &)
+// on a machine without a session, font lookups) mean nothing to a script reading it. Only a
+// fatal error, after which the tool cannot go on, is passed on in the tool's own words.
+void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-    if (type == QtFatalMsg)
-        std::abort();
+    if (type != QtFatalMsg)
+        return;
+    printError(message);
+    std::abort();
 }
 
 } // namespace
