@@ -5,10 +5,11 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-translations-l10n libgl-dev
-    libgmime-3.0-dev libcurl4-openssl-dev
+    libgmime-3.0-dev libcurl4-openssl-dev zlib1g-dev
     clang-14 libclang-rt-14-dev
     libbenchmark-dev
     python3 python3-aiosmtpd openssl
+    tiled # its tmxrasterizer draws the TMX exports in the tests
 )
 
 missing=()

@@ -97,6 +97,15 @@ unsigned roles(char code)
     return kTable.roles[static_cast<unsigned char>(code)];
 }
 
+char codeOfTileColumn(int column)
+{
+    for (const auto &e : kCodes) {
+        if (e.tileColumn == column)
+            return e.code;
+    }
+    return ' ';
+}
+
 std::optional<char> codeOfMenuItem(MenuGroup group, int index)
 {
     for (const auto &item : kMenu) {

@@ -48,6 +48,9 @@ constexpr int kNoPaletteIndex = 16;
 // Tile column of a code; 0 (floor) for any character the vocabulary does not list.
 int tileColumn(char code);
 unsigned roles(char code);
+// The code drawn with a tile column: the inverse of tileColumn for the listed codes. The start
+// tile (column 9) and columns outside 0..19 give floor, which the start cell always is.
+char codeOfTileColumn(int column);
 
 // Menu groups that select a brush.
 enum class MenuGroup { Obj, ObjGarde, ObjTele };

@@ -2,6 +2,8 @@
 
 #include "treeicons.h"
 
+#include "document/levelnames.h"
+
 #include <QIcon>
 
 namespace Vortalis {
@@ -15,14 +17,6 @@ constexpr quintptr kKindMask = (quintptr(1) << kKindBits) - 1;
 quintptr idOf(LevelTreeModel::Kind kind, int number)
 {
     return (quintptr(number) << kKindBits) | quintptr(kind);
-}
-
-QString paddedNumber(int number)
-{
-    QString digits = QString::number(number);
-    if (digits.size() < 3)
-        digits.prepend(QString(3 - digits.size(), QLatin1Char('0')));
-    return digits;
 }
 
 const QIcon &iconOf(LevelTreeModel::Kind kind)
@@ -55,9 +49,9 @@ QString LevelTreeModel::textOf(Kind kind, int number)
 {
     switch (kind) {
     case Level:
-        return QStringLiteral("Niveau ") + paddedNumber(number);
+        return LevelNames::levelText(number);
     case Map:
-        return QStringLiteral("Carte ") + paddedNumber(number);
+        return QStringLiteral("Carte ") + LevelNames::paddedNumber(number);
     case Scenario:
         break;
     }

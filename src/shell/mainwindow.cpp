@@ -3,6 +3,7 @@
 #include "document/catalogue.h"
 #include "document/fileops.h"
 #include "document/numerictext.h"
+#include "editing/tilesheetchoice.h"
 #include "levelpage.h"
 #include "leveltreemodel.h"
 #include "menushortcutfilter.h"
@@ -282,7 +283,8 @@ void MainWindow::startUp()
     move(0, 0);
 
     // 12. The tile sheet.
-    Tiles = QImage(QStringLiteral("tiles.bmp"));
+    const TileSheetChoice sheet = TileSheetChoice::choose();
+    Tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
     if (Tiles.isNull()) {
         mPrompter.warn(
                 QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou illisible : "

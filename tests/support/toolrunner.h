@@ -18,10 +18,14 @@ struct ToolRun
     QString err;
 };
 
-// Runs the map tool with `arguments`, in `workingDirectory` when one is given.
-inline ToolRun runTool(const QStringList &arguments, const QString &workingDirectory = QString())
+// Runs the map tool with `arguments`, in `workingDirectory` when one is given, with the
+// test's own environment unless another is given.
+inline ToolRun runTool(const QStringList &arguments, const QString &workingDirectory = QString(),
+                       const QProcessEnvironment &environment
+                       = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(VORTALIS_MAP_TOOL), arguments);

@@ -4,6 +4,10 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace Vortalis::MapTool {
 
 namespace {
@@ -14,22 +18,47 @@ QString decorText(int decor)
     return name ? QString::fromUtf8(name) : QStringLiteral("décor inconnu %1").arg(decor);
 }
 
+QJsonObject levelDetail(const LevelStore &store, int level)
+{
+    const char *name = Catalogue::decorName(store.levelDecor(level));
+    return QJsonObject{
+            {QStringLiteral("level"), level + 1},
+            {QStringLiteral("decor"), int(store.levelDecor(level))},
+            {QStringLiteral("decor_name"),
+             name ? QJsonValue(QString::fromUtf8(name)) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("scenario"), store.levelScenar(level) != 0},
+            {QStringLiteral("scenario_lines"), store.nonEmptyScenarLineCount(level)},
+    };
+}
+
 } // namespace
 
 const Command kConvertCommand
-        = {"convert", "IN OUT",
+        = {"convert",
+           "IN OUT",
            "Lit la carte IN comme la commande Ouvrir et l'écrit dans OUT comme Enregistrer,\n"
            "octet pour octet ; une carte de l'ancien format sort au format actuel.",
-           2, runConvert};
+           2,
+           2,
+           NoOption,
+           runConvert};
 
-const Command kInfoCommand
-        = {"info", "IN",
-           "Affiche le nombre de niveaux de la carte IN, puis une ligne par niveau : son numéro,\n"
-           "son décor, s'il a un scénario et combien de lignes de scénario il contient.",
-           1, runInfo};
+const Command kInfoCommand = {
+        "info",
+        "IN [--json]",
+        "Affiche le nombre de niveaux de la carte IN, puis une ligne par niveau : son numéro,\n"
+        "son décor, s'il a un scénario et combien de lignes de scénario il contient.\n"
+        "--json : {\"file\": IN, \"levels\": nombre de niveaux, \"levels_detail\": [{\"level\":\n"
+        "numéro, \"decor\": numéro du décor, \"decor_name\": son nom ou null, \"scenario\":\n"
+        "true ou false, \"scenario_lines\": lignes de scénario non vides}]}.",
+        1,
+        1,
+        JsonOption,
+        runInfo};
 
-int runConvert(const QStringList &arguments)
+int runConvert(const Invocation &invocation)
 {
+    const QStringList &arguments = invocation.arguments;
     LevelStore store;
     if (!loadMap(store, arguments.at(0)))
         return Failed;
@@ -41,12 +70,24 @@ int runConvert(const QStringList &arguments)
     return Success;
 }
 
-int runInfo(const QStringList &arguments)
+int runInfo(const Invocation &invocation)
 {
+    const QString &path = invocation.arguments.at(0);
     LevelStore store;
-    if (!loadMap(store, arguments.at(0)))
+    if (!loadMap(store, path))
         return Failed;
     const int count = store.levelCount();
+    if (invocation.json) {
+        QJsonArray details;
+        for (int level = 0; level < count; ++level)
+            details.append(levelDetail(store, level));
+        const QJsonObject report{{QStringLiteral("file"), path},
+                                 {QStringLiteral("levels"), count},
+                                 {QStringLiteral("levels_detail"), details}};
+        printOut(
+                QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented)).trimmed());
+        return Success;
+    }
     printOut(QStringLiteral("niveaux: %1").arg(count));
     for (int level = 0; level < count; ++level) {
         printOut(QStringLiteral("niveau %1: %2, scénario: %3, lignes: %4")

@@ -5,8 +5,8 @@
 // Commands over the map file alone: convert and info.
 namespace Vortalis::MapTool {
 
-int runConvert(const QStringList &arguments);
-int runInfo(const QStringList &arguments);
+int runConvert(const Invocation &invocation);
+int runInfo(const Invocation &invocation);
 
 extern const Command kConvertCommand;
 extern const Command kInfoCommand;

@@ -1,14 +1,15 @@
 #include "editingcommands.h"
 
+#include "document/levelnames.h"
 #include "document/levelstore.h"
 #include "editing/levelrenderer.h"
 #include "editing/rulecheck.h"
 #include "editing/tilesheet.h"
+#include "editing/tilesheetchoice.h"
 #include "editing/tilesheetgenerator.h"
 
-#include <QFileInfo>
+#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,11 +19,6 @@
 namespace Vortalis::MapTool {
 
 namespace {
-
-QString levelNodeText(int number)
-{
-    return QStringLiteral("Niveau %1").arg(number, 3, 10, QLatin1Char('0'));
-}
 
 // The letters of the picture need fonts, and so a GUI application; a command-line tool has
 // no use for a display, so it draws off screen unless told otherwise.
@@ -38,19 +34,41 @@ std::unique_ptr<QGuiApplication> guiApplication()
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// What the map page would report for a level: it repairs the outer wall before it counts, so
+// the check does too, on the caller's copy of the map.
+QStringList levelProblems(LevelStore &store, int level)
+{
+    RuleCheck::repairOuterWall(store, level);
+    return RuleCheck::problems(store, level);
+}
+
+// A picture encoded as a file of `format`; empty when it cannot be.
+QByteArray encodedImage(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, format) ? bytes : QByteArray();
+}
+
 } // namespace
 
 const Command kCheckCommand
         = {"check",
-           "IN [--json]",
-           "Vérifie chaque niveau de la carte IN comme la page de la carte après la réparation du\n"
-           "mur d'enceinte (sur une copie : le fichier ne change pas). Pour chaque niveau en\n"
-           "défaut : son nom (« Niveau 003 »), ses problèmes un par ligne et une ligne vide.\n"
-           "--json : un tableau [{\"level\": numéro, \"problems\": [messages]}].\n"
-           "Code de sortie : 0 sans problème, 1 si un niveau en a, 2 si la carte est refusée.",
+           "IN... [--json]",
+           "Vérifie chaque niveau des cartes IN comme la page de la carte après la réparation du\n"
+           "mur d'enceinte (sur une copie : les fichiers ne changent pas). Pour chaque niveau en\n"
+           "défaut : son nom (« Niveau 003 », précédé du nom du fichier et de « : » quand il y a\n"
+           "plusieurs cartes), ses problèmes un par ligne et une ligne vide. Chaque carte est lue\n"
+           "même si une autre est refusée.\n"
+           "--json : un seul tableau [{\"file\": carte, \"level\": numéro, \"problems\": "
+           "[messages]}].\n"
+           "Code de sortie : 2 si une carte est refusée ou illisible, sinon 1 si un niveau a un\n"
+           "problème, sinon 0.",
            1,
-           runCheck,
-           2};
+           -1,
+           JsonOption,
+           runCheck};
 
 const Command kRenderCommand
         = {"render",
@@ -59,120 +77,104 @@ const Command kRenderCommand
            "la page de la carte juste après son dessin, avec les tuiles de FICHIER, sinon celles\n"
            "de « tiles.bmp » du répertoire courant, sinon les tuiles intégrées.",
            3,
-           runRender,
-           5};
+           3,
+           TilesOption,
+           runRender};
 
 const Command kTilesCommand
         = {"tiles", "OUT.bmp", "Écrit la planche de tuiles intégrée dans OUT.bmp (bitmap Windows).",
-           1, runTiles};
+           1,       1,         NoOption,
+           runTiles};
 
-int runCheck(const QStringList &arguments)
+QImage chooseSheet(const QString &tiles)
 {
-    bool json = false;
-    if (arguments.size() == 2) {
-        if (arguments.at(1) != QLatin1String("--json")) {
-            printError(QStringLiteral("option inconnue « %1 »").arg(arguments.at(1)));
-            return Usage;
-        }
-        json = true;
+    const TileSheetChoice choice = TileSheetChoice::choose(tiles);
+    if (choice.image().isNull()) {
+        printError(QStringLiteral("%1 : image illisible").arg(tiles));
+        return QImage();
     }
-    LevelStore store;
-    if (!loadMap(store, arguments.at(0)))
-        return Failed;
+    if (!choice.unreadableFile().isEmpty())
+        printError(QStringLiteral("%1 : image illisible, tuiles intégrées utilisées")
+                           .arg(choice.unreadableFile()));
+    return choice.image();
+}
 
+bool writeImage(const QString &path, const QImage &image, const char *format)
+{
+    const QByteArray bytes = encodedImage(image, format);
+    if (bytes.isEmpty()) {
+        printError(QStringLiteral("%1 : image impossible à coder en %2")
+                           .arg(path, QString::fromLatin1(format)));
+        return false;
+    }
+    return writeOutput(path, bytes);
+}
+
+int runCheck(const Invocation &invocation)
+{
+    const QStringList &files = invocation.arguments;
+    const bool named = files.size() > 1;
     QJsonArray report;
+    bool anyRejected = false;
     bool anyProblem = false;
-    for (int level = 0; level < store.levelCount(); ++level) {
-        // The map page repairs the outer wall before it counts; the store is our own copy.
-        RuleCheck::repairOuterWall(store, level);
-        const QStringList problems = RuleCheck::problems(store, level);
-        if (problems.isEmpty())
-            continue;
-        anyProblem = true;
-        if (json) {
-            report.append(QJsonObject{
-                    {QStringLiteral("level"), level + 1},
-                    {QStringLiteral("problems"), QJsonArray::fromStringList(problems)}});
+    for (const QString &file : files) {
+        LevelStore store;
+        if (!loadMap(store, file)) {
+            anyRejected = true;
             continue;
         }
-        printOut(levelNodeText(level + 1));
-        for (const QString &message : problems)
-            printOut(message);
-        printOut(QString());
+        for (int level = 0; level < store.levelCount(); ++level) {
+            const QStringList problems = levelProblems(store, level);
+            if (problems.isEmpty())
+                continue;
+            anyProblem = true;
+            if (invocation.json) {
+                report.append(QJsonObject{
+                        {QStringLiteral("file"), file},
+                        {QStringLiteral("level"), level + 1},
+                        {QStringLiteral("problems"), QJsonArray::fromStringList(problems)}});
+                continue;
+            }
+            const QString heading = LevelNames::levelText(level + 1);
+            printOut(named ? file + QStringLiteral(": ") + heading : heading);
+            for (const QString &message : problems)
+                printOut(message);
+            printOut(QString());
+        }
     }
-    if (json) {
+    if (invocation.json) {
         const auto format = report.isEmpty() ? QJsonDocument::Compact : QJsonDocument::Indented;
         printOut(QString::fromUtf8(QJsonDocument(report).toJson(format)).trimmed());
     }
+    if (anyRejected)
+        return Failed;
     return anyProblem ? 1 : Success;
 }
 
-int runRender(const QStringList &arguments)
+int runRender(const Invocation &invocation)
 {
-    QStringList positional;
-    QString tilesPath;
-    for (int i = 0; i < arguments.size(); ++i) {
-        if (arguments.at(i) == QLatin1String("--tiles") && i + 1 < arguments.size()) {
-            tilesPath = arguments.at(++i);
-            continue;
-        }
-        positional << arguments.at(i);
-    }
-    if (positional.size() != 3) {
-        printError(QStringLiteral("render attend IN NIVEAU OUT.png [--tiles FICHIER]"));
-        return Usage;
-    }
-    bool isNumber = false;
-    const int number = positional.at(1).toInt(&isNumber);
-    if (!isNumber) {
-        printError(QStringLiteral("« %1 » n'est pas un numéro de niveau").arg(positional.at(1)));
-        return Usage;
-    }
-
+    const QStringList &arguments = invocation.arguments;
     LevelStore store;
-    if (!loadMap(store, positional.at(0)))
+    if (!loadMap(store, arguments.at(0)))
         return Failed;
-    if (number < 1 || number > store.levelCount()) {
-        printError(QStringLiteral("%1 : pas de niveau %2 (la carte en a %3)")
-                           .arg(positional.at(0))
-                           .arg(number)
-                           .arg(store.levelCount()));
-        return Failed;
-    }
+    int status = Success;
+    const int level = levelIndex(store, arguments.at(0), arguments.at(1), &status);
+    if (level < 0)
+        return status;
 
     const auto app = guiApplication();
-    QImage sheet;
-    if (!tilesPath.isEmpty()) {
-        sheet = QImage(tilesPath);
-        if (sheet.isNull()) {
-            printError(QStringLiteral("%1 : image illisible").arg(tilesPath));
-            return Failed;
-        }
-    } else if (QFileInfo::exists(QStringLiteral("tiles.bmp"))) {
-        sheet = QImage(QStringLiteral("tiles.bmp"));
-        if (sheet.isNull())
-            printError(QStringLiteral("tiles.bmp : image illisible, tuiles intégrées utilisées"));
-    }
+    const QImage sheet = chooseSheet(invocation.tiles);
     if (sheet.isNull())
-        sheet = TileSheetGenerator::generate();
-
-    const int level = number - 1;
+        return Failed;
     RuleCheck::repairOuterWall(store, level);
     const QImage picture = LevelRenderer::render(TileSheet(sheet), store, level);
-    if (!picture.save(positional.at(2), "PNG")) {
-        printError(QStringLiteral("%1 : écriture impossible").arg(positional.at(2)));
-        return Failed;
-    }
-    return Success;
+    return writeImage(arguments.at(2), picture, "PNG") ? Success : Failed;
 }
 
-int runTiles(const QStringList &arguments)
+int runTiles(const Invocation &invocation)
 {
-    if (!TileSheetGenerator::generate().save(arguments.at(0), "BMP")) {
-        printError(QStringLiteral("%1 : écriture impossible").arg(arguments.at(0)));
-        return Failed;
-    }
-    return Success;
+    const QString &path = invocation.arguments.at(0);
+    return writeImage(path, TileSheetGenerator::generate(), "BMP") ? Success : Failed;
 }
 
 } // namespace Vortalis::MapTool

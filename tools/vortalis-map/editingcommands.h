@@ -2,15 +2,25 @@
 
 #include "maptool.h"
 
+#include <QImage>
+
 // Commands that look at levels as the map page does: check, render and tiles.
 namespace Vortalis::MapTool {
 
-int runCheck(const QStringList &arguments);
-int runRender(const QStringList &arguments);
-int runTiles(const QStringList &arguments);
+int runCheck(const Invocation &invocation);
+int runRender(const Invocation &invocation);
+int runTiles(const Invocation &invocation);
 
 extern const Command kCheckCommand;
 extern const Command kRenderCommand;
 extern const Command kTilesCommand;
+
+// The sheet a level is drawn with, chosen as the editor chooses it from `--tiles`; null after
+// telling why when the named file cannot be read.
+QImage chooseSheet(const QString &tiles);
+
+// Writes a picture as a file of `format` ("PNG", "BMP") atomically; reports the reason when it
+// cannot.
+bool writeImage(const QString &path, const QImage &image, const char *format);
 
 } // namespace Vortalis::MapTool

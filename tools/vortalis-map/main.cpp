@@ -1,11 +1,13 @@
 #include "documentcommands.h"
 #include "editingcommands.h"
 #include "maptool.h"
+#include "tiledcommands.h"
 
+#include <QCommandLineParser>
 #include <QString>
 #include <QStringList>
 
-#include <cstdio>
+#include <cstdlib>
 
 using namespace Vortalis::MapTool;
 
@@ -13,16 +15,19 @@ namespace {
 
 // Every command of the tool; a new command is one more line here.
 const Command *const kCommands[] = {
-        &kConvertCommand,
-        &kInfoCommand,
-        &kCheckCommand,
-        &kRenderCommand,
-        &kTilesCommand,
+        &kConvertCommand, &kInfoCommand,      &kCheckCommand,     &kRenderCommand,
+        &kTilesCommand,   &kExportTmxCommand, &kImportTmxCommand,
 };
+
+QString usageLine(const Command &command)
+{
+    return QStringLiteral("vortalis-map %1 %2")
+            .arg(QString::fromUtf8(command.name), QString::fromUtf8(command.arguments));
+}
 
 void printHelp()
 {
-    printOut(QStringLiteral("Usage : vortalis-map COMMANDE ARGUMENTS...\n"
+    printOut(QStringLiteral("Usage : vortalis-map COMMANDE ARGUMENTS... [OPTIONS]\n"
                             "Outil des cartes Vortalis (fichiers .map).\n\n"
                             "Commandes :"));
     for (const Command *command : kCommands) {
@@ -31,49 +36,110 @@ void printHelp()
         for (const QString &line : QString::fromUtf8(command->help).split('\n'))
             printOut(QStringLiteral("      ") + line);
     }
-    printOut(QStringLiteral("\n  --help\n      Affiche cette aide.\n\n"
-                            "Code de sortie : 0 en cas de succès, 1 si les arguments sont faux,\n"
-                            "2 si un fichier est refusé ou ne peut être lu ou écrit (le message\n"
-                            "va sur la sortie d'erreur)."));
+    printOut(QStringLiteral(
+            "\nLes options se placent avant ou après les fichiers ; « -- » termine les options.\n"
+            "  --help\n      Affiche cette aide, ou celle d'une commande après son nom.\n"
+            "  --version\n      Affiche le nom de l'outil et la version de l'éditeur.\n\n"
+            "Code de sortie : 0 en cas de succès, 1 si les arguments sont faux,\n"
+            "2 si un fichier est refusé ou ne peut être lu ou écrit (le message\n"
+            "va sur la sortie d'erreur)."));
+}
+
+void printCommandHelp(const Command &command)
+{
+    printOut(QStringLiteral("Usage : ") + usageLine(command));
+    printOut(QString::fromUtf8(command.help));
+}
+
+int usageError(const Command &command, const QString &text)
+{
+    printError(QStringLiteral("%1 (usage : %2)").arg(text, usageLine(command)));
+    return Usage;
+}
+
+// Parses the words after the command's name; options may come before, between or after the
+// files. Returns -1 when the command is to run, else the exit status.
+int parse(const Command &command, const QStringList &words, Invocation *invocation)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption tiles(QStringLiteral("tiles"), QString(), QStringLiteral("FICHIER"));
+    parser.addOption(help);
+    if (command.options & JsonOption)
+        parser.addOption(json);
+    if (command.options & TilesOption)
+        parser.addOption(tiles);
+    if (!parser.parse(QStringList{QString::fromUtf8(command.name)} + words)) {
+        if (!parser.unknownOptionNames().isEmpty()) {
+            const QString name = parser.unknownOptionNames().constFirst();
+            return usageError(command,
+                              QStringLiteral("option inconnue « %1%2 »")
+                                      .arg(name.size() == 1 ? "-" : "--", name));
+        }
+        if ((command.options & TilesOption) && words.constLast() == QLatin1String("--tiles"))
+            return usageError(command, QStringLiteral("« --tiles » attend un nom de fichier"));
+        return usageError(command, QStringLiteral("arguments refusés : ") + parser.errorText());
+    }
+    if (parser.isSet(help)) {
+        printCommandHelp(command);
+        return Success;
+    }
+    invocation->arguments = parser.positionalArguments();
+    invocation->json = (command.options & JsonOption) && parser.isSet(json);
+    if (command.options & TilesOption)
+        invocation->tiles = parser.value(tiles);
+    const qsizetype count = invocation->arguments.size();
+    if (count < command.leastArguments)
+        return usageError(command, QStringLiteral("argument manquant"));
+    if (command.mostArguments >= 0 && count > command.mostArguments) {
+        return usageError(command,
+                          QStringLiteral("argument en trop « %1 »")
+                                  .arg(invocation->arguments.at(command.mostArguments)));
+    }
+    return -1;
+}
+
+// The tool speaks for itself on standard error: Qt's own notes (a missing runtime directory
+// on a machine without a session, font lookups) mean nothing to a script reading it. Only a
+// fatal error, after which the tool cannot go on, is passed on in the tool's own words.
+void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg)
+        return;
+    printError(message);
+    std::abort();
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
+    qInstallMessageHandler(quietQt);
+    QStringList words;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        words << QString::fromLocal8Bit(argv[i]);
 
-    if (arguments.isEmpty()) {
+    if (words.isEmpty()) {
         printHelp();
         return Usage;
     }
-    const QString name = arguments.takeFirst();
-    if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
-        name == QLatin1String("help")) {
+    const QString name = words.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")
+        || name == QLatin1String("help")) {
         printHelp();
+        return Success;
+    }
+    if (name == QLatin1String("--version")) {
+        printOut(QStringLiteral("vortalis-map " VORTALIS_VERSION));
         return Success;
     }
     for (const Command *command : kCommands) {
         if (name != QLatin1String(command->name))
             continue;
-        if (arguments.size() == 1 && arguments.front() == QLatin1String("--help")) {
-            printOut(QStringLiteral("Usage : vortalis-map %1 %2")
-                             .arg(QString::fromUtf8(command->name),
-                                  QString::fromUtf8(command->arguments)));
-            printOut(QString::fromUtf8(command->help));
-            return Success;
-        }
-        const int most = command->maxArgumentCount < 0 ? command->argumentCount
-                                                       : command->maxArgumentCount;
-        if (arguments.size() < command->argumentCount || arguments.size() > most) {
-            printError(QStringLiteral("%1 attend %2 (voir vortalis-map --help)")
-                               .arg(QString::fromUtf8(command->name),
-                                    QString::fromUtf8(command->arguments)));
-            return Usage;
-        }
-        return command->run(arguments);
+        Invocation invocation;
+        const int status = parse(*command, words, &invocation);
+        return status >= 0 ? status : command->run(invocation);
     }
     printError(QStringLiteral("commande inconnue « %1 » (voir vortalis-map --help)").arg(name));
     return Usage;

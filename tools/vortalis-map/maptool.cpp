@@ -1,5 +1,7 @@
 #include "maptool.h"
 
+#include "document/fileops.h"
+#include "document/levelstore.h"
 #include "document/mapfile.h"
 
 #include <cstdio>
@@ -30,6 +32,36 @@ bool loadMap(LevelStore &store, const QString &path)
                            .arg(path)
                            .arg(result.ignoredLines));
     return true;
+}
+
+int levelIndex(const LevelStore &store, const QString &mapPath, const QString &argument,
+               int *status)
+{
+    bool isNumber = false;
+    const int number = argument.toInt(&isNumber);
+    if (!isNumber) {
+        printError(QStringLiteral("« %1 » n'est pas un numéro de niveau").arg(argument));
+        *status = Usage;
+        return -1;
+    }
+    if (number < 1 || number > store.levelCount()) {
+        printError(QStringLiteral("%1 : pas de niveau %2 (la carte en a %3)")
+                           .arg(mapPath)
+                           .arg(number)
+                           .arg(store.levelCount()));
+        *status = Failed;
+        return -1;
+    }
+    return number - 1;
+}
+
+bool writeOutput(const QString &path, const QByteArray &bytes)
+{
+    QString error;
+    if (FileOps::writeFile(path, bytes, &error))
+        return true;
+    printError(QStringLiteral("%1 : %2").arg(path, error));
+    return false;
 }
 
 } // namespace Vortalis::MapTool

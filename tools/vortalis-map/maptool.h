@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +9,7 @@ class LevelStore;
 }
 
 // What every command of the map tool shares: its entry in the command table, exit statuses,
-// UTF-8 output and the reading of a map.
+// UTF-8 output and the reading and writing of files.
 namespace Vortalis::MapTool {
 
 enum ExitStatus {
@@ -17,15 +18,30 @@ enum ExitStatus {
     Failed = 2, // a file rejected, or one that cannot be read or written
 };
 
+// Options a command takes besides --help.
+enum Option : unsigned {
+    NoOption = 0,
+    JsonOption = 1u << 0, // --json
+    TilesOption = 1u << 1, // --tiles FICHIER
+};
+
+// A command line once parsed: the files and numbers in order, and the options.
+struct Invocation
+{
+    QStringList arguments;
+    bool json = false;
+    QString tiles; // empty when --tiles was not given
+};
+
 struct Command
 {
     const char *name;
     const char *arguments; // shown after the name in the help, e.g. "IN OUT"
     const char *help; // one or more lines, UTF-8
-    int argumentCount; // number of arguments after the name (the least, with options)
-    int (*run)(const QStringList &arguments);
-    // With options: the largest number of arguments; -1 when argumentCount is exact.
-    int maxArgumentCount = -1;
+    int leastArguments;
+    int mostArguments; // -1: no limit
+    unsigned options; // Option flags
+    int (*run)(const Invocation &invocation);
 };
 
 void printOut(const QString &text); // a line on standard output
@@ -34,5 +50,13 @@ void printError(const QString &text); // "vortalis-map: " and a line on standard
 // Reads a map as Open does; reports a rejection or the lines the reader had to skip. False
 // when the map was rejected.
 bool loadMap(LevelStore &store, const QString &path);
+
+// The level number at `argument` of a command line as an index of the map, or -1 after telling
+// why not; *status is what the command should return then.
+int levelIndex(const LevelStore &store, const QString &mapPath, const QString &argument,
+               int *status);
+
+// Writes a whole file atomically, as Save does; reports the reason when it cannot.
+bool writeOutput(const QString &path, const QByteArray &bytes);
 
 } // namespace Vortalis::MapTool

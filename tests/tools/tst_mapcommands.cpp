@@ -38,9 +38,11 @@ private slots:
     void checkListsTheLevelsWithProblems();
     void checkAsJson();
     void checkOfACleanMap();
+    void checkOfAPack();
     void tilesWritesTheBuiltInSheet();
     void renderShowsWhatTheMapPageShows();
     void renderWithOtherTiles();
+    void standardErrorHoldsOnlyTheToolsOwnMessages();
     void failures_data();
     void failures();
 
@@ -100,6 +102,7 @@ void TestMapCommands::checkAsJson()
     QCOMPARE(error.error, QJsonParseError::NoError);
     const QJsonArray levels = doc.array();
     QCOMPARE(levels.size(), 2);
+    QCOMPARE(levels.at(0).toObject().value("file").toString(), path("sample.map"));
     QCOMPARE(levels.at(0).toObject().value("level").toInt(), 2);
     QCOMPARE(levels.at(0).toObject().value("problems").toArray().size(), 2);
     QCOMPARE(levels.at(0).toObject().value("problems").toArray().at(1).toString(),
@@ -122,6 +125,37 @@ void TestMapCommands::checkOfACleanMap()
     run = runTool({"check", path("clean.map"), "--json"});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out.trimmed(), QStringLiteral("[]"));
+}
+
+void TestMapCommands::checkOfAPack()
+{
+    QVERIFY(writeBytes(path("text.map"), "just some text\r\n"));
+    const QStringList pack{path("sample.map"), path("text.map"), path("missing.map"),
+                           path("sample.map")};
+    ToolRun run = runTool(QStringList{"check"} + pack);
+    // The rejected and the missing file do not keep the last one from being checked.
+    QCOMPARE(run.status, 2);
+    const QStringList headings = run.out.split('\n').filter(QStringLiteral("Niveau"));
+    const QString sample = path("sample.map") + QStringLiteral(": ");
+    QCOMPARE(headings,
+             (QStringList{sample + "Niveau 002", sample + "Niveau 003", sample + "Niveau 002",
+                          sample + "Niveau 003"}));
+    QVERIFY2(run.err.contains(path("text.map") + QStringLiteral(" : ")
+                              + QString::fromUtf8(MapFile::kNotAMapMessage)),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(path("missing.map")), qPrintable(run.err));
+
+    run = runTool(QStringList{"check", "--json"} + pack);
+    QCOMPARE(run.status, 2);
+    const QJsonArray levels = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    QCOMPARE(levels.size(), 4);
+    QCOMPARE(levels.at(3).toObject().value("file").toString(), path("sample.map"));
+    QCOMPARE(levels.at(3).toObject().value("level").toInt(), 3);
+
+    // Problems and no rejection: 1; a clean pack: 0.
+    QCOMPARE(runTool({"check", path("sample.map"), path("sample.map")}).status, 1);
+    QVERIFY(writeBytes(path("clean.map"), MapFile::serialize(LevelStore())));
+    QCOMPARE(runTool({"check", path("clean.map"), path("clean.map")}).status, 0);
 }
 
 void TestMapCommands::tilesWritesTheBuiltInSheet()
@@ -169,6 +203,18 @@ void TestMapCommands::renderWithOtherTiles()
     run = runTool({"render", path("sample.map"), "1", path("b.png")}, runDir.path());
     QCOMPARE(run.status, 0);
     QCOMPARE(rgb(QImage(path("b.png")).copy(floorCell)), floor);
+}
+
+// On a machine without a display or a session, Qt has notes of its own for standard error.
+void TestMapCommands::standardErrorHoldsOnlyTheToolsOwnMessages()
+{
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY"})
+        bare.remove(QString::fromLatin1(name));
+    const ToolRun run
+            = runTool({"render", path("sample.map"), "2", path("quiet.png")}, QString(), bare);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
 }
 
 void TestMapCommands::failures_data()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace Vortalis {
+
+// Which tile sheet a level is drawn with: the file the user named, else "tiles.bmp" of the
+// current directory, else the built-in sheet. The editor and the map tool choose alike, so a
+// picture of the tool looks like the map page of an editor started in the same place.
+class TileSheetChoice
+{
+public:
+    static constexpr char kDefaultFileName[] = "tiles.bmp";
+
+    // Makes the choice; `given` empty means that the user named no file.
+    static TileSheetChoice choose(const QString &given = QString());
+
+    // The sheet to draw with; null only when a given file could not be read, because a sheet
+    // the user asked for by name is never silently replaced.
+    const QImage &image() const { return mImage; }
+    // The file the sheet was read from; empty for the built-in sheet.
+    const QString &file() const { return mFile; }
+    bool isBuiltIn() const { return mFile.isEmpty() && !mImage.isNull(); }
+    // A file that exists (or was named) but could not be read as a picture; empty otherwise.
+    const QString &unreadableFile() const { return mUnreadable; }
+
+private:
+    QImage mImage;
+    QString mFile;
+    QString mUnreadable;
+};
+
+} // namespace Vortalis

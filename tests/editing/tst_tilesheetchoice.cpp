@@ -1,0 +1,76 @@
+#include "editing/tilesheetchoice.h"
+#include "editing/tilesheetgenerator.h"
+
+#include "filebytes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Vortalis;
+using Vortalis::Testing::writeBytes;
+
+// The editor and the map tool both draw with this choice; it runs in the current directory.
+class TestTileSheetChoice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void choice_data();
+    void choice();
+};
+
+void TestTileSheetChoice::choice_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QByteArray>("tilesBmp"); // "none", "picture" or other bytes
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("unreadable");
+    QTest::addColumn<bool>("builtIn");
+    QTest::newRow("nothing there") << "" << QByteArray("none") << ""
+                                   << "" << true;
+    QTest::newRow("tiles.bmp") << "" << QByteArray("picture") << "tiles.bmp"
+                               << "" << false;
+    QTest::newRow("tiles.bmp unreadable") << "" << QByteArray("garbage") << ""
+                                          << "tiles.bmp" << true;
+    QTest::newRow("given file before tiles.bmp")
+            << "mine.bmp" << QByteArray("garbage") << "mine.bmp"
+            << "" << false;
+    // A file the user named is never silently replaced by another sheet.
+    QTest::newRow("given file unreadable") << "missing.bmp" << QByteArray("picture") << ""
+                                           << "missing.bmp" << false;
+}
+
+void TestTileSheetChoice::choice()
+{
+    QFETCH(QString, given);
+    QFETCH(QByteArray, tilesBmp);
+    QFETCH(QString, file);
+    QFETCH(QString, unreadable);
+    QFETCH(bool, builtIn);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    QImage picture(400, 400, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    QVERIFY(picture.save(QStringLiteral("mine.bmp"), "BMP"));
+    if (tilesBmp == "picture")
+        QVERIFY(picture.save(QStringLiteral("tiles.bmp"), "BMP"));
+    else if (tilesBmp != "none")
+        QVERIFY(writeBytes(QStringLiteral("tiles.bmp"), tilesBmp));
+
+    const TileSheetChoice choice = TileSheetChoice::choose(given);
+    QDir::setCurrent(previous);
+    QCOMPARE(choice.file(), file);
+    QCOMPARE(choice.unreadableFile(), unreadable);
+    QCOMPARE(choice.isBuiltIn(), builtIn);
+    if (builtIn)
+        QCOMPARE(choice.image(), TileSheetGenerator::shared());
+    else if (!file.isEmpty())
+        QCOMPARE(choice.image().pixel(0, 0), picture.pixel(0, 0));
+    else
+        QVERIFY(choice.image().isNull());
+}
+
+QTEST_GUILESS_MAIN(TestTileSheetChoice)
+#include "tst_tilesheetchoice.moc"

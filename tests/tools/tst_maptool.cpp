@@ -1,0 +1,205 @@
+#include "document/levelstore.h"
+#include "document/mapfile.h"
+
+#include "filebytes.h"
+#include "toolrunner.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Vortalis;
+using Vortalis::Testing::readBytes;
+using Vortalis::Testing::runTool;
+using Vortalis::Testing::ToolRun;
+using Vortalis::Testing::writeBytes;
+
+class TestMapTool : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void help();
+    void arguments_data();
+    void arguments();
+    void convertWritesWhatTheEditorWrites();
+    void convertsTheGoldenFile();
+    void info();
+    void infoAsJson();
+    void failures_data();
+    void failures();
+
+private:
+    QTemporaryDir mDir;
+    QByteArray mRich;
+};
+
+void TestMapTool::initTestCase()
+{
+    QVERIFY(mDir.isValid());
+    LevelStore store;
+    store.setLevelCount(3);
+    store.setLevelDecor(1, 9);
+    store.setLevelScenar(1, 1);
+    store.setScenarLines(1, {" 4,\"\xe9t\xe9\"", "-1,\"\"", " 0,\"b\""});
+    store.setLevelDecor(2, 42);
+    store.setMapRow(2, 3, "mee");
+    store.setCell(0, 1, 1, 'm'); // no outer-wall or start-cell repair on the way through
+    store.setCell(0, 0, 5, ' ');
+    mRich = MapFile::serialize(store);
+}
+
+void TestMapTool::help()
+{
+    const ToolRun run = runTool({"--help"});
+    QCOMPARE(run.status, 0);
+    const QStringList commands{"convert", "info",       "check",     "render",
+                               "tiles",   "export-tmx", "import-tmx"};
+    for (const QString &command : commands) {
+        QVERIFY2(run.out.contains(QStringLiteral("  ") + command + ' '), qPrintable(command));
+        const ToolRun own = runTool({command, "--help"});
+        QCOMPARE(own.status, 0);
+        QVERIFY(own.out.startsWith(QStringLiteral("Usage : vortalis-map ") + command));
+    }
+    const ToolRun version = runTool({"--version"});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QStringLiteral("vortalis-map " VORTALIS_VERSION "\n"));
+}
+
+// Options go anywhere among the files; a wrong argument is named in the message.
+void TestMapTool::arguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("option first") << QStringList{"info", "--json", "@good.map"} << 0 << "";
+    QTest::newRow("option between files")
+            << QStringList{"check", "@good.map", "--json", "@good.map"} << 0 << "";
+    QTest::newRow("option with its value first")
+            << QStringList{"render", "--tiles", "@none.bmp", "@good.map", "1", "@x.png"} << 2
+            << "none.bmp";
+    QTest::newRow("end of options") << QStringList{"info", "--", "--json"} << 2 << "--json";
+    QTest::newRow("unknown option") << QStringList{"check", "--xml", "@good.map"} << 1
+                                    << QString::fromUtf8("option inconnue « --xml »");
+    QTest::newRow("option of another command")
+            << QStringList{"convert", "@good.map", "@x.map", "--json"} << 1
+            << QString::fromUtf8("option inconnue « --json »");
+    QTest::newRow("missing value") << QStringList{"render", "@good.map", "1", "@x.png", "--tiles"}
+                                   << 1 << QString::fromUtf8("« --tiles » attend");
+    QTest::newRow("one argument too many") << QStringList{"info", "@good.map", "extra"} << 1
+                                           << QString::fromUtf8("argument en trop « extra »");
+    QTest::newRow("missing argument")
+            << QStringList{"convert", "@good.map"} << 1 << "usage : vortalis-map convert IN OUT";
+    QTest::newRow("no command") << QStringList{} << 1 << "";
+    QTest::newRow("unknown command")
+            << QStringList{"frobnicate"} << 1 << QString::fromUtf8("« frobnicate »");
+}
+
+void TestMapTool::arguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QVERIFY(writeBytes(mDir.filePath("good.map"), mRich));
+    for (QString &argument : arguments) {
+        if (argument.startsWith('@'))
+            argument = mDir.filePath(argument.mid(1));
+    }
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(said), qPrintable(run.err));
+    QVERIFY(!QFile::exists(mDir.filePath("x.png")));
+    QVERIFY(!QFile::exists(mDir.filePath("x.map")));
+}
+
+void TestMapTool::convertWritesWhatTheEditorWrites()
+{
+    const QString in = mDir.filePath("old.map");
+    const QString out = mDir.filePath("new.map");
+    QByteArray old = mRich;
+    old.replace("\"VL Scenar 1.1\"", "\"VL Scenar\"");
+    old.replace("LVL  2", "lvl 2");
+    old.replace("RNL\r\n", "RNL\n");
+    QVERIFY(writeBytes(in, old));
+    const ToolRun run = runTool({"convert", in, out});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(readBytes(out), mRich);
+}
+
+void TestMapTool::convertsTheGoldenFile()
+{
+    const QString data = QStringLiteral(VORTALIS_DOCUMENT_DATA);
+    const QString out = mDir.filePath("golden.map");
+    QCOMPARE(runTool({"convert", data + "/oldform.map", out}).status, 0);
+    QCOMPARE(readBytes(out), readBytes(data + "/oldform-converted.map"));
+}
+
+void TestMapTool::info()
+{
+    const QString in = mDir.filePath("info.map");
+    QVERIFY(writeBytes(in, mRich + "JUNK\r\n"));
+    const ToolRun run = runTool({"info", in});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out,
+             QString::fromUtf8("niveaux: 3\n"
+                               "niveau 1: Chateau, scénario: non, lignes: 0\n"
+                               "niveau 2: Désert, scénario: oui, lignes: 3\n"
+                               "niveau 3: décor inconnu 42, scénario: non, lignes: 0\n"));
+    QVERIFY(run.err.contains(QLatin1String("1 ligne")));
+}
+
+void TestMapTool::infoAsJson()
+{
+    const QString in = mDir.filePath("info.map");
+    QVERIFY(writeBytes(in, mRich));
+    const ToolRun run = runTool({"info", in, "--json"});
+    QCOMPARE(run.status, 0);
+    const QJsonObject info = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QCOMPARE(info.value("file").toString(), in);
+    QCOMPARE(info.value("levels").toInt(), 3);
+    const QJsonArray levels = info.value("levels_detail").toArray();
+    QCOMPARE(levels.size(), 3);
+    QCOMPARE(levels.at(1).toObject(),
+             (QJsonObject{{"level", 2},
+                          {"decor", 9},
+                          {"decor_name", QString::fromUtf8("Désert")},
+                          {"scenario", true},
+                          {"scenario_lines", 3}}));
+    QCOMPARE(levels.at(2).toObject().value("decor_name"), QJsonValue(QJsonValue::Null));
+    QCOMPARE(levels.at(0).toObject().value("scenario"), QJsonValue(false));
+}
+
+void TestMapTool::failures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("info of a missing file") << QStringList{"info", "missing.map"} << "missing.map";
+    QTest::newRow("info of a rejected file")
+            << QStringList{"info", "text.map"} << QString::fromUtf8(MapFile::kNotAMapMessage);
+    QTest::newRow("convert of a rejected file") << QStringList{"convert", "text.map", "out.map"}
+                                                << QString::fromUtf8(MapFile::kNotAMapMessage);
+    QTest::newRow("convert into a missing folder")
+            << QStringList{"convert", "good.map", "no/such/folder/out.map"} << "out.map";
+}
+
+void TestMapTool::failures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    QVERIFY(writeBytes(mDir.filePath("text.map"), "just some text\r\n"));
+    QVERIFY(writeBytes(mDir.filePath("good.map"), mRich));
+    for (int i = 1; i < arguments.size(); ++i)
+        arguments[i] = mDir.filePath(arguments[i]);
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QVERIFY(!QFile::exists(mDir.filePath("out.map")));
+}
+
+QTEST_GUILESS_MAIN(TestMapTool)
+#include "tst_maptool.moc"
