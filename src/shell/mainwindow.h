@@ -4,7 +4,7 @@
 #include "document/levelstore.h"
 #include "editing/fixedseedrandom.h"
 #include "editing/mapstroke.h"
-#include "shell/prompter.h"
+#include "ui/prompter.h"
 
 #include <QImage>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "mail/desktopmailclient.h"
-#include "mail/formmail.h"
 #include "mail/mailmessage.h"
+#include "shell/formmail.h"
 
 #include "formmailtexts.h"
 #include "mimereader.h"

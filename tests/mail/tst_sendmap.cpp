@@ -1,7 +1,7 @@
-#include "../shell/windowfixture.h"
+#include "windowfixture.h"
 
 #include "document/mapfile.h"
-#include "mail/formmail.h"
+#include "shell/formmail.h"
 
 #include "formmailtexts.h"
 #include "mimereader.h"
