@@ -11,6 +11,7 @@
 #include "treerowdelegate.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -133,6 +134,8 @@ void MainWindow::createMenus()
         connect(mnuNiv[i], &QAction::triggered, this, [this, i] { mnuNiv_Click(i); });
 
     mnu[2] = bar->addMenu(QStringLiteral("&Objet"));
+    mObjectMarks = new QActionGroup(this);
+    mObjectMarks->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     int count = 0;
     const Catalogue::ObjectMenuItem *items = Catalogue::objectMenuItems(&count);
     QMenu *submenu = nullptr;
@@ -142,7 +145,7 @@ void MainWindow::createMenus()
         const QString shortcut = QString::fromLatin1(item.shortcut);
         QAction *action = nullptr;
         if (item.group == Catalogue::MenuGroup::Obj) {
-            if (item.index == 9 || item.index == 12) {
+            if (item.submenuHead) {
                 submenu = mnu[2]->addMenu(caption);
                 action = submenu->menuAction();
             } else {
@@ -151,13 +154,17 @@ void MainWindow::createMenus()
             }
             mnuObj[item.index] = action;
             // A submenu head opens its submenu and takes no mark.
-            action->setCheckable(!submenu);
+            if (!submenu) {
+                action->setCheckable(true);
+                mObjectMarks->addAction(action);
+            }
             const int i = item.index;
             connect(action, &QAction::triggered, this, [this, i] { mnuObj_Click(i); });
         } else {
             QMenu *parentMenu = submenu ? submenu : mnu[2];
             action = addItem(parentMenu, caption, shortcut);
             action->setCheckable(true);
+            mObjectMarks->addAction(action);
             const int i = item.index;
             if (item.group == Catalogue::MenuGroup::ObjGarde) {
                 mnuObjGarde[i] = action;
@@ -170,6 +177,8 @@ void MainWindow::createMenus()
     }
 
     mnu[3] = bar->addMenu(QStringLiteral("&Pinceau"));
+    mDensityMarks = new QActionGroup(this);
+    mDensityMarks->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     const struct
     {
         const char *caption;
@@ -181,6 +190,7 @@ void MainWindow::createMenus()
         mnuPinceau[i] = addItem(mnu[3], QString::fromUtf8(brushItems[i].caption),
                                 QString::fromLatin1(brushItems[i].shortcut));
         mnuPinceau[i]->setCheckable(true);
+        mDensityMarks->addAction(mnuPinceau[i]);
         connect(mnuPinceau[i], &QAction::triggered, this, [this, i] { mnuPinceau_Click(i); });
     }
 
