@@ -255,43 +255,38 @@ void MainWindow::createPages()
 
 void MainWindow::startUp()
 {
-    // 1. Outer size; the frame around the client area is taken off once it is known.
+    // The outer size; the window manager's frame is taken off it once it is known.
     resize(kOuterWidth, kOuterHeight);
     setFixedSize(kOuterWidth, kOuterHeight);
 
-    // 2. Pages 1 to 3 stacked on the blank page, hidden.
+    // Pages 1 to 3 lie over the blank page, so that one at a time shows in its place.
     for (int i = 1; i <= 3; ++i) {
         Pict[i]->setGeometry(Pict[0]->x(), Pict[0]->y(), 644, 484);
         Pict[i]->hide();
     }
     Pict[0]->show();
 
-    // 3. The blank level everywhere.
+    // Every level is blank before it is counted: listing one more (MarkerNouvNiv) only raises
+    // the count.
     for (int level = 0; level < kLevelCapacity; ++level)
         mStore.blankRows(level);
 
-    // 4 and 5: the tile sheet is addressed as 20 x 20 cells where it is drawn; the tree has
-    // its two pictures already.
-
-    // 6. Level 1 in the tree.
+    // A new document has one level.
     MarkerNouvNiv();
 
-    // 7. The decors; adding the first selects it, which runs the decor change for level 0.
+    // Adding the first decor selects it, which runs the decor change for level 0.
     for (int decor = 0; decor < Catalogue::kDecorCount; ++decor)
         cDecor->addItem(QString::fromUtf8(Catalogue::decorName(decor)));
     if (cDecor->currentIndex() != 0)
         cDecor->setCurrentIndex(0);
 
-    // 8 and 9: the scenario page gives its swatches and its typing colour their colours itself.
-
-    // 10. Wall at full density.
+    // The brush that the menus' first marks show: wall, at full density.
     mStore.BrushDensity = 8;
     mStore.Brush = 'm';
 
-    // 11. Top-left corner.
     move(0, 0);
 
-    // 12. The tile sheet.
+    // An unreadable sheet does not stop the editor: ReDrawMap draws with the built-in one.
     Tiles = QImage(QStringLiteral("tiles.bmp"));
     if (Tiles.isNull()) {
         mPrompter.warn(
@@ -534,20 +529,20 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
     const QString key = nodeKey(index);
     if (key.isEmpty())
         return;
-    // 1. The scenario page belongs to the level that is current until now.
+    // The scenario page on show belongs to the level that is current until now: its text is
+    // stored before CurLevel changes.
     storeScenarioPage();
 
-    // 2. Prefix and level number from the key.
+    // A key is a prefix, one space and the level number.
     const int space = key.indexOf(QLatin1Char(' '));
     const QString prefix = space < 0 ? key : key.left(space);
     const QByteArray rest = space < 0 ? QByteArray() : key.mid(space).toLatin1();
     mStore.CurLevel = qint16(int(NumericText::value(rest)) - 1);
 
-    // 3. No page until the right one shows.
+    // Only the page of the node clicked shows.
     for (QWidget *page : Pict)
         page->hide();
 
-    // 4.
     if (prefix == QLatin1String("Niv")) {
         const int decor = mStore.levelDecor(mStore.CurLevel);
         // A decor that only a file can bring has no entry: the list shows none, and the level
