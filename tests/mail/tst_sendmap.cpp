@@ -1,3 +1,4 @@
+#include "dialogscripts.h"
 #include "windowfixture.h"
 
 #include "document/mapfile.h"
@@ -121,9 +122,7 @@ void TestSendMap::noServerListening()
 
 void TestSendMap::cancelAndCloseBoxDeleteTheTemporaryFile_data()
 {
-    QTest::addColumn<bool>("closeBox");
-    QTest::newRow("&Annuler") << false;
-    QTest::newRow("close box") << true;
+    Testing::addCancelAndCloseBoxRows();
 }
 
 void TestSendMap::cancelAndCloseBoxDeleteTheTemporaryFile()

@@ -1,3 +1,4 @@
+#include "dialogscripts.h"
 #include "levelchecks.h"
 #include "windowfixture.h"
 
@@ -163,12 +164,7 @@ private slots:
         QCOMPARE(mWindow->mnuNiv[0]->data().toString(), QStringLiteral("2"));
     }
 
-    void cancelledInsertChangesNothing_data()
-    {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Annuler") << false;
-        QTest::newRow("close box") << true;
-    }
+    void cancelledInsertChangesNothing_data() { Testing::addCancelAndCloseBoxRows(); }
     void cancelledInsertChangesNothing()
     {
         QFETCH(bool, closeBox);
