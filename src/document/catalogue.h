@@ -55,8 +55,8 @@ char codeOfTileColumn(int column);
 // Menu groups that select a brush.
 enum class MenuGroup { Obj, ObjGarde, ObjTele };
 
-// Code selected by an object-menu item; nothing for the submenu heads (mnuObj 9 and 12)
-// and for indexes the group does not have.
+// Code selected by an object-menu item; nothing for the submenu heads and for indexes the
+// group does not have.
 std::optional<char> codeOfMenuItem(MenuGroup group, int index);
 
 // One entry of the object menus, top to bottom as the menu lists them.
@@ -67,6 +67,9 @@ struct ObjectMenuItem
     const char *caption; // UTF-8
     const char *shortcut; // QKeySequence portable text; empty for none
     char code; // '\0' for a submenu head
+    // A head opens a submenu of the items of another group that follow it, and selects
+    // nothing itself.
+    bool submenuHead = false;
 };
 // Items of the "&Objet" menu in menu order; submenu items follow their head.
 const ObjectMenuItem *objectMenuItems(int *count);

@@ -4,16 +4,15 @@
 #include "document/levelstore.h"
 #include "tilesheet.h"
 
-#include <QFont>
 #include <QPainter>
 
 namespace Vortalis {
 
 int LevelRenderer::sheetCellAt(const LevelStore &store, int level, int row, int column)
 {
-    int tile = Catalogue::tileColumn(store.cell(level, row, column));
-    if (row == Catalogue::kStartRow && column == Catalogue::kStartColumn)
-        tile = Catalogue::kStartTileColumn;
+    const bool start = row == Catalogue::kStartRow && column == Catalogue::kStartColumn;
+    const int tile = start ? Catalogue::kStartTileColumn
+                           : Catalogue::tileColumn(store.cell(level, row, column));
     return tile + Catalogue::kSheetColumns * int(store.levelDecor(level));
 }
 
@@ -23,31 +22,32 @@ int LevelRenderer::drawLevel(QPainter &painter, const TileSheet &sheet, const Le
     if (!LevelStore::isLevelIndex(level))
         return 0;
     constexpr int size = Catalogue::kCellPixels;
-    const int rowOffset = Catalogue::kSheetColumns * int(store.levelDecor(level));
     int drawn = 0;
     for (int row = 0; row < kRowCount; ++row) {
-        const QByteArrayView cells = store.mapRow(level, row);
         for (int column = 0; column < kColumnCount; ++column) {
-            int tile = column < cells.size() ? Catalogue::tileColumn(cells[column]) : 0;
-            if (row == Catalogue::kStartRow && column == Catalogue::kStartColumn)
-                tile = Catalogue::kStartTileColumn;
-            if (sheet.drawCell(painter, tile + rowOffset, QPoint(column * size, row * size)))
+            if (sheet.drawCell(painter, sheetCellAt(store, level, row, column),
+                               QPoint(column * size, row * size)))
                 ++drawn;
         }
     }
     return drawn;
 }
 
-void LevelRenderer::drawLabels(QPainter &painter)
+QFont LevelRenderer::labelFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(12);
     font.setBold(true);
+    return font;
+}
+
+void LevelRenderer::drawLabels(QPainter &painter)
+{
     painter.save();
-    painter.setFont(font);
+    painter.setFont(labelFont());
     painter.setPen(Qt::black);
-    painter.drawText(entryLabelRect(), Qt::AlignCenter, QStringLiteral("E"));
-    painter.drawText(exitLabelRect(), Qt::AlignCenter, QStringLiteral("S"));
+    painter.drawText(entryLabelRect(), Qt::AlignCenter, entryLabel());
+    painter.drawText(exitLabelRect(), Qt::AlignCenter, exitLabel());
     painter.restore();
 }
 

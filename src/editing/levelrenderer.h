@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QString>
 
 class QPainter;
 
@@ -18,17 +20,20 @@ class LevelRenderer
 public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
-    // Where the entry and exit letters of the map page lie.
+    // The entry and exit letters of the map page, where they lie, and their font (bold,
+    // 12 points; needs a running QGuiApplication). They are drawn black and centred.
+    static QString entryLabel() { return QStringLiteral("E"); }
+    static QString exitLabel() { return QStringLiteral("S"); }
     static QRect entryLabelRect() { return QRect(0, 20, 20, 20); }
     static QRect exitLabelRect() { return QRect(620, 440, 20, 20); }
+    static QFont labelFont();
 
     // Sheet cell that the map page draws at a cell of a level.
     static int sheetCellAt(const LevelStore &store, int level, int row, int column);
     // Draws the 768 cells; returns how many were drawn.
     static int drawLevel(QPainter &painter, const TileSheet &sheet, const LevelStore &store,
                          int level);
-    // The "E" and "S" letters, black, bold, 12 points, centred, on a transparent background.
-    // Needs a running QGuiApplication (for the font).
+    // The two letters on a transparent background.
     static void drawLabels(QPainter &painter);
     // A fresh 640 x 480 picture (black where nothing is drawn) with the level and the letters.
     static QImage render(const TileSheet &sheet, const LevelStore &store, int level);

@@ -20,15 +20,13 @@ MapPage::MapPage(QWidget *parent)
     // Everything inside the frame comes from the back image.
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(12);
-    font.setBold(true);
+    // The letters are labels above the drawing, so that drawing a level never covers them.
     const QRect rects[2] = {LevelRenderer::entryLabelRect(), LevelRenderer::exitLabelRect()};
-    const QString texts[2] = {QStringLiteral("E"), QStringLiteral("S")};
+    const QString texts[2] = {LevelRenderer::entryLabel(), LevelRenderer::exitLabel()};
     for (int i = 0; i < 2; ++i) {
         auto *label = new QLabel(texts[i], this);
         label->setObjectName(QStringLiteral("Label2_%1").arg(i));
-        label->setFont(font);
+        label->setFont(LevelRenderer::labelFont());
         label->setAlignment(Qt::AlignCenter);
         label->setAttribute(Qt::WA_TranslucentBackground);
         label->setAutoFillBackground(false);

@@ -74,8 +74,8 @@ QStringList problems(const Counts &c, int decor)
                 "Le nombre de mines est trop important veuiller vous limiter à 100.");
     if (c.bonuses > 1)
         list << QStringLiteral("Un seul niveau bonus est autorisé");
-    if (c.fireballs > 0 && !Catalogue::fireAllowed(decor))
-        list << QStringLiteral("Le feu n'est permis que dans les niveaux le volcan");
+    if (misplacedFire(c, decor))
+        list << misplacedFireMessage();
     for (int count : c.teleporters) {
         if (count > 1) {
             list << QStringLiteral("Un seul teleporteur de chaque type est autorisé");
@@ -116,6 +116,16 @@ QString fireColumnMessage()
     return QStringLiteral("Les boules de feu ne peuvent pas etre placées sur la meme colonne que "
                           ": des vies, des tireurs d'élite, des clés, des portes, des pieges, des "
                           "bonus, des mines et des téléproteurs");
+}
+
+bool misplacedFire(const Counts &counts, int decor)
+{
+    return counts.fireballs > 0 && !Catalogue::fireAllowed(decor);
+}
+
+QString misplacedFireMessage()
+{
+    return QStringLiteral("Le feu n'est permis que dans les niveaux le volcan");
 }
 
 QString closingSentence()

@@ -42,7 +42,12 @@ QString problemText(const QStringList &problems);
 // there is no problem.
 QString report(const QStringList &problems);
 
+// Fire in a level whose decor does not allow it; the level page asks this too when the decor
+// changes.
+bool misplacedFire(const Counts &counts, int decor);
+
 QString fireColumnMessage();
+QString misplacedFireMessage();
 QString closingSentence();
 
 } // namespace RuleCheck

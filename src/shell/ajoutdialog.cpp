@@ -2,7 +2,7 @@
 
 #include "document/numerictext.h"
 #include "document/windows1252.h"
-#include "prompter.h"
+#include "ui/prompter.h"
 
 #include <QButtonGroup>
 #include <QKeyEvent>

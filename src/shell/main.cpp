@@ -1,6 +1,6 @@
 #include "shell/applicationsetup.h"
 #include "shell/mainwindow.h"
-#include "shell/prompter.h"
+#include "ui/prompter.h"
 
 #include <QApplication>
 

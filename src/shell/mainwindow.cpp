@@ -12,6 +12,7 @@
 #include "treerowdelegate.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -134,6 +135,8 @@ void MainWindow::createMenus()
         connect(mnuNiv[i], &QAction::triggered, this, [this, i] { mnuNiv_Click(i); });
 
     mnu[2] = bar->addMenu(QStringLiteral("&Objet"));
+    mObjectMarks = new QActionGroup(this);
+    mObjectMarks->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     int count = 0;
     const Catalogue::ObjectMenuItem *items = Catalogue::objectMenuItems(&count);
     QMenu *submenu = nullptr;
@@ -143,7 +146,7 @@ void MainWindow::createMenus()
         const QString shortcut = QString::fromLatin1(item.shortcut);
         QAction *action = nullptr;
         if (item.group == Catalogue::MenuGroup::Obj) {
-            if (item.index == 9 || item.index == 12) {
+            if (item.submenuHead) {
                 submenu = mnu[2]->addMenu(caption);
                 action = submenu->menuAction();
             } else {
@@ -152,13 +155,17 @@ void MainWindow::createMenus()
             }
             mnuObj[item.index] = action;
             // A submenu head opens its submenu and takes no mark.
-            action->setCheckable(!submenu);
+            if (!submenu) {
+                action->setCheckable(true);
+                mObjectMarks->addAction(action);
+            }
             const int i = item.index;
             connect(action, &QAction::triggered, this, [this, i] { mnuObj_Click(i); });
         } else {
             QMenu *parentMenu = submenu ? submenu : mnu[2];
             action = addItem(parentMenu, caption, shortcut);
             action->setCheckable(true);
+            mObjectMarks->addAction(action);
             const int i = item.index;
             if (item.group == Catalogue::MenuGroup::ObjGarde) {
                 mnuObjGarde[i] = action;
@@ -171,6 +178,8 @@ void MainWindow::createMenus()
     }
 
     mnu[3] = bar->addMenu(QStringLiteral("&Pinceau"));
+    mDensityMarks = new QActionGroup(this);
+    mDensityMarks->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     const struct
     {
         const char *caption;
@@ -182,6 +191,7 @@ void MainWindow::createMenus()
         mnuPinceau[i] = addItem(mnu[3], QString::fromUtf8(brushItems[i].caption),
                                 QString::fromLatin1(brushItems[i].shortcut));
         mnuPinceau[i]->setCheckable(true);
+        mDensityMarks->addAction(mnuPinceau[i]);
         connect(mnuPinceau[i], &QAction::triggered, this, [this, i] { mnuPinceau_Click(i); });
     }
 
@@ -246,43 +256,38 @@ void MainWindow::createPages()
 
 void MainWindow::startUp()
 {
-    // 1. Outer size; the frame around the client area is taken off once it is known.
+    // The outer size; the window manager's frame is taken off it once it is known.
     resize(kOuterWidth, kOuterHeight);
     setFixedSize(kOuterWidth, kOuterHeight);
 
-    // 2. Pages 1 to 3 stacked on the blank page, hidden.
+    // Pages 1 to 3 lie over the blank page, so that one at a time shows in its place.
     for (int i = 1; i <= 3; ++i) {
         Pict[i]->setGeometry(Pict[0]->x(), Pict[0]->y(), 644, 484);
         Pict[i]->hide();
     }
     Pict[0]->show();
 
-    // 3. The blank level everywhere.
+    // Every level is blank before it is counted: listing one more (MarkerNouvNiv) only raises
+    // the count.
     for (int level = 0; level < kLevelCapacity; ++level)
         mStore.blankRows(level);
 
-    // 4 and 5: the tile sheet is addressed as 20 x 20 cells where it is drawn; the tree has
-    // its two pictures already.
-
-    // 6. Level 1 in the tree.
+    // A new document has one level.
     MarkerNouvNiv();
 
-    // 7. The decors; adding the first selects it, which runs the decor change for level 0.
+    // Adding the first decor selects it, which runs the decor change for level 0.
     for (int decor = 0; decor < Catalogue::kDecorCount; ++decor)
         cDecor->addItem(QString::fromUtf8(Catalogue::decorName(decor)));
     if (cDecor->currentIndex() != 0)
         cDecor->setCurrentIndex(0);
 
-    // 8 and 9: the scenario page gives its swatches and its typing colour their colours itself.
-
-    // 10. Wall at full density.
+    // The brush that the menus' first marks show: wall, at full density.
     mStore.BrushDensity = 8;
     mStore.Brush = 'm';
 
-    // 11. Top-left corner.
     move(0, 0);
 
-    // 12. The tile sheet.
+    // An unreadable sheet does not stop the editor: ReDrawMap draws with the built-in one.
     const TileSheetChoice sheet = TileSheetChoice::choose();
     Tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
     if (Tiles.isNull()) {
@@ -526,20 +531,20 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
     const QString key = nodeKey(index);
     if (key.isEmpty())
         return;
-    // 1. The scenario page belongs to the level that is current until now.
+    // The scenario page on show belongs to the level that is current until now: its text is
+    // stored before CurLevel changes.
     storeScenarioPage();
 
-    // 2. Prefix and level number from the key.
+    // A key is a prefix, one space and the level number.
     const int space = key.indexOf(QLatin1Char(' '));
     const QString prefix = space < 0 ? key : key.left(space);
     const QByteArray rest = space < 0 ? QByteArray() : key.mid(space).toLatin1();
     mStore.CurLevel = qint16(int(NumericText::value(rest)) - 1);
 
-    // 3. No page until the right one shows.
+    // Only the page of the node clicked shows.
     for (QWidget *page : Pict)
         page->hide();
 
-    // 4.
     if (prefix == QLatin1String("Niv")) {
         const int decor = mStore.levelDecor(mStore.CurLevel);
         // A decor that only a file can bring has no entry: the list shows none, and the level

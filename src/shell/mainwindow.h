@@ -4,7 +4,7 @@
 #include "document/levelstore.h"
 #include "editing/fixedseedrandom.h"
 #include "editing/mapstroke.h"
-#include "shell/prompter.h"
+#include "ui/prompter.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -14,6 +14,7 @@
 #include <vector>
 
 class QAction;
+class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -188,8 +189,7 @@ private:
     // Lists the whole document with every level node expanded: one of the shape the tree lists
     // already by changing a few rows, any other anew in one step.
     void listDocument();
-    void clearObjectChecks();
-    // One pick in the object menus: a single check mark, and the item's code as the brush.
+    // One pick in the object menus: the item's mark, and its code as the brush.
     void chooseObject(Catalogue::MenuGroup group, QAction *item, int index);
     void fitOuterSize();
 
@@ -204,6 +204,10 @@ private:
     int mNotedNumber = 0; // 0: none
     quint64 mDocumentGeneration = 0;
     MenuShortcutFilter *mShortcutFilter = nullptr;
+    // Each draws the one check mark of its items: every object item of the three object
+    // menus, and the densities of the brush menu.
+    QActionGroup *mObjectMarks = nullptr;
+    QActionGroup *mDensityMarks = nullptr;
     bool mExitDone = false;
     bool mOuterSizeFitted = false;
 };

@@ -1,25 +1,12 @@
 // The level page: decor change and scenario switch of the current level.
 #include "mainwindow.h"
 
-#include "document/catalogue.h"
+#include "editing/rulecheck.h"
 #include "levelpage.h"
 
 #include <QCheckBox>
 
 namespace Vortalis {
-
-namespace {
-
-bool holdsFire(const LevelStore &store, int level)
-{
-    for (int row = 0; row < kRowCount; ++row) {
-        if (store.mapRow(level, row).contains('f'))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 void MainWindow::cDecor_Click(int index)
 {
@@ -28,10 +15,8 @@ void MainWindow::cDecor_Click(int index)
         return;
     const int level = mStore.CurLevel;
     mStore.setLevelDecor(level, index);
-    if (Catalogue::fireAllowed(index))
-        return;
-    if (holdsFire(mStore, level))
-        mPrompter.inform(QStringLiteral("Le feu n'est permis que dans les niveaux le volcan"));
+    if (RuleCheck::misplacedFire(RuleCheck::count(mStore, level), index))
+        mPrompter.inform(RuleCheck::misplacedFireMessage());
 }
 
 void MainWindow::cSenar_Click()

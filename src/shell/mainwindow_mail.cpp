@@ -2,8 +2,8 @@
 #include "mainwindow.h"
 
 #include "document/fileops.h"
+#include "formmail.h"
 #include "mail/desktopmailclient.h"
-#include "mail/formmail.h"
 #include "mail/mailsettings.h"
 
 #include <QFileInfo>

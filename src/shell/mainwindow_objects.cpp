@@ -4,34 +4,19 @@
 #include "document/catalogue.h"
 
 #include <QAction>
+#include <QActionGroup>
 
 namespace Vortalis {
 
-namespace {
-
-void setChecked(QAction *action, bool checked)
-{
-    // A missing item is no reason to stop choosing.
-    if (action)
-        action->setChecked(checked);
-}
-
-} // namespace
-
-void MainWindow::clearObjectChecks()
-{
-    for (int i = 1; i <= 15; ++i)
-        setChecked(mnuObj[i], false);
-    for (QAction *action : mnuObjGarde)
-        setChecked(action, false);
-    for (int i = 1; i <= 4; ++i)
-        setChecked(mnuObjTele[i], false);
-}
-
 void MainWindow::chooseObject(Catalogue::MenuGroup group, QAction *item, int index)
 {
-    clearObjectChecks();
-    setChecked(item, true);
+    // The group moves the mark to the item; a submenu head (or a missing item) takes none, and
+    // so leaves no item marked.
+    if (item && item->isCheckable()) {
+        item->setChecked(true);
+    } else if (QAction *marked = mObjectMarks->checkedAction()) {
+        marked->setChecked(false);
+    }
     // The submenu heads have no code: the brush stays.
     if (const auto code = Catalogue::codeOfMenuItem(group, index))
         mStore.Brush = *code;
@@ -60,9 +45,7 @@ void MainWindow::mnuPinceau_Click(int index)
     static constexpr quint8 densities[] = {1, 3, 8};
     if (index < 0 || index > 2)
         return;
-    for (QAction *action : mnuPinceau)
-        setChecked(action, false);
-    setChecked(mnuPinceau[index], true);
+    mnuPinceau[index]->setChecked(true);
     mStore.BrushDensity = densities[index];
 }
 

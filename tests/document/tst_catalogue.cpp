@@ -81,7 +81,8 @@ void TestCatalogue::menuItems()
     const ObjectMenuItem *items = objectMenuItems(&count);
     QStringList captions;
     for (int i = 0; i < count; ++i)
-        captions << QString::fromUtf8(items[i].caption);
+        captions << (items[i].submenuHead ? QStringLiteral("> ") : QString())
+                        + QString::fromUtf8(items[i].caption);
     QCOMPARE(captions,
              QStringList({"Sol",
                           "Mur",
@@ -91,14 +92,14 @@ void TestCatalogue::menuItems()
                           "Tireur d'élite",
                           "Clé",
                           "Porte",
-                          "Téléporteur",
+                          "> Téléporteur",
                           "Teleport A point 1",
                           "Teleport A point 2",
                           "Teleport B point 1",
                           "Teleport B point 2",
                           "Vision Tireur d'élite",
                           "Piege",
-                          "Gardes",
+                          "> Gardes",
                           "Horizontaux",
                           "Verticaux",
                           "Niveau Bonus",

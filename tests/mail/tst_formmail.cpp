@@ -1,7 +1,8 @@
 #include "mail/desktopmailclient.h"
-#include "mail/formmail.h"
 #include "mail/mailmessage.h"
+#include "shell/formmail.h"
 
+#include "dialogscripts.h"
 #include "formmailtexts.h"
 #include "mimereader.h"
 #include "scriptedprompter.h"
@@ -291,9 +292,7 @@ void TestFormMail::composingFailureIsToldAndNothingSent()
 
 void TestFormMail::cancelAndCloseBoxSendNothing_data()
 {
-    QTest::addColumn<bool>("closeBox");
-    QTest::newRow("&Annuler") << false;
-    QTest::newRow("close box") << true;
+    Testing::addCancelAndCloseBoxRows();
 }
 
 void TestFormMail::cancelAndCloseBoxSendNothing()

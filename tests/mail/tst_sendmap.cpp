@@ -1,7 +1,8 @@
-#include "../shell/windowfixture.h"
+#include "dialogscripts.h"
+#include "windowfixture.h"
 
 #include "document/mapfile.h"
-#include "mail/formmail.h"
+#include "shell/formmail.h"
 
 #include "formmailtexts.h"
 #include "mimereader.h"
@@ -121,9 +122,7 @@ void TestSendMap::noServerListening()
 
 void TestSendMap::cancelAndCloseBoxDeleteTheTemporaryFile_data()
 {
-    QTest::addColumn<bool>("closeBox");
-    QTest::newRow("&Annuler") << false;
-    QTest::newRow("close box") << true;
+    Testing::addCancelAndCloseBoxRows();
 }
 
 void TestSendMap::cancelAndCloseBoxDeleteTheTemporaryFile()

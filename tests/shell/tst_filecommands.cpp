@@ -1,3 +1,4 @@
+#include "dialogscripts.h"
 #include "windowfixture.h"
 
 #include "shell/fichiers.h"
@@ -16,6 +17,8 @@
 #include <unistd.h>
 
 using namespace Vortalis;
+using Vortalis::Testing::cancelChooser;
+using Vortalis::Testing::chooseFile;
 using Vortalis::Testing::WindowFixture;
 using Answer = Prompter::Answer;
 
@@ -28,27 +31,6 @@ const QString kNotSaved = QStringLiteral("Le fichier n'a pas été sauvgardé");
 const QString kSaveQuestion
         = QStringLiteral("Voulez vous sauvegarder les modification apportées à cette carte ?");
 const QString kReturnQuestion = QStringLiteral("Voulez vous retourner à Vortalis ?");
-
-// Dialog scripts for the chooser.
-Testing::ScriptedPrompter::DialogScript typeAndOk(const QString &name, QString *caption = nullptr)
-{
-    return [name, caption](QDialog &d) {
-        auto &chooser = dynamic_cast<Fichiers &>(d);
-        if (caption)
-            *caption = chooser.windowTitle();
-        chooser.Text1->setText(name);
-        chooser.Command1[0]->click();
-        return d.result();
-    };
-}
-
-Testing::ScriptedPrompter::DialogScript annuler()
-{
-    return [](QDialog &d) {
-        dynamic_cast<Fichiers &>(d).Command1[1]->click();
-        return d.result();
-    };
-}
 
 Testing::ScriptedPrompter::DialogScript closeBox()
 {
@@ -145,7 +127,7 @@ private slots:
         MainWindow &w = *f.window;
         WindowFixture::writeMap(QStringLiteral("five"), 5, {1, 3});
         f.prompter.answer(Answer::Ok);
-        f.prompter.onDialog(typeAndOk(QStringLiteral("five")));
+        f.prompter.onDialog(chooseFile(QStringLiteral("five")));
         w.mnuFile_Click(1);
         QCOMPARE(w.store().levelCount(), 5);
         f.click(QStringLiteral("Map 4"));
@@ -178,7 +160,7 @@ private slots:
 
         // So Save asks for a name instead of writing over five.map.
         const QByteArray before = WindowFixture::readFile(QStringLiteral("five.map"));
-        f.prompter.onDialog(annuler());
+        f.prompter.onDialog(cancelChooser());
         w.mnuFile_Click(2);
         QCOMPARE(f.prompter.dialogsShown, 2);
         QCOMPARE(f.prompter.messages.last().text, kNotSaved);
@@ -198,7 +180,7 @@ private slots:
 
         QString caption;
         f.prompter.answer(Answer::Ok);
-        f.prompter.onDialog(typeAndOk(QStringLiteral("three"), &caption));
+        f.prompter.onDialog(chooseFile(QStringLiteral("three"), &caption));
         f.click(QStringLiteral("Map 2"));
         w.Tree->setCurrentIndex(w.node(QStringLiteral("Map 2")));
         // A level node the user folded is made visible again: its map node shows.
@@ -231,7 +213,7 @@ private slots:
         WindowFixture::writeMap(QStringLiteral("three"), 3, {1});
         for (int round = 0; round < 2; ++round) {
             f.prompter.answer(Answer::Ok);
-            f.prompter.onDialog(typeAndOk(QStringLiteral("three")));
+            f.prompter.onDialog(chooseFile(QStringLiteral("three")));
             w.mnuFile_Click(1);
             for (int n = 1; n <= 3; ++n)
                 QVERIFY2(w.Tree->isExpanded(w.node(MainWindow::levelKey(n))),
@@ -253,7 +235,7 @@ private slots:
         bytes.replace("LVL  1\r\n", "LVL  7\r\n");
         WindowFixture::writeFile(QStringLiteral("odd.map"), bytes);
         f.prompter.answer(Answer::Ok);
-        f.prompter.onDialog(typeAndOk(QStringLiteral("odd")));
+        f.prompter.onDialog(chooseFile(QStringLiteral("odd")));
         w.mnuFile_Click(1);
         QStringList expected;
         for (int n = 1; n <= w.store().levelCount(); ++n) {
@@ -283,7 +265,7 @@ private slots:
         // Annuler empties the name, the document stays.
         w.store().Fichier = QStringLiteral("two");
         f.prompter.answer(Answer::Ok);
-        f.prompter.onDialog(annuler());
+        f.prompter.onDialog(cancelChooser());
         w.mnuFile_Click(1);
         QVERIFY(w.store().Fichier.isEmpty());
         QCOMPARE(w.store().levelCount(), 3);
@@ -329,7 +311,7 @@ private slots:
         w.addScenarioNode(2);
         w.store().Fichier = QStringLiteral("good");
         f.prompter.answer(Answer::Ok);
-        f.prompter.onDialog(typeAndOk(QStringLiteral("ghost")));
+        f.prompter.onDialog(chooseFile(QStringLiteral("ghost")));
         w.mnuFile_Click(1);
         QCOMPARE(f.prompter.messages.size(), 2);
         QVERIFY2(f.prompter.messages[1].text.contains(message),
@@ -353,7 +335,7 @@ private slots:
         LevelStore probe;
         const int expected = MapFile::LoadMap(probe, QStringLiteral("bad.map"), none).ignoredLines;
         f.prompter.answer(Answer::Ok);
-        f.prompter.onDialog(typeAndOk(QStringLiteral("bad")));
+        f.prompter.onDialog(chooseFile(QStringLiteral("bad")));
         w.mnuFile_Click(1);
         QCOMPARE(w.store().levelCount(), 2);
         if (expected == 0)
@@ -369,7 +351,7 @@ private slots:
         WindowFixture::writeMap(QStringLiteral("round"), 4, {0, 3});
         const QByteArray original = WindowFixture::readFile(QStringLiteral("round.map"));
         f.prompter.answer(Answer::Ok);
-        f.prompter.onDialog(typeAndOk(QStringLiteral("round")));
+        f.prompter.onDialog(chooseFile(QStringLiteral("round")));
         w.mnuFile_Click(1);
         QFile::remove(QStringLiteral("round.map"));
         // Save with a name writes at once: no chooser, no question.
@@ -438,11 +420,11 @@ private slots:
             WindowFixture::writeFile(target + QStringLiteral(".map"), "old");
         QString caption;
         if (typed == QLatin1String("<annuler>"))
-            f.prompter.onDialog(annuler());
+            f.prompter.onDialog(cancelChooser());
         else if (typed == QLatin1String("<close>"))
             f.prompter.onDialog(closeBox());
         else
-            f.prompter.onDialog(typeAndOk(typed, &caption));
+            f.prompter.onDialog(chooseFile(typed, &caption));
         if (replace >= 0)
             f.prompter.answer(replace ? Answer::Yes : Answer::No);
         if (written.isEmpty())
@@ -567,7 +549,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         f.prompter.answer(Answer::Yes);
-        f.prompter.onDialog(annuler());
+        f.prompter.onDialog(cancelChooser());
         f.prompter.answer(Answer::Yes);
         QVERIFY(w.requestExit());
         QCOMPARE(f.prompter.texts(), QStringList({kSaveQuestion, kNotSaved, kReturnQuestion}));

@@ -1,3 +1,4 @@
+#include "dialogscripts.h"
 #include "levelchecks.h"
 #include "windowfixture.h"
 
@@ -23,7 +24,6 @@
 using namespace Vortalis;
 using Vortalis::Testing::isBlank;
 using Vortalis::Testing::ScriptedPrompter;
-using Vortalis::Testing::WindowFixture;
 
 namespace {
 
@@ -111,19 +111,14 @@ class TestLevels : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { WindowFixture::enterFolderWithTiles(mDir, Qt::gray); }
+    void initTestCase() { mShared.enterFolder(Qt::gray); }
 
     void init()
     {
-        mPrompter = std::make_unique<ScriptedPrompter>();
-        mWindow = std::make_unique<MainWindow>(*mPrompter);
+        mShared.open();
         QCOMPARE(mPrompter->messages.size(), 0);
     }
-    void cleanup()
-    {
-        mWindow.reset();
-        mPrompter.reset();
-    }
+    void cleanup() { mShared.close(); }
 
     void insert_data()
     {
@@ -169,12 +164,7 @@ private slots:
         QCOMPARE(mWindow->mnuNiv[0]->data().toString(), QStringLiteral("2"));
     }
 
-    void cancelledInsertChangesNothing_data()
-    {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Annuler") << false;
-        QTest::newRow("close box") << true;
-    }
+    void cancelledInsertChangesNothing_data() { Testing::addCancelAndCloseBoxRows(); }
     void cancelledInsertChangesNothing()
     {
         QFETCH(bool, closeBox);
@@ -448,9 +438,9 @@ private:
         mWindow->rebuildTree();
     }
 
-    QTemporaryDir mDir;
-    std::unique_ptr<ScriptedPrompter> mPrompter;
-    std::unique_ptr<MainWindow> mWindow;
+    Testing::SharedFolderWindow mShared;
+    std::unique_ptr<ScriptedPrompter> &mPrompter = mShared.prompter;
+    std::unique_ptr<MainWindow> &mWindow = mShared.window;
 };
 
 QTEST_MAIN(TestLevels)

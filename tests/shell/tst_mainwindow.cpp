@@ -190,13 +190,19 @@ private slots:
         w.mnuObj[4]->trigger();
         QCOMPARE(w.store().Brush, 'e');
         QCOMPARE(checkedObjects(), QStringList{"Obj 4"});
+        // Chosen again, the item keeps its mark.
+        w.mnuObj[4]->trigger();
+        QCOMPARE(checkedObjects(), QStringList{"Obj 4"});
         // A submenu head has no code: the brush stays; it takes no mark, which is no fault.
         w.mnuObj_Click(12);
         QCOMPARE(w.store().Brush, 'e');
         QCOMPARE(checkedObjects(), QStringList());
+        // After no mark, the next pick is marked alone.
+        w.mnuObjTele[1]->trigger();
+        QCOMPARE(checkedObjects(), QStringList{"Tele 1"});
 
         const quint8 densities[] = {1, 3, 8};
-        for (int i : {1, 0, 2}) {
+        for (int i : {1, 0, 0, 2}) {
             w.mnuPinceau[i]->trigger();
             QCOMPARE(w.store().BrushDensity, densities[i]);
             for (int k = 0; k < 3; ++k)

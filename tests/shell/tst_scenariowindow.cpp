@@ -1,15 +1,16 @@
+#include "dialogscripts.h"
 #include "windowfixture.h"
 
 #include "document/catalogue.h"
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
-#include "shell/fichiers.h"
 #include "shell/mainwindow.h"
 #include "shell/scenariopage.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,7 +23,6 @@
 
 using namespace Vortalis;
 using Vortalis::Testing::ScriptedPrompter;
-using Vortalis::Testing::WindowFixture;
 using Lines = QList<QByteArray>;
 
 namespace {
@@ -40,17 +40,6 @@ Lines linesOf(const LevelStore &store, int level)
     return out;
 }
 
-// Picks a name in the file chooser and clicks "&Ok", or "&Annuler" for an empty name.
-void scriptChooser(ScriptedPrompter &prompter, const QString &name)
-{
-    prompter.onDialog([name](QDialog &dialog) {
-        auto &chooser = dynamic_cast<Fichiers &>(dialog);
-        chooser.Text1->setText(name);
-        chooser.Command1[name.isEmpty() ? 1 : 0]->click();
-        return chooser.result();
-    });
-}
-
 } // namespace
 
 class TestScenarioWindow : public QObject
@@ -58,12 +47,11 @@ class TestScenarioWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { WindowFixture::enterFolderWithTiles(mDir, Qt::gray); }
+    void initTestCase() { mShared.enterFolder(Qt::gray); }
 
     void init()
     {
-        mPrompter = std::make_unique<ScriptedPrompter>();
-        mWindow = std::make_unique<MainWindow>(*mPrompter);
+        mShared.open();
         mWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mWindow.get()));
         // Three levels, each with a scenario of one line.
@@ -76,11 +64,7 @@ private slots:
         mWindow->rebuildTree();
         mBox = mWindow->scenarioPage->ScenarioBox;
     }
-    void cleanup()
-    {
-        mWindow.reset();
-        mPrompter.reset();
-    }
+    void cleanup() { mShared.close(); }
 
     void leavingStoresAndComingBackShowsTheSame()
     {
@@ -141,11 +125,11 @@ private slots:
         if (moment == QLatin1String("save")) {
             mWindow->mnuFile[2]->trigger();
         } else if (moment == QLatin1String("save as")) {
-            scriptChooser(*mPrompter, QStringLiteral("other"));
+            mPrompter->onDialog(Testing::chooseFile(QStringLiteral("other")));
             mWindow->mnuFile[3]->trigger();
         } else if (moment == QLatin1String("open")) {
             mPrompter->answer(Prompter::Answer::Ok);
-            scriptChooser(*mPrompter, QString());
+            mPrompter->onDialog(Testing::cancelChooser());
             mWindow->mnuFile[1]->trigger();
         } else if (moment == QLatin1String("send")) {
             mPrompter->onDialog([](QDialog &dialog) {
@@ -216,7 +200,7 @@ private slots:
         click(QStringLiteral("Scenar 1"));
         typeOnPage();
         mPrompter->answer(Prompter::Answer::Ok);
-        scriptChooser(*mPrompter, QStringLiteral("other"));
+        mPrompter->onDialog(Testing::chooseFile(QStringLiteral("other")));
         mWindow->mnuFile[1]->trigger();
         QCOMPARE(mWindow->store().levelCount(), 2);
         QVERIFY(mWindow->shownPage() != 3);
@@ -279,9 +263,9 @@ private:
     }
     const Lines typedLines{" 4,\"ab\"", "-1,\"\"", " 9,\"c'de\""};
 
-    QTemporaryDir mDir;
-    std::unique_ptr<ScriptedPrompter> mPrompter;
-    std::unique_ptr<MainWindow> mWindow;
+    Testing::SharedFolderWindow mShared;
+    std::unique_ptr<ScriptedPrompter> &mPrompter = mShared.prompter;
+    std::unique_ptr<MainWindow> &mWindow = mShared.window;
     QTextEdit *mBox = nullptr;
 };
 

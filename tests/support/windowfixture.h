@@ -63,15 +63,6 @@ public:
         return sheet.save(QStringLiteral("tiles.bmp"), "BMP");
     }
 
-    // For tests whose cases share one folder instead of a fixture each: makes the folder
-    // current and gives it a tile sheet.
-    static void enterFolderWithTiles(const QTemporaryDir &folder, const QColor &colour)
-    {
-        QVERIFY(folder.isValid());
-        QDir::setCurrent(folder.path());
-        QVERIFY(writeTiles(colour));
-    }
-
     static QByteArray readFile(const QString &path)
     {
         QFile file(path);
@@ -133,6 +124,37 @@ public:
 private:
     QTemporaryDir mTemp;
     QString mPreviousDirectory;
+};
+
+// For tests whose cases share one folder instead of a fixture each: the folder is entered
+// once, and every case gets a fresh window with fresh answers.
+class SharedFolderWindow
+{
+public:
+    // Makes the folder current and gives it a tile sheet; in initTestCase.
+    void enterFolder(const QColor &tiles)
+    {
+        QVERIFY(mFolder.isValid());
+        QDir::setCurrent(mFolder.path());
+        QVERIFY(WindowFixture::writeTiles(tiles));
+    }
+    // In init and cleanup.
+    void open()
+    {
+        prompter = std::make_unique<ScriptedPrompter>();
+        window = std::make_unique<MainWindow>(*prompter);
+    }
+    void close()
+    {
+        window.reset();
+        prompter.reset();
+    }
+
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<MainWindow> window;
+
+private:
+    QTemporaryDir mFolder;
 };
 
 } // namespace Vortalis::Testing

@@ -1,9 +1,8 @@
 #include "formmail.h"
 
-#include "mailmessage.h"
-#include "mailsession.h"
-
-#include "shell/prompter.h"
+#include "mail/mailmessage.h"
+#include "mail/mailsession.h"
+#include "ui/prompter.h"
 
 #include <algorithm>
 
