@@ -6,6 +6,7 @@
 #include "editing/tilesheet.h"
 #include "editing/tilesheetgenerator.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,6 +19,16 @@
 namespace Vortalis::MapTool {
 
 namespace {
+
+// The picture's file bytes, so that they reach the disk through the checked save path.
+QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
 
 QString levelNodeText(int number)
 {
@@ -159,20 +170,13 @@ int runRender(const QStringList &arguments)
     const int level = number - 1;
     RuleCheck::repairOuterWall(store, level);
     const QImage picture = LevelRenderer::render(TileSheet(sheet), store, level);
-    if (!picture.save(positional.at(2), "PNG")) {
-        printError(QStringLiteral("%1 : écriture impossible").arg(positional.at(2)));
-        return Failed;
-    }
-    return Success;
+    return writeOutput(positional.at(2), encoded(picture, "PNG")) ? Success : Failed;
 }
 
 int runTiles(const QStringList &arguments)
 {
-    if (!TileSheetGenerator::generate().save(arguments.at(0), "BMP")) {
-        printError(QStringLiteral("%1 : écriture impossible").arg(arguments.at(0)));
-        return Failed;
-    }
-    return Success;
+    return writeOutput(arguments.at(0), encoded(TileSheetGenerator::generate(), "BMP")) ? Success
+                                                                                        : Failed;
 }
 
 } // namespace Vortalis::MapTool

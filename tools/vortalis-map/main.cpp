@@ -1,3 +1,4 @@
+#include "document/fileops.h"
 #include "documentcommands.h"
 #include "editingcommands.h"
 #include "maptool.h"
@@ -13,11 +14,7 @@ namespace {
 
 // Every command of the tool; a new command is one more line here.
 const Command *const kCommands[] = {
-        &kConvertCommand,
-        &kInfoCommand,
-        &kCheckCommand,
-        &kRenderCommand,
-        &kTilesCommand,
+        &kConvertCommand, &kInfoCommand, &kCheckCommand, &kRenderCommand, &kTilesCommand,
 };
 
 void printHelp()
@@ -41,6 +38,7 @@ void printHelp()
 
 int main(int argc, char *argv[])
 {
+    Vortalis::FileOps::ignoreFileSizeSignal();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -50,8 +48,8 @@ int main(int argc, char *argv[])
         return Usage;
     }
     const QString name = arguments.takeFirst();
-    if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
-        name == QLatin1String("help")) {
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")
+        || name == QLatin1String("help")) {
         printHelp();
         return Success;
     }

@@ -1,5 +1,6 @@
 #include "maptool.h"
 
+#include "document/fileops.h"
 #include "document/mapfile.h"
 
 #include <cstdio>
@@ -18,11 +19,26 @@ void printError(const QString &text)
     std::fputc('\n', stderr);
 }
 
+QString namingOnce(const QString &path, const QString &reason)
+{
+    const QString prefix = path + QStringLiteral(" : ");
+    return reason.startsWith(prefix) ? reason : prefix + reason;
+}
+
+bool writeOutput(const QString &path, const QByteArray &bytes)
+{
+    QString reason;
+    if (FileOps::writeFile(path, bytes, &reason))
+        return true;
+    printError(namingOnce(path, reason));
+    return false;
+}
+
 bool loadMap(LevelStore &store, const QString &path)
 {
     const MapFile::LoadResult result = MapFile::LoadMap(store, path, {});
     if (!result.accepted()) {
-        printError(QStringLiteral("%1 : %2").arg(path, result.error));
+        printError(namingOnce(path, result.error));
         return false;
     }
     if (result.ignoredLines > 0)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,13 @@ struct Command
 
 void printOut(const QString &text); // a line on standard output
 void printError(const QString &text); // "vortalis-map: " and a line on standard error
+
+// "path : reason", naming the file once even when the reason already starts with it.
+QString namingOnce(const QString &path, const QString &reason);
+
+// Writes a whole output file through the checked save path; on failure reports the file and
+// the reason and returns false, the old file being left as it was.
+bool writeOutput(const QString &path, const QByteArray &bytes);
 
 // Reads a map as Open does; reports a rejection or the lines the reader had to skip. False
 // when the map was rejected.
