@@ -37,9 +37,11 @@ Fichiers::Fichiers(const QString &caption, const QString &directory, QWidget *pa
     List1->setGeometry(8, 32, 121, 264);
     List1->addItems(offeredNames(FileOps::mapFileNames(directory)));
     connect(List1, &QListWidget::itemClicked, this, &Fichiers::List1_Click);
-    // Choosing with the arrow keys picks the entry as a click does, so that Enter takes it.
+    // Choosing with the arrow keys picks the entry as a click does, and so does Enter on the
+    // entry that has the focus: Enter then takes that entry, not an empty name.
     connect(List1, &QListWidget::itemSelectionChanged, this,
             [this] { List1_Click(List1->selectedItems().value(0)); });
+    connect(List1, &QListWidget::itemActivated, this, &Fichiers::List1_Click);
     // A double click picks the entry and takes it, as file dialogs do.
     connect(List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         List1_Click(item);
