@@ -98,13 +98,15 @@ bool readFile(const QString &path, QByteArray *bytes, QString *error)
         return false;
     }
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, file.errorString());
+        setError(error, SystemError::text(errno));
         return false;
     }
+    errno = 0;
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        setError(error, file.errorString());
+        setError(error, SystemError::text(errno));
         return false;
     }
     if (bytes)

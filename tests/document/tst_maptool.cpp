@@ -107,13 +107,17 @@ void TestMapTool::failures_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("info of a missing file") << QStringList{"info", "missing.map"} << "missing.map";
+    // The file named once, the reason in French.
+    QTest::newRow("info of a missing file")
+            << QStringList{"info", "missing.map"}
+            << QStringLiteral("missing.map : ") + SystemError::text(ENOENT) + QLatin1Char('\n');
     QTest::newRow("info of a rejected file")
             << QStringList{"info", "text.map"} << QString::fromUtf8(MapFile::kNotAMapMessage);
     QTest::newRow("convert of a rejected file") << QStringList{"convert", "text.map", "out.map"}
                                                 << QString::fromUtf8(MapFile::kNotAMapMessage);
     QTest::newRow("convert into a missing folder")
-            << QStringList{"convert", "good.map", "no/such/folder/out.map"} << "out.map";
+            << QStringList{"convert", "good.map", "no/such/folder/out.map"}
+            << QStringLiteral("out.map : ") + SystemError::text(ENOENT) + QLatin1Char('\n');
 }
 
 void TestMapTool::failures()
@@ -127,6 +131,7 @@ void TestMapTool::failures()
     const ToolRun run = runTool(arguments);
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(run.err.count(mDir.path()), 1); // the file is named once
     QCOMPARE(run.out, QString());
     QVERIFY(!QFile::exists(mDir.filePath("out.map")));
 }
