@@ -14,7 +14,11 @@ namespace {
 
 // Every command of the tool; a new command is one more line here.
 const Command *const kCommands[] = {
-        &kConvertCommand, &kInfoCommand, &kCheckCommand, &kRenderCommand, &kTilesCommand,
+        &kConvertCommand,
+        &kInfoCommand,
+        &kCheckCommand,
+        &kRenderCommand,
+        &kTilesCommand,
 };
 
 void printHelp()
@@ -48,8 +52,8 @@ int main(int argc, char *argv[])
         return Usage;
     }
     const QString name = arguments.takeFirst();
-    if (name == QLatin1String("--help") || name == QLatin1String("-h")
-        || name == QLatin1String("help")) {
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
+        name == QLatin1String("help")) {
         printHelp();
         return Success;
     }
