@@ -1,9 +1,14 @@
 #include "fileops.h"
 
+#include "systemerror.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <csignal>
 
 namespace Vortalis::FileOps {
 
@@ -30,26 +35,52 @@ bool writeFileInParts(const QString &path, const std::function<bool(const Sink &
         setError(error, QStringLiteral("Nom de fichier vide"));
         return false;
     }
+    if (QFileInfo(path).isDir()) {
+        setError(error, SystemError::text(EISDIR));
+        return false;
+    }
     QSaveFile file(path);
     // Never fall back to writing in place: a failed write must leave the old file whole.
     file.setDirectWriteFallback(false);
+    // Qt's error texts are not reliable here (a short write reports "Unknown error"), so the
+    // reason is the system's error number, read right after the call that failed.
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, file.errorString());
+        setError(error, SystemError::text(errno));
         return false;
     }
+    int failure = 0;
     bool failed = false;
-    const Sink sink = [&file, &failed](QByteArrayView part) {
-        if (!failed && file.write(part.data(), part.size()) != part.size())
+    const Sink sink = [&file, &failed, &failure](QByteArrayView part) {
+        if (failed)
+            return false;
+        errno = 0;
+        if (file.write(part.data(), part.size()) != part.size()) {
             failed = true;
+            failure = errno;
+        }
         return !failed;
     };
-    if (!produce(sink) || failed) {
-        setError(error, failed ? file.errorString() : QStringLiteral("Ecriture interrompue"));
+    const bool produced = produce(sink);
+    // The last part may still sit in the write buffer; commit() would not see its failure and
+    // would put a cut file in place of the old one.
+    if (produced && !failed) {
+        errno = 0;
+        if (!file.flush() || file.error() != QFileDevice::NoError) {
+            failed = true;
+            failure = errno;
+        }
+    }
+    if (!produced || failed) {
+        setError(error,
+                 failed ? SystemError::text(failure) : QStringLiteral("écriture interrompue"));
+        // The temporary file goes with the QSaveFile.
         file.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!file.commit()) {
-        setError(error, file.errorString());
+        setError(error, SystemError::text(errno));
         return false;
     }
     return true;
@@ -67,13 +98,15 @@ bool readFile(const QString &path, QByteArray *bytes, QString *error)
         return false;
     }
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, file.errorString());
+        setError(error, SystemError::text(errno));
         return false;
     }
+    errno = 0;
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        setError(error, file.errorString());
+        setError(error, SystemError::text(errno));
         return false;
     }
     if (bytes)
@@ -106,11 +139,17 @@ QStringList mapFileNames(const QString &directory)
 bool removeFile(const QString &path, QString *error)
 {
     QFile file(path);
+    errno = 0;
     if (!file.remove()) {
-        setError(error, file.errorString());
+        setError(error, SystemError::text(errno));
         return false;
     }
     return true;
+}
+
+void ignoreFileSizeSignal()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace Vortalis::FileOps

@@ -9,8 +9,8 @@
 namespace Vortalis::FileOps {
 
 // Creates or replaces a file atomically: afterwards it holds exactly these bytes, or, on
-// failure, its previous content untouched. On failure returns false and sets *error to the
-// system's reason.
+// failure, its previous content untouched and no temporary file left. On failure returns
+// false and sets *error to the system's reason, in French.
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error);
 
 // Receives the parts of a file being written; false when a part could not be written.
@@ -32,5 +32,9 @@ QStringList mapFileNames(const QString &directory = QStringLiteral("."));
 
 // Deletes a file; false with the system's reason on failure.
 bool removeFile(const QString &path, QString *error);
+
+// A write past the file-size limit (ulimit -f) then fails with its reason, which the program
+// reports, instead of killing the program; programs call it once at start.
+void ignoreFileSizeSignal();
 
 } // namespace Vortalis::FileOps

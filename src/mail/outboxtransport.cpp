@@ -1,16 +1,17 @@
 #include "outboxtransport.h"
 
+#include "document/fileops.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace Vortalis {
 
 OutboxTransport::OutboxTransport(const QString &folder)
     : mFolder(folder)
-{}
+{ }
 
 bool OutboxTransport::open(QString *error)
 {
@@ -44,11 +45,9 @@ bool OutboxTransport::deliver(const QByteArray &message, const QString &, const 
         path = dir.filePath(name);
     } while (QFileInfo::exists(path));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(message) != message.size()
-        || !file.commit()) {
-        *error = QStringLiteral("Impossible d'\u00e9crire %1 : %2").arg(path, file.errorString());
-        file.cancelWriting();
+    QString reason;
+    if (!FileOps::writeFile(path, message, &reason)) {
+        *error = QStringLiteral("Impossible d'\u00e9crire %1 : %2").arg(path, reason);
         return false;
     }
     mLastFile = path;

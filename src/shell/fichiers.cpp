@@ -2,18 +2,23 @@
 
 #include "document/fileops.h"
 #include "namelengthvalidator.h"
+#include "ui/prompter.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace Vortalis {
 
-Fichiers::Fichiers(const QString &caption, const QString &directory, QWidget *parent)
+Fichiers::Fichiers(const QString &caption, const QString &directory, QWidget *parent,
+                   Prompter *prompter)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , mPrompter(prompter)
 {
     setObjectName(QStringLiteral("Fichiers"));
     setWindowTitle(caption);
@@ -32,6 +37,11 @@ Fichiers::Fichiers(const QString &caption, const QString &directory, QWidget *pa
     List1->setGeometry(8, 32, 121, 264);
     List1->addItems(offeredNames(FileOps::mapFileNames(directory)));
     connect(List1, &QListWidget::itemClicked, this, &Fichiers::List1_Click);
+    // Choosing with the arrow keys picks the entry as a click does, and so does Enter on the
+    // entry that has the focus: Enter then takes that entry, not an empty name.
+    connect(List1, &QListWidget::itemSelectionChanged, this,
+            [this] { List1_Click(List1->selectedItems().value(0)); });
+    connect(List1, &QListWidget::itemActivated, this, &Fichiers::List1_Click);
     // A double click picks the entry and takes it, as file dialogs do.
     connect(List1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         List1_Click(item);
@@ -58,7 +68,27 @@ QStringList Fichiers::offeredNames(const QStringList &fileNames)
             continue;
         names.append(name.left(qMax(0, name.size() - 4)));
     }
+    // By name whatever the letter case; names equal but for case keep one order.
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
     return names;
+}
+
+QString Fichiers::refusal(const QString &name)
+{
+    // The map is the name plus ".map" in the current directory: a separator would put it
+    // elsewhere, and a name of dots and spaces alone gives a hidden or blank file name.
+    const bool separator = name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
+    const bool blank = !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c == QLatin1Char('.') || c == QLatin1Char(' ');
+    });
+    if (!separator && !blank)
+        return QString();
+    return QStringLiteral("« %1 » ne convient pas comme nom de carte : le nom ne peut contenir "
+                          "ni « / » ni « \\ », ni être fait seulement de points et d'espaces.")
+            .arg(name);
 }
 
 QString Fichiers::nameAfter(const QString &before) const
@@ -86,6 +116,13 @@ void Fichiers::List1_Click(QListWidgetItem *item)
 void Fichiers::Command1_Click(int index)
 {
     if (index == 0) {
+        const QString refused = refusal(Text1->text());
+        if (!refused.isEmpty()) {
+            // The dialog stays open for the user to mend the name; nothing is written.
+            QtPrompter fallback(this);
+            (mPrompter ? *mPrompter : static_cast<Prompter &>(fallback)).warn(refused);
+            return;
+        }
         mOutcome = Outcome::Chosen;
         mChosenName = Text1->text();
         accept();

@@ -13,6 +13,7 @@ class QPushButton;
 namespace Vortalis {
 
 class NameLengthValidator;
+class Prompter;
 
 // The file chooser: a name typed or picked from the map files of the current directory.
 // It is created afresh each time a command shows it.
@@ -26,8 +27,9 @@ public:
     // How the dialog was closed.
     enum class Outcome { Closed, Chosen, Cancelled };
 
+    // A refused name is reported through `prompter`, or a message box of its own without one.
     explicit Fichiers(const QString &caption, const QString &directory = QStringLiteral("."),
-                      QWidget *parent = nullptr);
+                      QWidget *parent = nullptr, Prompter *prompter = nullptr);
 
     QLineEdit *Text1 = nullptr;
     QListWidget *List1 = nullptr;
@@ -42,15 +44,19 @@ public:
     void Command1_Click(int index);
     void List1_Click(QListWidgetItem *item);
 
-    // The entries offered for the names of a directory listing: without their ".map", and
-    // never "demo.map" in any letter case.
+    // The entries offered for the names of a directory listing: without their ".map", never
+    // "demo.map" in any letter case, sorted by name without regard to case.
     static QStringList offeredNames(const QStringList &fileNames);
+    // Why "&Ok" refuses a typed name (one that would leave the current directory or give a
+    // hidden or blank file name); empty when the name is taken.
+    static QString refusal(const QString &name);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     NameLengthValidator *mValidator = nullptr;
+    Prompter *mPrompter = nullptr;
     Outcome mOutcome = Outcome::Closed;
     QString mChosenName;
 };

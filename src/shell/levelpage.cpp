@@ -1,7 +1,9 @@
 #include "levelpage.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 
 namespace Vortalis {
@@ -21,10 +23,39 @@ LevelPage::LevelPage(QWidget *parent)
     cDecor->setObjectName(QStringLiteral("cDecor"));
     cDecor->setEditable(false);
     cDecor->setGeometry(64, 16, 193, 21);
+    connect(cDecor, &QComboBox::currentIndexChanged, this, [this](int index) {
+        mSelectionJustChanged = true;
+        emit decorChosen(index);
+    });
+    // The user's choice of the entry already shown changes no selection, yet it is a choice.
+    connect(cDecor, &QComboBox::activated, this, [this](int index) {
+        if (!mSelectionJustChanged)
+            emit decorChosen(index);
+        mSelectionJustChanged = false;
+    });
+    // A change the program made is followed by no activation; the user's next press must
+    // not be taken for the tail of that change.
+    for (QObject *part : {static_cast<QObject *>(cDecor), static_cast<QObject *>(cDecor->view()),
+                          static_cast<QObject *>(cDecor->view()->viewport())})
+        part->installEventFilter(this);
 
     cSenar = new QCheckBox(QStringLiteral("&Scenario"), this);
     cSenar->setObjectName(QStringLiteral("cSenar"));
     cSenar->setGeometry(24, 48, 101, 17);
+}
+
+bool LevelPage::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        mSelectionJustChanged = false;
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void LevelPage::setSenarQuietly(bool ticked)

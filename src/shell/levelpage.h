@@ -27,6 +27,19 @@ public:
     // Changes the box without running the scenario switch; does nothing when it already shows
     // the state, so that no tag is left behind for the user's next change.
     void setSenarQuietly(bool ticked);
+
+signals:
+    // A decor was chosen in cDecor: every change of its selection, by the program or the user,
+    // and also the user's choice of the entry it already shows.
+    void decorChosen(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // True from a change of the selection until the user's next action on the list: the
+    // activation that follows a change must not run the decor change a second time.
+    bool mSelectionJustChanged = false;
 };
 
 } // namespace Vortalis

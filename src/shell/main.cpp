@@ -1,3 +1,4 @@
+#include "document/fileops.h"
 #include "shell/applicationsetup.h"
 #include "shell/mainwindow.h"
 #include "ui/prompter.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    Vortalis::FileOps::ignoreFileSizeSignal();
     QApplication app(argc, argv);
     if (!Vortalis::ApplicationSetup::apply())
         std::fprintf(stderr, "vortalis-editor: la traduction française de Qt est introuvable\n");

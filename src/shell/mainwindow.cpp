@@ -24,7 +24,6 @@
 #include <QSessionManager>
 #include <QTreeView>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace Vortalis {
@@ -243,7 +242,7 @@ void MainWindow::createPages()
     Pict[1] = levelPage;
     cDecor = levelPage->cDecor;
     cSenar = levelPage->cSenar;
-    connect(cDecor, &QComboBox::currentIndexChanged, this, &MainWindow::cDecor_Click);
+    connect(levelPage, &LevelPage::decorChosen, this, &MainWindow::cDecor_Click);
     connect(cSenar, &QCheckBox::toggled, this, [this] { cSenar_Click(); });
 
     Pict[2] = createMapPage();
@@ -583,8 +582,10 @@ bool MainWindow::requestExit()
     if (save == Prompter::Answer::Cancel)
         return false;
     if (save == Prompter::Answer::Yes) {
-        // A file that could not be written must not be lost by leaving: the window stays.
-        if (saveMap(false) == SaveOutcome::Failed)
+        // The user asked to keep the work: unless it is on disk now (the chooser left, the
+        // replacement declined, the write failed), leaving would throw it away, so the window
+        // stays and the session end is called off.
+        if (saveMap(false) != SaveOutcome::Written)
             return false;
     }
     const auto back = mPrompter.ask({QStringLiteral("Voulez vous retourner à Vortalis ?"),
@@ -594,8 +595,9 @@ bool MainWindow::requestExit()
             : QByteArrayLiteral("\"Vortalis Quit\"\r\n");
     QString error;
     if (!FileOps::writeFile(handOffPath, line, &error)) {
-        std::fprintf(stderr, "vortalis-editor: le fichier %s n'a pas pu être écrit : %s\n",
-                     qPrintable(handOffPath), qPrintable(error));
+        // The map is safe by now; the user learns why the game will not hear from the editor.
+        mPrompter.warn(QStringLiteral("Le fichier \"%1\" n'a pas pu être écrit : %2")
+                               .arg(handOffPath, error));
     }
     mExitDone = true;
     if (endProgram)

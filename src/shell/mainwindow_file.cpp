@@ -68,7 +68,7 @@ void MainWindow::storeScenarioPage()
 
 void MainWindow::showChooser(const QString &caption)
 {
-    Fichiers chooser(caption, QStringLiteral("."), this);
+    Fichiers chooser(caption, QStringLiteral("."), this, &mPrompter);
     mPrompter.exec(chooser);
     mStore.Fichier = chooser.nameAfter(mStore.Fichier);
 }
@@ -177,8 +177,9 @@ MainWindow::SaveOutcome MainWindow::saveMap(bool askName)
     }
     storeScenarioPage();
     QString error;
-    if (!Enregistre(mapPath(mStore.Fichier), &error)) {
-        mPrompter.warn(notSavedText() + QLatin1Char('\n') + error);
+    const QString path = mapPath(mStore.Fichier);
+    if (!Enregistre(path, &error)) {
+        mPrompter.warn(notSavedText() + QStringLiteral("\n%1 : %2").arg(path, error));
         return SaveOutcome::Failed;
     }
     return SaveOutcome::Written;

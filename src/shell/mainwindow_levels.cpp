@@ -70,9 +70,14 @@ void MainWindow::deleteLevel()
     const int count = mStore.levelCount();
     const int current = mStore.CurLevel;
     // Only a level of the document can go: there is none when it is empty, and an index that an
-    // earlier deletion left beyond the count stands for none.
-    if (current < 0 || current >= count)
+    // earlier deletion, a New or an Open left beyond the count stands for none.
+    if (current < 0 || current >= count) {
+        mPrompter.inform(count == 0
+                                 ? QStringLiteral("La carte ne contient aucun niveau à supprimer.")
+                                 : QStringLiteral("Aucun niveau n'est choisi : cliquez dans "
+                                                  "l'arbre sur le niveau à supprimer."));
         return;
+    }
 
     const auto answer
             = mPrompter.ask({QStringLiteral("Etes vous sur de vouloir supprimer le niveau ")

@@ -1,9 +1,15 @@
 #include "document/fileops.h"
+#include "document/systemerror.h"
+
+#include "sizelimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstdio>
 
 using namespace Vortalis;
 
@@ -14,7 +20,49 @@ private slots:
     void writeReadRemove();
     void listsMapFilesOnly();
     void abandonedWriteLeavesNothing();
+    void failedOpenGivesTheReason_data();
+    void failedOpenGivesTheReason();
+    void writeUnderSizeLimit_data();
+    void writeUnderSizeLimit();
 };
+
+namespace {
+
+const QByteArray kOld = "the old file\r\n";
+
+QByteArray patternOf(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char('a' + i % 26);
+    return bytes;
+}
+
+// The limited child: writes `size` bytes in parts of `part` bytes to `path`, as a program of
+// the project would (the size signal ignored); prints the reason of a failure.
+int writeAsChild(const QStringList &arguments)
+{
+    FileOps::ignoreFileSizeSignal();
+    const QString path = arguments.value(0);
+    const QByteArray bytes = patternOf(arguments.value(1).toLongLong());
+    const qsizetype part = qMax<qsizetype>(1, arguments.value(2).toLongLong());
+    QString error;
+    const bool written = FileOps::writeFileInParts(
+            path,
+            [&](const FileOps::Sink &sink) {
+                for (qsizetype at = 0; at < bytes.size(); at += part) {
+                    if (!sink(QByteArrayView(bytes.constData() + at,
+                                             qMin(part, bytes.size() - at))))
+                        return false;
+                }
+                return true;
+            },
+            &error);
+    std::fputs(error.toUtf8().constData(), stdout);
+    return written ? 0 : 3;
+}
+
+} // namespace
 
 void TestFileOps::writeReadRemove()
 {
@@ -72,5 +120,95 @@ void TestFileOps::abandonedWriteLeavesNothing()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"old.map"}));
 }
 
-QTEST_GUILESS_MAIN(TestFileOps)
+void TestFileOps::failedOpenGivesTheReason_data()
+{
+    QTest::addColumn<QString>("name"); // under the test's folder, which holds a file "file"
+    QTest::addColumn<int>("errorNumber");
+    QTest::newRow("missing folder") << "missing/x.map" << ENOENT;
+    QTest::newRow("a file where a folder should be") << "file/x.map" << ENOTDIR;
+    QTest::newRow("a folder where the file should be") << "folder" << EISDIR;
+    QTest::newRow("name too long") << QString(300, QLatin1Char('n')) << ENAMETOOLONG;
+}
+
+void TestFileOps::failedOpenGivesTheReason()
+{
+    QFETCH(QString, name);
+    QFETCH(int, errorNumber);
+    QTemporaryDir dir;
+    QVERIFY(FileOps::writeFile(dir.filePath("file"), kOld, nullptr));
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    QString error;
+    QVERIFY(!FileOps::writeFile(dir.filePath(name), "x", &error));
+    QCOMPARE(error, SystemError::text(errorNumber));
+    // In French whatever the system's language.
+    QVERIFY(!error.contains(QLatin1String("directory"), Qt::CaseInsensitive));
+}
+
+void TestFileOps::writeUnderSizeLimit_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("part");
+    QTest::addColumn<qint64>("limit");
+    // Qt buffers writes of less than 16 KB; the map writer hands over parts of 1 MB. A failure
+    // must be seen whether it falls in the buffer, in a direct write or in the last part.
+    const qint64 buffer = 16 * 1024;
+    const qint64 mapPart = 1 << 20;
+    QTest::newRow("nothing, no room") << qint64(0) << qint64(1) << qint64(0);
+    QTest::newRow("one byte, no room") << qint64(1) << qint64(1) << qint64(0);
+    QTest::newRow("small, one byte short") << qint64(100) << qint64(100) << qint64(99);
+    QTest::newRow("small, room enough") << qint64(100) << qint64(100) << qint64(100);
+    for (const qint64 size : {buffer - 1, buffer, buffer + 1}) {
+        const QByteArray name = QByteArray::number(size);
+        QTest::newRow(name + ", one part, one byte short") << size << size << size - 1;
+        QTest::newRow(name + ", small parts, one byte short") << size << qint64(1000) << size - 1;
+        QTest::newRow(name + ", room enough") << size << qint64(1000) << size;
+    }
+    QTest::newRow("buffered part failing at its first byte")
+            << buffer + 100 << qint64(100) << buffer;
+    for (const qint64 size : {mapPart - 1, mapPart, mapPart + 1}) {
+        const QByteArray name = QByteArray::number(size);
+        QTest::newRow(name + ", map parts, one byte short") << size << mapPart << size - 1;
+        QTest::newRow(name + ", map parts, room enough") << size << mapPart << size;
+    }
+    QTest::newRow("early part failing") << 3 * mapPart << mapPart << mapPart + mapPart / 2;
+}
+
+void TestFileOps::writeUnderSizeLimit()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, part);
+    QFETCH(qint64, limit);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dest.map");
+    QVERIFY(FileOps::writeFile(path, kOld, nullptr));
+
+    const auto run = Testing::SizeLimit::runSelf(
+            limit, {path, QString::number(size), QString::number(part)});
+    QVERIFY2(run.normalExit, "the child was killed by the limit");
+    QByteArray bytes;
+    QVERIFY(FileOps::readFile(path, &bytes, nullptr));
+    if (size <= limit) {
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(bytes == patternOf(size));
+    } else {
+        QCOMPARE(run.exitCode, 3);
+        QCOMPARE(run.out, SystemError::text(EFBIG));
+        QCOMPARE(bytes, kOld);
+    }
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList({"dest.map"}));
+}
+
+int main(int argc, char *argv[])
+{
+    if (Testing::SizeLimit::isChild(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        return writeAsChild(app.arguments().mid(2));
+    }
+    QCoreApplication app(argc, argv);
+    TestFileOps test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_fileops.moc"

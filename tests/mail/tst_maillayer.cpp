@@ -1,3 +1,5 @@
+#include "document/fileops.h"
+#include "document/systemerror.h"
 #include "mail/desktopmailclient.h"
 #include "mail/mailmessage.h"
 #include "mail/mailsession.h"
@@ -6,12 +8,16 @@
 #include "mail/outboxtransport.h"
 
 #include "mimereader.h"
+#include "sizelimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstdio>
 
 using namespace Vortalis;
 using Vortalis::Testing::MimeReader;
@@ -53,6 +59,7 @@ private slots:
     void outboxMessageParsesBack_data();
     void outboxMessageParsesBack();
     void outboxNamesAreUnique();
+    void outboxWithoutRoomLeavesNothing();
     void outboxFolderThatIsAFile();
 
     void fieldsCannotAddHeaders_data();
@@ -237,6 +244,44 @@ void TestMailLayer::outboxNamesAreUnique()
     QCOMPARE(QDir(dir.filePath(QStringLiteral("outbox"))).entryList(QDir::Files).size(), 20);
 }
 
+namespace {
+
+// The limited child of outboxWithoutRoomLeavesNothing: delivers one message of the size
+// given into the outbox folder given; prints the reason of a failure.
+int deliverAsChild(const QString &folder, qsizetype size)
+{
+    FileOps::ignoreFileSizeSignal();
+    OutboxTransport outbox(folder);
+    QString error;
+    const bool delivered = outbox.open(&error)
+            && outbox.deliver(QByteArray("Subject: x\r\n\r\n").leftJustified(size, 'b'), {}, {},
+                              &error);
+    std::fputs(error.toUtf8().constData(), stdout);
+    return delivered ? 0 : 3;
+}
+
+} // namespace
+
+void TestMailLayer::outboxWithoutRoomLeavesNothing()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("outbox"));
+    QVERIFY(QDir().mkpath(folder));
+    // A message that Qt keeps in its buffer until the end, and one that it writes at once.
+    const QList<std::pair<qint64, qint64>> sizesAndLimits{
+            {1000, 0}, {1000, 999}, {20000, 16384}, {20000, 19999}};
+    for (const auto &[size, limit] : sizesAndLimits) {
+        const auto run = Testing::SizeLimit::runSelf(limit, {folder, QString::number(size)});
+        QVERIFY2(run.normalExit, "killed by the file-size limit");
+        QCOMPARE(run.exitCode, 3);
+        QVERIFY2(run.out.startsWith(QStringLiteral("Impossible d'\u00e9crire ")),
+                 qPrintable(run.out));
+        QVERIFY2(run.out.endsWith(QStringLiteral(" : ") + SystemError::text(EFBIG)),
+                 qPrintable(run.out));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
 void TestMailLayer::outboxFolderThatIsAFile()
 {
     QTemporaryDir dir;
@@ -342,5 +387,13 @@ void TestMailLayer::sendNeedsAnOpenSession()
     QVERIFY(!QDir(dir.filePath(QStringLiteral("outbox"))).entryList({"*.eml"}).size());
 }
 
-QTEST_GUILESS_MAIN(TestMailLayer)
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (Testing::SizeLimit::isChild(argc, argv))
+        return deliverAsChild(app.arguments().value(2), app.arguments().value(3).toLongLong());
+    TestMailLayer test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_maillayer.moc"

@@ -1,6 +1,9 @@
 #include "dialogscripts.h"
+#include "sizelimit.h"
 #include "windowfixture.h"
 
+#include "document/fileops.h"
+#include "document/systemerror.h"
 #include "shell/fichiers.h"
 #include "shell/frenchtranslation.h"
 
@@ -12,9 +15,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Vortalis;
 using Vortalis::Testing::cancelChooser;
@@ -51,15 +53,15 @@ private slots:
     void chooserListsMapFilesWithoutDemo()
     {
         WindowFixture f;
-        for (const char *name : {"alpha.map", "DEMO.map", "demo.map", "Demo.Map", "beta.MAP",
-                                 "longername12.map", "notes.txt"})
+        for (const char *name : {"longername12.map", "alpha.map", "DEMO.map", "demo.map",
+                                 "Demo.Map", "beta.MAP", "Gamma.map", "ALPHA.map", "notes.txt"})
             WindowFixture::writeFile(QString::fromLatin1(name), "x");
         Fichiers chooser(QStringLiteral("Charger"));
         QStringList names;
         for (int i = 0; i < chooser.List1->count(); ++i)
             names << chooser.List1->item(i)->text();
-        names.sort();
-        QCOMPARE(names, QStringList({"alpha", "longername12"}));
+        // By name whatever the case, not in the directory's order nor capitals first.
+        QCOMPARE(names, QStringList({"ALPHA", "alpha", "Gamma", "longername12"}));
         QCOMPARE(chooser.windowTitle(), QStringLiteral("Charger"));
         QVERIFY(chooser.Text1->text().isEmpty());
         QCOMPARE(chooser.Command1[0]->text(), QStringLiteral("&Ok"));
@@ -90,6 +92,95 @@ private slots:
         chooser.Text1->setFocus();
         QTest::keyClicks(chooser.Text1, QStringLiteral("abcdefghijk"));
         QCOMPARE(chooser.Text1->text(), QStringLiteral("abcdefgh"));
+    }
+
+    void keyboardChoiceSetsTheName_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QStringList>("shown"); // the name box after each key
+        QTest::newRow("arrows") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}
+                                << QStringList{"beta", "gamma", "beta"};
+        // The list takes the focus with its first entry current but not selected.
+        QTest::newRow("enter on the entry with the focus") << QList<int>{} << QStringList{};
+    }
+    void keyboardChoiceSetsTheName()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QStringList, shown);
+        WindowFixture f;
+        for (const char *name : {"beta.map", "alpha.map", "gamma.map"})
+            WindowFixture::writeFile(QString::fromLatin1(name), "x");
+        Fichiers chooser(QStringLiteral("Charger"));
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        chooser.List1->setFocus();
+        chooser.List1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        QStringList seen;
+        for (int key : keys) {
+            QTest::keyClick(chooser.List1, Qt::Key(key));
+            seen << chooser.Text1->text();
+        }
+        QCOMPARE(seen, shown);
+        QTest::keyClick(chooser.List1, Qt::Key_Return);
+        QVERIFY(!chooser.isVisible());
+        QCOMPARE(chooser.nameAfter(QString()), shown.isEmpty() ? "alpha" : shown.constLast());
+    }
+
+    // A typed name is a file of the current directory, or it is refused and nothing written.
+    void namesThatLeaveTheFolderAreRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("parent folder") << "../up" << true;
+        QTest::newRow("absolute") << "/up" << true;
+        QTest::newRow("sub-folder") << "sub/x" << true;
+        QTest::newRow("backslash") << "..\\up" << true;
+        QTest::newRow("dot") << "." << true;
+        QTest::newRow("dot dot") << ".." << true;
+        QTest::newRow("two spaces") << "  " << true;
+        QTest::newRow("dots and spaces") << ". . " << true;
+        QTest::newRow("dots between letters") << "a..b" << false;
+        QTest::newRow("spaces around") << " a b " << false;
+    }
+    void namesThatLeaveTheFolderAreRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, refused);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        QDir().mkdir(QStringLiteral("sub"));
+        const QStringList before
+                = QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QStringList parentBefore = QDir(QStringLiteral("..")).entryList(QDir::AllEntries);
+        bool stayedOpen = false;
+        f.prompter.onDialog([&](QDialog &d) {
+            auto &chooser = dynamic_cast<Fichiers &>(d);
+            chooser.show();
+            chooser.Text1->setText(typed);
+            chooser.Command1[0]->click();
+            stayedOpen = chooser.isVisible();
+            chooser.close();
+            return d.result();
+        });
+        if (refused) {
+            f.prompter.answer(Answer::Ok); // the refusal
+            f.prompter.answer(Answer::Ok); // not saved
+        }
+        const auto outcome = w.saveMap(false);
+        QCOMPARE(f.prompter.unexpected, 0);
+        QCOMPARE(stayedOpen, refused);
+        if (refused) {
+            QCOMPARE(outcome, MainWindow::SaveOutcome::NotWritten);
+            QCOMPARE(f.prompter.texts(), QStringList({Fichiers::refusal(typed), kNotSaved}));
+            QVERIFY(f.prompter.messages[0].text.contains(typed));
+            QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     before);
+            QCOMPARE(QDir(QStringLiteral("..")).entryList(QDir::AllEntries), parentBefore);
+            QCOMPARE(QDir(QStringLiteral("sub")).entryList(QDir::Files), QStringList());
+        } else {
+            QCOMPARE(outcome, MainWindow::SaveOutcome::Written);
+            QVERIFY(QFileInfo::exists(typed + QStringLiteral(".map")));
+        }
     }
 
     void chooserOutcomes_data()
@@ -543,18 +634,47 @@ private slots:
         QCOMPARE(f.ended, 1);
     }
 
-    // A Save the user called off does not stop leaving.
-    void exitAfterCancelledSaveGoesOn()
+    // After Yes to saving, a Save that wrote nothing returns to the editor: leaving would
+    // throw away the work the user asked to keep.
+    void exitAfterUnwrittenSaveStays_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("chooser cancelled") << "annuler";
+        QTest::newRow("chooser closed") << "close";
+        QTest::newRow("chooser left with Escape") << "escape";
+        QTest::newRow("replacement declined") << "decline";
+    }
+    void exitAfterUnwrittenSaveStays()
+    {
+        QFETCH(QString, how);
         WindowFixture f;
         MainWindow &w = *f.window;
+        WindowFixture::writeFile(QStringLiteral("there.map"), "old");
+        w.show();
         f.prompter.answer(Answer::Yes);
-        f.prompter.onDialog(cancelChooser());
-        f.prompter.answer(Answer::Yes);
-        QVERIFY(w.requestExit());
-        QCOMPARE(f.prompter.texts(), QStringList({kSaveQuestion, kNotSaved, kReturnQuestion}));
-        QCOMPARE(f.handOff(), QByteArray("\"Vortalis Reset\"\r\n"));
-        QCOMPARE(f.ended, 1);
+        if (how == QLatin1String("annuler")) {
+            f.prompter.onDialog(cancelChooser());
+        } else if (how == QLatin1String("close")) {
+            f.prompter.onDialog(closeBox());
+        } else if (how == QLatin1String("escape")) {
+            f.prompter.onDialog([](QDialog &d) {
+                QTest::keyClick(&d, Qt::Key_Escape);
+                return d.result();
+            });
+        } else {
+            f.prompter.onDialog(chooseFile(QStringLiteral("there")));
+            f.prompter.answer(Answer::No);
+        }
+        f.prompter.answer(Answer::Ok);
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(f.prompter.texts().constFirst(), kSaveQuestion);
+        QCOMPARE(f.prompter.texts().constLast(), kNotSaved);
+        QVERIFY(!f.prompter.texts().contains(kReturnQuestion));
+        QCOMPARE(f.prompter.unexpected, 0);
+        QCOMPARE(f.handOff(), QByteArray("<none>"));
+        QCOMPARE(f.ended, 0);
+        QCOMPARE(WindowFixture::readFile(QStringLiteral("there.map")), QByteArray("old"));
     }
 
     // A Save that failed for a system reason keeps the window open: nothing is lost.
@@ -581,26 +701,41 @@ private slots:
         w.handOffPath = QStringLiteral("../no such folder/Vortalis.tmp");
         f.prompter.answer(Answer::No);
         f.prompter.answer(Answer::No);
-
-        // What the editor says on standard error goes to a file for the time of the exit.
-        const QString errPath = f.workPath() + QStringLiteral("/stderr.txt");
-        std::fflush(stderr);
-        const int savedErr = ::dup(2);
-        const int errFile = ::open(QFile::encodeName(errPath).constData(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        QVERIFY(savedErr >= 0 && errFile >= 0);
-        ::dup2(errFile, 2);
-        const bool ended = w.requestExit();
-        std::fflush(stderr);
-        ::dup2(savedErr, 2);
-        ::close(savedErr);
-        ::close(errFile);
-
-        QVERIFY(ended);
+        f.prompter.answer(Answer::Ok);
+        QVERIFY(w.requestExit());
         QCOMPARE(f.ended, 1);
         QCOMPARE(f.handOff(), QByteArray("<none>"));
-        const QByteArray said = WindowFixture::readFile(errPath);
-        QVERIFY2(said.contains("Vortalis.tmp"), said.constData());
+        QCOMPARE(f.prompter.texts().value(2),
+                 QStringLiteral("Le fichier \"../no such folder/Vortalis.tmp\" n'a pas pu être "
+                                "écrit : ")
+                         + SystemError::text(ENOENT));
+    }
+
+    // With no room for the files, the old map and the old hand-off file stay as they were
+    // and the user is told why; the editor is not killed by the file-size limit.
+    void exitWithoutRoomKeepsTheOldFiles()
+    {
+        WindowFixture f;
+        WindowFixture::writeFile(QStringLiteral("kept.map"), "old map");
+        WindowFixture::writeFile(f.handOffPath(), "old hand-off");
+        const auto run = Testing::SizeLimit::runSelf(10, {}, f.workPath());
+        QVERIFY2(run.normalExit, "the editor was killed by the file-size limit");
+        QCOMPARE(run.exitCode, 0);
+        const QString reason = SystemError::text(EFBIG);
+        QCOMPARE(run.out.split(QLatin1Char('\n')),
+                 QStringList({"stayed ended=0", kSaveQuestion,
+                              kNotSaved + QStringLiteral(" / kept.map : ") + reason, "left ended=1",
+                              kSaveQuestion, kReturnQuestion,
+                              QStringLiteral("Le fichier \"../Vortalis.tmp\" n'a pas pu être "
+                                             "écrit : ")
+                                      + reason}));
+        QCOMPARE(WindowFixture::readFile(QStringLiteral("kept.map")), QByteArray("old map"));
+        QCOMPARE(f.handOff(), QByteArray("old hand-off"));
+        // No temporary file is left beside either.
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"kept.map", "tiles.bmp"}));
+        QCOMPARE(QDir(QStringLiteral("..")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"Vortalis.tmp"}));
     }
 
     // The real message boxes, in French, with the application's title.
@@ -674,5 +809,45 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFileCommands)
+namespace {
+
+// The limited child of exitWithoutRoomKeepsTheOldFiles: leaving with Yes to saving "kept",
+// then leaving without saving. Prints what happened and every message.
+int leaveAsChild()
+{
+    FileOps::ignoreFileSizeSignal();
+    Testing::ScriptedPrompter prompter;
+    MainWindow w(prompter);
+    int ended = 0;
+    w.endProgram = [&ended] {
+        ++ended;
+    };
+    w.store().Fichier = QStringLiteral("kept");
+    QStringList out;
+    prompter.answer(Answer::Yes);
+    bool left = w.requestExit();
+    out << (left ? "left" : "stayed") + QStringLiteral(" ended=%1").arg(ended);
+    out << prompter.texts().replaceInStrings(QStringLiteral("\n"), QStringLiteral(" / "));
+    prompter.messages.clear();
+    prompter.answer(Answer::No);
+    prompter.answer(Answer::No);
+    left = w.requestExit();
+    out << (left ? "left" : "stayed") + QStringLiteral(" ended=%1").arg(ended);
+    out << prompter.texts().replaceInStrings(QStringLiteral("\n"), QStringLiteral(" / "));
+    std::fputs(out.join(QLatin1Char('\n')).toUtf8().constData(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (Testing::SizeLimit::isChild(argc, argv))
+        return leaveAsChild();
+    TestFileCommands test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_filecommands.moc"

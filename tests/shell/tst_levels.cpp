@@ -257,16 +257,18 @@ private slots:
         QCOMPARE(mWindow->shownPage(), 1);
     }
 
-    void deletionWithoutALevelDoesNothing()
+    void deletionWithoutALevelSaysWhy()
     {
         makeDocument(1);
         mPrompter->answer(Prompter::Answer::Ok);
         mWindow->mnuNiv[1]->trigger();
         QCOMPARE(mWindow->store().levelCount(), 0);
 
-        // Nothing left to delete: no question, no change.
+        // Nothing left to delete: no question, no change, and a word why.
         mWindow->mnuNiv[1]->trigger();
-        QCOMPARE(mPrompter->messages.size(), 1);
+        QCOMPARE(mPrompter->messages.size(), 2);
+        QCOMPARE(mPrompter->messages[1].text,
+                 QStringLiteral("La carte ne contient aucun niveau à supprimer."));
         QCOMPARE(mWindow->store().levelCount(), 0);
         QCOMPARE(mWindow->Tree->model()->rowCount(), 0);
 
@@ -286,9 +288,11 @@ private slots:
         QCOMPARE(mWindow->store().CurLevel, 2);
         QCOMPARE(mWindow->shownPage(), 0);
 
-        // Index 2 lies beyond the count of 2: deleting again offers nothing.
+        // Index 2 lies beyond the count of 2: deleting again deletes nothing and says why.
         mWindow->mnuNiv[1]->trigger();
-        QCOMPARE(mPrompter->messages.size(), 1);
+        QCOMPARE(mPrompter->messages.size(), 2);
+        QCOMPARE(mPrompter->messages[1].buttons, Prompter::Buttons::Ok);
+        QVERIFY(mPrompter->messages[1].text.contains(QStringLiteral("arbre")));
         QCOMPARE(::marks(*mWindow), (QList<int>{1, 2}));
 
         // An insertion at the end finds that level blank, as every level beyond the count.

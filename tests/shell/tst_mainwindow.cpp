@@ -2,6 +2,7 @@
 
 #include "shell/levelpage.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -388,6 +389,38 @@ private slots:
             QTest::keyClick(w.cDecor, key);
         QCOMPARE(f.prompter.texts(), QStringList(4, fireWarning()));
         QCOMPARE(int(w.store().levelDecor(0)), 1);
+    }
+
+    // Choosing in the list the decor it shows is a choice too; changing it is one choice.
+    void userChoiceInThePopupRunsTheDecorChangeOnce_data()
+    {
+        QTest::addColumn<int>("chosen");
+        QTest::newRow("the decor already shown") << 3;
+        QTest::newRow("another decor") << 4;
+    }
+    void userChoiceInThePopupRunsTheDecorChangeOnce()
+    {
+        QFETCH(int, chosen);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.store().setCell(0, 10, 10, 'f');
+        w.store().setLevelDecor(0, 3);
+        f.click(QStringLiteral("Niv 1"));
+        QCOMPARE(w.cDecor->currentIndex(), 3);
+        f.prompter.messages.clear();
+        // Behind the list's back, so that storing again shows.
+        w.store().setLevelDecor(0, 7);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.cDecor->showPopup();
+        QAbstractItemView *view = w.cDecor->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QRect entry = view->visualRect(w.cDecor->model()->index(chosen, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, entry.center());
+        QTRY_VERIFY(!view->isVisible());
+        QCOMPARE(w.cDecor->currentIndex(), chosen);
+        QCOMPARE(int(w.store().levelDecor(0)), chosen);
+        QCOMPARE(f.prompter.texts(), QStringList{fireWarning()});
     }
 
     void scenarioSwitch()

@@ -1,15 +1,20 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
+#include "document/systemerror.h"
 
 #include "filebytes.h"
+#include "sizelimit.h"
 #include "toolrunner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 using namespace Vortalis;
 using Vortalis::Testing::readBytes;
@@ -31,6 +36,8 @@ private slots:
     void infoAsJson();
     void failures_data();
     void failures();
+    void outputUnderSizeLimit_data();
+    void outputUnderSizeLimit();
 
 private:
     QTemporaryDir mDir;
@@ -177,13 +184,17 @@ void TestMapTool::failures_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("info of a missing file") << QStringList{"info", "missing.map"} << "missing.map";
+    // The file named once, the reason in French.
+    QTest::newRow("info of a missing file")
+            << QStringList{"info", "missing.map"}
+            << QStringLiteral("missing.map : ") + SystemError::text(ENOENT) + QLatin1Char('\n');
     QTest::newRow("info of a rejected file")
             << QStringList{"info", "text.map"} << QString::fromUtf8(MapFile::kNotAMapMessage);
     QTest::newRow("convert of a rejected file") << QStringList{"convert", "text.map", "out.map"}
                                                 << QString::fromUtf8(MapFile::kNotAMapMessage);
     QTest::newRow("convert into a missing folder")
-            << QStringList{"convert", "good.map", "no/such/folder/out.map"} << "out.map";
+            << QStringList{"convert", "good.map", "no/such/folder/out.map"}
+            << QStringLiteral("out.map : ") + SystemError::text(ENOENT) + QLatin1Char('\n');
 }
 
 void TestMapTool::failures()
@@ -197,8 +208,42 @@ void TestMapTool::failures()
     const ToolRun run = runTool(arguments);
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(run.err.count(mDir.path()), 1); // the file is named once
     QCOMPARE(run.out, QString());
     QVERIFY(!QFile::exists(mDir.filePath("out.map")));
+}
+
+void TestMapTool::outputUnderSizeLimit_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // the output file comes last
+    QTest::newRow("convert") << QStringList{"convert", "good.map", "out.map"};
+    QTest::newRow("render") << QStringList{"render", "good.map", "1", "out.png"};
+    QTest::newRow("tiles") << QStringList{"tiles", "out.bmp"};
+}
+
+void TestMapTool::outputUnderSizeLimit()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath("good.map"), mRich));
+    const QString output = dir.filePath(arguments.last());
+    QVERIFY(writeBytes(output, "old"));
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].contains(QLatin1Char('.')))
+            arguments[i] = dir.filePath(arguments[i]);
+    }
+    // Room for the small old file, none for the new one: the tool is not killed, says why
+    // once and keeps the old file.
+    const auto run = Testing::SizeLimit::run(1000, QStringLiteral(VORTALIS_MAP_TOOL), arguments);
+    QVERIFY2(run.normalExit, "killed by the file-size limit");
+    QCOMPARE(run.exitCode, 2);
+    // Only the tool's own lines: Qt may add notes of its environment.
+    QCOMPARE(
+            run.err.split(QLatin1Char('\n')).filter(QStringLiteral("vortalis-map:")),
+            QStringList{
+                    QStringLiteral("vortalis-map: %1 : %2").arg(output, SystemError::text(EFBIG))});
+    QCOMPARE(readBytes(output), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestMapTool)

@@ -64,7 +64,7 @@ int runConvert(const Invocation &invocation)
         return Failed;
     QString error;
     if (!MapFile::Enregistre(store, arguments.at(1), &error)) {
-        printError(QStringLiteral("%1 : %2").arg(arguments.at(1), error));
+        printError(namingOnce(arguments.at(1), error));
         return Failed;
     }
     return Success;

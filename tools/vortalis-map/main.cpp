@@ -1,3 +1,4 @@
+#include "document/fileops.h"
 #include "documentcommands.h"
 #include "editingcommands.h"
 #include "maptool.h"
@@ -115,6 +116,7 @@ void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
 
 int main(int argc, char *argv[])
 {
+    Vortalis::FileOps::ignoreFileSizeSignal();
     qInstallMessageHandler(quietQt);
     QStringList words;
     for (int i = 1; i < argc; ++i)

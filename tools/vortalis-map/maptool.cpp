@@ -20,11 +20,26 @@ void printError(const QString &text)
     std::fputc('\n', stderr);
 }
 
+QString namingOnce(const QString &path, const QString &reason)
+{
+    const QString prefix = path + QStringLiteral(" : ");
+    return reason.startsWith(prefix) ? reason : prefix + reason;
+}
+
+bool writeOutput(const QString &path, const QByteArray &bytes)
+{
+    QString reason;
+    if (FileOps::writeFile(path, bytes, &reason))
+        return true;
+    printError(namingOnce(path, reason));
+    return false;
+}
+
 bool loadMap(LevelStore &store, const QString &path)
 {
     const MapFile::LoadResult result = MapFile::LoadMap(store, path, {});
     if (!result.accepted()) {
-        printError(QStringLiteral("%1 : %2").arg(path, result.error));
+        printError(namingOnce(path, result.error));
         return false;
     }
     if (result.ignoredLines > 0)
@@ -53,15 +68,6 @@ int levelIndex(const LevelStore &store, const QString &mapPath, const QString &a
         return -1;
     }
     return number - 1;
-}
-
-bool writeOutput(const QString &path, const QByteArray &bytes)
-{
-    QString error;
-    if (FileOps::writeFile(path, bytes, &error))
-        return true;
-    printError(QStringLiteral("%1 : %2").arg(path, error));
-    return false;
 }
 
 } // namespace Vortalis::MapTool

@@ -47,6 +47,13 @@ struct Command
 void printOut(const QString &text); // a line on standard output
 void printError(const QString &text); // "vortalis-map: " and a line on standard error
 
+// "path : reason", naming the file once even when the reason already starts with it.
+QString namingOnce(const QString &path, const QString &reason);
+
+// Writes a whole output file through the checked save path; on failure reports the file and
+// the reason and returns false, the old file being left as it was.
+bool writeOutput(const QString &path, const QByteArray &bytes);
+
 // Reads a map as Open does; reports a rejection or the lines the reader had to skip. False
 // when the map was rejected.
 bool loadMap(LevelStore &store, const QString &path);
@@ -55,8 +62,5 @@ bool loadMap(LevelStore &store, const QString &path);
 // why not; *status is what the command should return then.
 int levelIndex(const LevelStore &store, const QString &mapPath, const QString &argument,
                int *status);
-
-// Writes a whole file atomically, as Save does; reports the reason when it cannot.
-bool writeOutput(const QString &path, const QByteArray &bytes);
 
 } // namespace Vortalis::MapTool
