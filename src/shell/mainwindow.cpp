@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSessionManager>
+#include <QTextEdit>
 #include <QTreeView>
 
 #include <cstdio>
@@ -69,6 +70,8 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
 
     mShortcutFilter = new MenuShortcutFilter(this);
     mShortcutFilter->refresh();
+    // The user edits the scenario as in any text box: pasting there must not pick a brush.
+    mShortcutFilter->letEditorKeepItsKeys(scenarioPage->ScenarioBox);
     qApp->installEventFilter(mShortcutFilter);
 
     // The end of the desktop session is one more request to close the window.

@@ -144,8 +144,9 @@ private slots:
         QTest::newRow("no colour of its own is white")
                 << "{-}ab" << Lines{record(15, "ab")} << "ab";
         QTest::newRow("outside Windows-1252") << QString::fromUtf8("{5}é€\u4e2d\U0001F600!")
-                                              << Lines{record(5, "\xe9\x80?"
-                                                                 "?!")}
+                                              << Lines{record(5,
+                                                              "\xe9\x80?"
+                                                              "?!")}
                                               << QString::fromUtf8("é€?"
                                                                    "?!");
         QTest::newRow("empty paragraph, colour changed on it")
@@ -230,6 +231,19 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), mPage->ScenarioBox);
         QTest::keyClicks(mPage->ScenarioBox, QStringLiteral("cd"));
         QCOMPARE(store(*mPage), (Lines{record(1, "ab"), record(4, "cd")}));
+    }
+
+    // The five bytes that Windows-1252 leaves unassigned can stand in a map; the editor must
+    // give them back as they came, between other text and at a record's end.
+    void unassignedBytesSurviveAVisit()
+    {
+        const Lines lines{record(3,
+                                 "a\x81\x8d\x8f\x90\x9d"
+                                 "b"),
+                          kBreak, record(12, "\x9d\x81")};
+        load(*mPage, lines);
+        QCOMPARE(mPage->ScenarioBox->toPlainText().size(), 10);
+        QCOMPARE(store(*mPage), lines);
     }
 
     void readingLeavesTheEditorAlone()
