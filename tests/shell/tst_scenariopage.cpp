@@ -246,6 +246,39 @@ private slots:
         QCOMPARE(store(*mPage), lines);
     }
 
+    // The swatch of the colour the user types in is framed, wherever that colour comes from:
+    // a swatch, the text the insertion point moves into, a load.
+    void typingColourSwatchIsFramed()
+    {
+        const auto framed = [this] {
+            QList<int> out;
+            for (int k = 0; k < 16; ++k) {
+                if (mPage->SenarColor[size_t(k)]->lineWidth() > 1)
+                    out << k;
+            }
+            return out;
+        };
+        QCOMPARE(mPage->markedSwatch(), 15);
+        QCOMPARE(framed(), QList<int>{15});
+
+        type(*mPage, QStringLiteral("{4}ab{9}cd"));
+        QCOMPARE(framed(), QList<int>{9});
+        QTextCursor cursor = mPage->ScenarioBox->textCursor();
+        cursor.setPosition(1);
+        mPage->ScenarioBox->setTextCursor(cursor);
+        QCOMPARE(framed(), QList<int>{4});
+        QCOMPARE(mPage->markedSwatch(), 4);
+
+        type(*mPage, QStringLiteral("{#123456}"));
+        QCOMPARE(framed(), QList<int>{});
+        QCOMPARE(mPage->markedSwatch(), -1);
+
+        load(*mPage, Lines{record(2, "x")});
+        QCOMPARE(framed(), QList<int>{15});
+        // The frame stands out from the white of swatch 15.
+        QVERIFY(mPage->SenarColor[15]->palette().color(QPalette::WindowText).lightness() < 128);
+    }
+
     void readingLeavesTheEditorAlone()
     {
         type(*mPage, QStringLiteral("{6}abc\ndef"));
