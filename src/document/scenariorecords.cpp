@@ -48,6 +48,16 @@ public:
         mLine = QByteArray();
         mOpen = false;
     }
+    // Starts the record that carries on a full line. With no line left for it nothing is
+    // lost yet: the text is cut only if more of it follows.
+    bool carryOn(QByteArrayView start)
+    {
+        if (mOut.lines.size() + 1 >= size_t(kScenarioLineCount)) {
+            close();
+            return false;
+        }
+        return open(start);
+    }
     qsizetype size() const { return mSize; }
     // Printable characters only, at most up to the line's 80 characters; a double quote is
     // taken as an apostrophe.
@@ -71,6 +81,19 @@ private:
 bool printable(char ch)
 {
     return static_cast<unsigned char>(ch) >= 32;
+}
+
+// Whether the content from p on (in the current span) and after it would still store something:
+// a character or a paragraph end. Control characters alone are dropped anyway.
+bool storesMore(const char *p, const char *end, std::vector<Span>::const_iterator next,
+                std::vector<Span>::const_iterator last)
+{
+    if (std::any_of(p, end, printable))
+        return true;
+    return std::any_of(next, last, [](const Span &span) {
+        return span.kind == Span::ParagraphEnd
+                || std::any_of(span.text.begin(), span.text.end(), printable);
+    });
 }
 
 // Palette index of a record's value taken as a whole number, to the nearest, half-way to even.
@@ -107,7 +130,8 @@ Encoded encode(const std::vector<Span> &content)
         return *prefixes[index];
     };
 
-    for (const Span &span : content) {
+    for (auto it = content.begin(); it != content.end(); ++it) {
+        const Span &span = *it;
         const int index = Catalogue::paletteIndex(span.colour);
         if (span.kind == Span::ParagraphEnd) {
             if (index != current) {
@@ -153,8 +177,10 @@ Encoded encode(const std::vector<Span> &content)
             }
             builder.append(p, taken);
             p += taken;
-            if (builder.size() == kMaxLineBeforeQuote && !builder.open(prefixOf(index)))
+            if (builder.size() == kMaxLineBeforeQuote && !builder.carryOn(prefixOf(index))) {
+                out.truncated = storesMore(p, end, it + 1, content.end());
                 return out;
+            }
         }
     }
     builder.close();

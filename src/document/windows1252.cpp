@@ -34,10 +34,12 @@ char fromUnicode(QChar ch)
     const char16_t u = ch.unicode();
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
         return char(u);
+    // The five bytes the code page leaves unassigned come back from their C1 code points, so
+    // that a map holding them keeps them; every other C1 control has no byte of its own.
     if (u >= 0x80 && u < 0xA0)
-        return '?'; // C1 controls are not characters a text can hold
+        return isUnassigned(u) ? char(u) : '?';
     for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] == u && !isUnassigned(u))
+        if (kHigh[i] == u)
             return char(0x80 + i);
     }
     return '?';

@@ -15,12 +15,16 @@ namespace Vortalis {
 
 DesktopMailClient::DesktopMailClient(const QString &directory)
     : mDirectory(directory)
-{}
+{ }
 
 DesktopMailClient::~DesktopMailClient() = default;
 
 MailClient::SessionId DesktopMailClient::signOn(QString *error)
 {
+    if (mAborted) {
+        *error = abortedText();
+        return 0;
+    }
     Session session;
     session.settings = MailSettings::load(mDirectory);
     const QString problem = session.settings.problem();
@@ -29,8 +33,8 @@ MailClient::SessionId DesktopMailClient::signOn(QString *error)
         return 0;
     }
     if (session.settings.transport() == MailSettings::Transport::Smtp)
-        session.transport
-                = std::make_unique<SmtpTransport>(session.settings.smtpUrl, session.settings.user);
+        session.transport = std::make_unique<SmtpTransport>(session.settings.smtpUrl,
+                                                            session.settings.user, &mAborted);
     else
         session.transport = std::make_unique<OutboxTransport>(
                 QDir(mDirectory).filePath(session.settings.outbox));
@@ -76,6 +80,10 @@ bool DesktopMailClient::send(const MailMessage &message, QString *error)
     }
 
     const QByteArray bytes = MimeComposer::compose(content);
+    if (mAborted) {
+        *error = abortedText();
+        return false;
+    }
     return session.transport->deliver(bytes, content.from, content.toAddress, error);
 }
 
@@ -86,6 +94,16 @@ bool DesktopMailClient::signOff(SessionId session, QString *error)
         return false;
     }
     return true;
+}
+
+void DesktopMailClient::abort()
+{
+    mAborted = true;
+}
+
+void DesktopMailClient::clearAbort()
+{
+    mAborted = false;
 }
 
 } // namespace Vortalis

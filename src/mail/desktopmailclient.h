@@ -4,6 +4,7 @@
 #include "mailsettings.h"
 #include "mailtransport.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -22,6 +23,8 @@ public:
     SessionId signOn(QString *error) override;
     bool send(const MailMessage &message, QString *error) override;
     bool signOff(SessionId session, QString *error) override;
+    void abort() override;
+    void clearAbort() override;
 
 private:
     struct Session
@@ -33,6 +36,7 @@ private:
     QString mDirectory;
     std::map<SessionId, Session> mSessions;
     SessionId mNextId = 1;
+    std::atomic_bool mAborted{false};
 };
 
 } // namespace Vortalis

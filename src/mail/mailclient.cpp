@@ -4,4 +4,9 @@ namespace Vortalis {
 
 MailClient::~MailClient() = default;
 
+QString MailClient::abortedText()
+{
+    return QStringLiteral("envoi annul\u00e9");
+}
+
 } // namespace Vortalis

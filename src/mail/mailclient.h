@@ -20,6 +20,14 @@ public:
     // Sends a message in the session it is bound to.
     virtual bool send(const MailMessage &message, QString *error) = 0;
     virtual bool signOff(SessionId session, QString *error) = 0;
+
+    // Signing on and sending may run on another thread. abort(), from any thread, makes the
+    // one under way give up as soon as it can, and fail; it holds until clearAbort(), so that
+    // an abort that comes before the operation starts still counts.
+    virtual void abort() { }
+    virtual void clearAbort() { }
+    // The reason an aborted operation gives.
+    static QString abortedText();
 };
 
 } // namespace Vortalis

@@ -1,5 +1,6 @@
 #include "smtptransport.h"
 
+#include "mailclient.h"
 #include "mailsettings.h"
 
 #include <curl/curl.h>
@@ -40,6 +41,14 @@ size_t discardReply(char *, size_t size, size_t count, void *)
     return size * count;
 }
 
+// Called by libcurl about once a second, also while it waits on a silent server; a non-zero
+// answer ends the transfer.
+int checkAbort(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *aborted = static_cast<const std::atomic_bool *>(user);
+    return aborted && aborted->load() ? 1 : 0;
+}
+
 // Wipes the password from memory when the transfer is over.
 struct Secret
 {
@@ -61,10 +70,12 @@ struct EasyGuard
 
 } // namespace
 
-SmtpTransport::SmtpTransport(const QString &url, const QString &user)
+SmtpTransport::SmtpTransport(const QString &url, const QString &user,
+                             const std::atomic_bool *aborted)
     : mUrl(url)
     , mUser(user)
-{}
+    , mAborted(aborted)
+{ }
 
 bool SmtpTransport::open(QString *error)
 {
@@ -104,6 +115,9 @@ bool SmtpTransport::transfer(const QByteArray *message, const QString &sender,
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_SMTP | CURLPROTO_SMTPS));
 #endif
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, mAborted);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytesPerSecond);
@@ -140,6 +154,10 @@ bool SmtpTransport::transfer(const QByteArray *message, const QString &sender,
     const CURLcode result = curl_easy_perform(curl);
     if (result == CURLE_OK)
         return true;
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+        *error = QStringLiteral("serveur %1 : %2").arg(mUrl, MailClient::abortedText());
+        return false;
+    }
 
     QString reason = QString::fromUtf8(errorBuffer).trimmed();
     if (reason.isEmpty())

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 
 namespace Vortalis {
 
@@ -18,6 +19,8 @@ FormMail::FormMail(MailClient &client, Prompter &prompter, const QString &addres
     : QDialog(parent)
     , mClient(client)
     , mPrompter(prompter)
+    , MAPISess(client)
+    , MAPIMess(client)
 {
     setWindowTitle(QStringLiteral("Envoyer une carte au Korvane"));
 
@@ -45,10 +48,15 @@ FormMail::FormMail(MailClient &client, Prompter &prompter, const QString &addres
     Command1 = new QPushButton(QStringLiteral("&Envoyer"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(264 + extra, 64, 57, 17);
-    Command1->setDefault(true);
     Command2 = new QPushButton(QStringLiteral("&Annuler"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setGeometry(328 + extra, 64, 57, 17);
+    // Enter in a field must not send a half-filled form: neither button is the default, nor
+    // becomes it when it takes the focus. "&Envoyer" is clicked, or Alt+E, or Space on it.
+    for (QPushButton *button : {Command1, Command2}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 
     AdresseMail = new QLabel(address, this);
     AdresseMail->setObjectName(QStringLiteral("AdresseMail"));
@@ -64,28 +72,73 @@ FormMail::FormMail(MailClient &client, Prompter &prompter, const QString &addres
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setGeometry(0, 26, 377 + extra, 17);
+    mState = new QLabel(Attend);
+    mState->setObjectName(QStringLiteral("AttendEtat"));
+    mState->setAlignment(Qt::AlignCenter);
+    mState->setGeometry(0, 44, 377 + extra, 17);
     Attend->raise();
 
     connect(Command1, &QPushButton::clicked, this, &FormMail::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FormMail::Command2_Click);
 }
 
+FormMail::~FormMail()
+{
+    // The dialog closes only once the worker is back; this covers its owner going first.
+    if (mWorker) {
+        mClient.abort();
+        mWorker->wait();
+    }
+}
+
+QString FormMail::stateText() const
+{
+    return mState->text();
+}
+
+void FormMail::setState(const QString &text)
+{
+    mState->setText(text);
+}
+
+void FormMail::runOffThread(std::function<void()> work, void (FormMail::*then)())
+{
+    mWorker.reset(QThread::create(std::move(work)));
+    // Queued to this thread, since the signal comes from the worker's.
+    connect(mWorker.get(), &QThread::finished, this, [this, then] {
+        mWorker->wait();
+        mWorker.reset();
+        (this->*then)();
+    });
+    mWorker->start();
+}
+
 void FormMail::Command1_Click()
 {
-    // One send per dialog: the panel covers the buttons and the dialog closes at the end.
+    if (mWorker || !Command1->isEnabled())
+        return;
+    // One send per dialog: the panel covers the fields and "&Envoyer"; "&Annuler" stays on top
+    // of it so that the user can give up a server that does not answer.
     Command1->setEnabled(false);
-    Command2->setEnabled(false);
     Attend->move(kAttendShown);
     Attend->raise();
-    if (isVisible())
-        repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    Command2->raise();
+    Attend->setCursor(Qt::BusyCursor);
+    setState(QStringLiteral("Connexion\u2026"));
 
-    MailSession MAPISess(mClient);
-    MailMessage MAPIMess(mClient);
+    // An abort asked for by an earlier dialog on the same client must not stop this one.
+    mClient.clearAbort();
+    runOffThread([this] { mOutcome = MAPISess.signOn(&mError); }, &FormMail::afterSignOn);
+}
 
-    QString error;
-    if (!MAPISess.signOn(&error)) {
+void FormMail::afterSignOn()
+{
+    if (mCancelled) {
+        finish(true);
+        return;
+    }
+    QString error = mError;
+    if (!mOutcome) {
         mPrompter.inform(QStringLiteral("Echec de connexion: ") + error);
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -109,19 +162,57 @@ void FormMail::Command1_Click()
         mPrompter.warn(QStringLiteral("Le message n'a pas pu \u00eatre pr\u00e9par\u00e9 : ")
                        + error);
     }
-
     // A message that could not be composed in full never goes out.
-    const bool sent = composed && MAPIMess.send(&error);
-    if (!sent)
+    if (!composed) {
+        mOutcome = false;
+        afterSend();
+        return;
+    }
+
+    setState(QStringLiteral("Envoi\u2026"));
+    runOffThread([this] { mOutcome = MAPIMess.send(&mError); }, &FormMail::afterSend);
+}
+
+void FormMail::afterSend()
+{
+    // A message that went out before the abort took hold was sent all the same: say so.
+    if (mCancelled && !mOutcome) {
+        finish(true);
+        return;
+    }
+    if (!mOutcome)
         mPrompter.inform(QStringLiteral("L'E-Mail n'a pas \u00e9t\u00e9 envoy\u00e9"));
     else
         mPrompter.inform(QStringLiteral(
                 "L'E-Mail \u00e0 \u00e9t\u00e9 enregistr\u00e9 dans votre Boite d'envoi il sera "
                 "envoy\u00e9 lorsque vous utiliserez votre messagerie"));
+    finish(false);
+}
 
+void FormMail::finish(bool cancelled)
+{
     QString ignored;
     MAPISess.signOff(&ignored);
-    accept();
+    Attend->unsetCursor();
+    if (cancelled)
+        QDialog::reject();
+    else
+        accept();
+}
+
+void FormMail::reject()
+{
+    if (!mWorker) {
+        QDialog::reject();
+        return;
+    }
+    // The worker must come back before the dialog may close; the abort makes it quick.
+    if (!mCancelled) {
+        mCancelled = true;
+        Command2->setEnabled(false);
+        setState(QStringLiteral("Annulation\u2026"));
+        mClient.abort();
+    }
 }
 
 void FormMail::Command2_Click()

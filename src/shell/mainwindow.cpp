@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QSessionManager>
+#include <QTextEdit>
 #include <QTreeView>
 
 #include <cstdlib>
@@ -70,6 +71,8 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
 
     mShortcutFilter = new MenuShortcutFilter(this);
     mShortcutFilter->refresh();
+    // The user edits the scenario as in any text box: pasting there must not pick a brush.
+    mShortcutFilter->letEditorKeepItsKeys(scenarioPage->ScenarioBox);
     qApp->installEventFilter(mShortcutFilter);
 
     // The end of the desktop session is one more request to close the window.
@@ -209,9 +212,13 @@ void MainWindow::createTree()
     Tree->setGeometry(8, 0, 129, 489);
     Tree->setHeaderHidden(true);
     Tree->setIconSize(QSize(TreeIcons::kSize, TreeIcons::kSize));
-    Tree->setIndentation(16);
     Tree->setUniformRowHeights(true);
     Tree->setRootIsDecorated(true);
+    // The widest texts of a full document show whole beside the scroll bar.
+    TreeRowDelegate::fitTexts(*Tree,
+                              {{LevelTreeModel::textOf(LevelTreeModel::Level, 1000), 0},
+                               {LevelTreeModel::textOf(LevelTreeModel::Map, 1000), 1},
+                               {LevelTreeModel::textOf(LevelTreeModel::Scenario, 1000), 1}});
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Also a click on the node already chosen shows its page again.
     connect(Tree, &QTreeView::clicked, this,

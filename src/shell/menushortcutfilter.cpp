@@ -28,6 +28,22 @@ bool MenuShortcutFilter::isMenuShortcut(const QKeySequence &sequence) const
     return mSequences.contains(sequence);
 }
 
+void MenuShortcutFilter::letEditorKeepItsKeys(QWidget *editor)
+{
+    mEditors.append(editor);
+}
+
+const QList<QKeySequence> &MenuShortcutFilter::editingKeys()
+{
+    static const QList<QKeySequence> keys{
+            QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
+            QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+            QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
+            QKeySequence(Qt::CTRL | Qt::Key_A),
+    };
+    return keys;
+}
+
 bool MenuShortcutFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::ShortcutOverride)
@@ -40,6 +56,12 @@ bool MenuShortcutFilter::eventFilter(QObject *watched, QEvent *event)
     const QKeySequence sequence(key->keyCombination());
     if (!isMenuShortcut(sequence))
         return false;
+    if (editingKeys().contains(sequence)) {
+        for (const QPointer<QWidget> &editor : std::as_const(mEditors)) {
+            if (editor && (widget == editor || editor->isAncestorOf(widget)))
+                return false;
+        }
+    }
     // Left unaccepted and kept from the widget, the override is refused: the shortcut runs.
     event->ignore();
     return true;

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 
@@ -10,7 +11,9 @@ namespace Vortalis {
 
 // Lets the menu shortcuts of a window win over the text widgets in it, which claim some of
 // them (Ctrl+V, Ctrl+Ins) for their own clipboard commands. Installed on the application, it
-// refuses those widgets' override for the key sequences of the window's menu actions.
+// refuses those widgets' override for the key sequences of the window's menu actions, except
+// in an editor where the user writes freely: there the clipboard and select-all keys stay the
+// editor's.
 class MenuShortcutFilter : public QObject
 {
     Q_OBJECT
@@ -22,12 +25,18 @@ public:
     void refresh();
     bool isMenuShortcut(const QKeySequence &sequence) const;
 
+    // In editor (and its children) the editing keys do what they do in any text box.
+    void letEditorKeepItsKeys(QWidget *editor);
+    // Copy, cut, paste and select all, in the forms a text box knows them by.
+    static const QList<QKeySequence> &editingKeys();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *mWindow;
     QList<QKeySequence> mSequences;
+    QList<QPointer<QWidget>> mEditors;
 };
 
 } // namespace Vortalis

@@ -45,6 +45,36 @@ ScenarioPage::ScenarioPage(QWidget *parent)
         swatch->installEventFilter(this);
         SenarColor[size_t(k)] = swatch;
     }
+    connect(ScenarioBox, &QTextEdit::currentCharFormatChanged, this,
+            &ScenarioPage::markTypingColour);
+    markTypingColour();
+}
+
+void ScenarioPage::markTypingColour()
+{
+    const int index = Catalogue::paletteIndex(typingColour().rgba());
+    const int marked = index < int(SenarColor.size()) ? index : -1;
+    if (marked == mMarked)
+        return;
+    if (mMarked >= 0) {
+        QLabel *old = SenarColor[size_t(mMarked)];
+        old->setLineWidth(1);
+        QPalette palette = old->palette();
+        palette.setColor(QPalette::WindowText, Qt::gray);
+        old->setPalette(palette);
+    }
+    mMarked = marked;
+    if (mMarked < 0)
+        return;
+    // A thick frame that stands out from the swatch's own colour, on top of the neighbours
+    // that the swatches overlap by a pixel.
+    QLabel *swatch = SenarColor[size_t(mMarked)];
+    QPalette palette = swatch->palette();
+    const bool light = palette.color(QPalette::Window).lightness() >= 128;
+    palette.setColor(QPalette::WindowText, light ? Qt::black : Qt::white);
+    swatch->setPalette(palette);
+    swatch->setLineWidth(3);
+    swatch->raise();
 }
 
 QColor ScenarioPage::defaultTextColour()
@@ -77,6 +107,7 @@ void ScenarioPage::fill(const std::vector<ScenarioRecords::Operation> &operation
     ScenarioBox->verticalScrollBar()->setValue(0);
     ScenarioBox->horizontalScrollBar()->setValue(0);
     ScenarioBox->setTextColor(typing);
+    markTypingColour();
 }
 
 QColor ScenarioPage::typingColour() const
@@ -101,6 +132,7 @@ void ScenarioPage::onSwatchClicked(int index)
     if (index < 0 || index >= int(SenarColor.size()))
         return;
     ScenarioBox->setTextColor(QColor::fromRgba(Catalogue::paletteColour(index)));
+    markTypingColour();
 }
 
 void ScenarioPage::insertParagraphBreak()

@@ -50,12 +50,18 @@ public:
     // A click on swatch k: recolours the selection, or sets the typing colour without one.
     void onSwatchClicked(int index);
 
+    // The swatch framed as the typing colour's; -1 when that colour is none of the sixteen.
+    int markedSwatch() const { return mMarked; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void insertParagraphBreak();
+    // Frames the swatch of the typing colour, which follows the insertion point.
+    void markTypingColour();
 
+    int mMarked = -1;
     int mOriginLevel = -1;
     quint64 mOriginGeneration = 0;
 };

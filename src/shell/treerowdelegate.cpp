@@ -1,15 +1,26 @@
 #include "treerowdelegate.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace Vortalis {
 
-int TreeRowDelegate::margin(const QStyleOptionViewItem &option)
+int TreeRowDelegate::verticalMargin(const QStyleOptionViewItem &option)
 {
     const QStyle *style = option.widget ? option.widget->style() : QApplication::style();
-    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+    return style->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, option.widget) + 1;
+}
+
+int TreeRowDelegate::rowWidth(int iconWidth, int textWidth)
+{
+    return kIconLeft + iconWidth + kTextGap + textWidth + kTextRight;
 }
 
 const TreeRowDelegate::LaidOut &TreeRowDelegate::laidOutRow(const QString &text,
@@ -41,9 +52,8 @@ void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
 
-    const int space = margin(option);
     const QSize iconSize = option.decorationSize;
-    const QRect iconRect(option.rect.left() + space,
+    const QRect iconRect(option.rect.left() + kIconLeft,
                          option.rect.top() + (option.rect.height() - iconSize.height()) / 2,
                          iconSize.width(), iconSize.height());
     const bool selected = option.state & QStyle::State_Selected;
@@ -62,7 +72,7 @@ void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->setPen(
             option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     const QRect textRect = option.rect.adjusted(
-            iconRect.right() + 1 - option.rect.left() + 2 * space, 0, -space, 0);
+            iconRect.right() + 1 - option.rect.left() + kTextGap, 0, -kTextRight, 0);
     const QPoint textAt(textRect.left(),
                         textRect.top() + (textRect.height() - option.fontMetrics.height()) / 2);
     painter->setClipRect(textRect, Qt::IntersectClip);
@@ -83,12 +93,73 @@ void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
 
 QSize TreeRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const int space = margin(option);
-    const QFontMetrics &metrics = option.fontMetrics;
     const QSize iconSize = option.decorationSize;
     const int width = laidOutRow(index.data(Qt::DisplayRole).toString(), option.font).width;
-    return {iconSize.width() + width + 4 * space,
-            qMax(iconSize.height(), metrics.height()) + 2 * space};
+    return {rowWidth(iconSize.width(), width),
+            qMax(iconSize.height(), option.fontMetrics.height()) + 2 * verticalMargin(option)};
+}
+
+bool TreeRowDelegate::showsWhole(const QAbstractItemView &view, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index) const
+{
+    const int right = qMin(option.rect.right(), view.viewport()->rect().right());
+    return option.rect.left() >= 0
+            && right - option.rect.left() + 1 >= sizeHint(option, index).width();
+}
+
+bool TreeRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !view || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    if (showsWhole(*view, option, index)) {
+        QToolTip::hideText();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
+                       option.rect);
+    return true;
+}
+
+void TreeRowDelegate::fitTexts(QTreeView &tree, const QList<std::pair<QString, int>> &texts)
+{
+    const int frame = 2 * tree.frameWidth();
+    const int scrollBar = tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                    tree.verticalScrollBar());
+    const int room = tree.width() - frame - scrollBar;
+    const int iconWidth = tree.iconSize().width();
+    const int decorated = tree.rootIsDecorated() ? 1 : 0;
+
+    // The largest indentation with which every text fits in this font, or 0.
+    const auto indentationFor = [&](const QFont &font) {
+        const QFontMetrics metrics(font);
+        int best = kMaxIndentation;
+        for (const auto &[text, depth] : texts) {
+            const int steps = depth + decorated;
+            if (steps == 0)
+                continue;
+            const int spare = room - rowWidth(iconWidth, metrics.horizontalAdvance(text));
+            best = qMin(best, spare / steps);
+        }
+        const bool topFits = std::all_of(texts.begin(), texts.end(), [&](const auto &entry) {
+            return entry.second + decorated > 0
+                    || rowWidth(iconWidth, metrics.horizontalAdvance(entry.first)) <= room;
+        });
+        return topFits && best >= kMinIndentation ? best : 0;
+    };
+
+    QFont font = tree.font();
+    int indentation = indentationFor(font);
+    while (indentation == 0 && font.pointSizeF() - 0.5 >= kMinPointSize) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        indentation = indentationFor(font);
+    }
+    if (indentation == 0) {
+        font = tree.font();
+        indentation = kMinIndentation;
+    }
+    tree.setFont(font);
+    tree.setIndentation(indentation);
 }
 
 } // namespace Vortalis

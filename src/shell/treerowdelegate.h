@@ -5,13 +5,16 @@
 #include <QStaticText>
 #include <QStyledItemDelegate>
 
+class QTreeView;
+
 namespace Vortalis {
 
 // Paints a row of the level tree: its picture, its text on one line, and the style's selection
 // and focus marks. The standard delegate lays each row's text out several times over to allow
 // for wrapping, eliding and rich roles that these rows never have, which cost more than listing
 // the whole document when a file is opened. The texts of the rows on show are laid out once and
-// kept, as the same rows are painted over and over.
+// kept, as the same rows are painted over and over. A row whose text the tree cuts off shows it
+// whole in a tooltip.
 class TreeRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -22,9 +25,30 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // Whether the row's text shows whole in the part of its rectangle that the view shows.
+    bool showsWhole(const QAbstractItemView &view, const QStyleOptionViewItem &option,
+                    const QModelIndex &index) const;
+
+    // Sets the tree's indentation, and its font if need be, so that each text shows whole at
+    // its depth (0 for a top-level row) beside a vertical scroll bar: the indentation shrinks
+    // first, down to what still leaves room for the expand buttons, then the font, down to a
+    // size still easy to read. What fits nowhere is left to the tooltips.
+    static void fitTexts(QTreeView &tree, const QList<std::pair<QString, int>> &texts);
+
+    // Pixels around a row's picture and text.
+    static constexpr int kIconLeft = 1;
+    static constexpr int kTextGap = 3;
+    static constexpr int kTextRight = 1;
+    static constexpr int kMinIndentation = 8;
+    static constexpr int kMaxIndentation = 16;
+    static constexpr qreal kMinPointSize = 7.0;
 
 private:
-    static int margin(const QStyleOptionViewItem &option);
+    static int rowWidth(int iconWidth, int textWidth);
+    static int verticalMargin(const QStyleOptionViewItem &option);
 
     struct LaidOut
     {

@@ -177,16 +177,19 @@ void TestCatalogue::numbersAsText()
 
 void TestCatalogue::windows1252()
 {
-    // Every assigned byte survives a trip through a Qt string.
+    // Every byte survives a trip through a Qt string, the five unassigned ones included.
     for (int b = 0; b < 256; ++b) {
-        if (b == 0x81 || b == 0x8d || b == 0x8f || b == 0x90 || b == 0x9d)
-            continue;
         const QByteArray byte(1, char(b));
         QCOMPARE(Windows1252::fromUnicode(Windows1252::toUnicode(byte)), byte);
     }
     QCOMPARE(Windows1252::toUnicode("\x80\x9c\xe9"), QString::fromUtf8("€œé"));
     // Characters the code page cannot hold become '?', one per character, never a control code.
-    QCOMPARE(Windows1252::fromUnicode(QString::fromUtf8("a\u0081€☃😀z")), QByteArray("a?\x80??z"));
+    QCOMPARE(Windows1252::toUnicode("\x81\x8d\x8f\x90\x9d"),
+             QString::fromUtf8("\u0081\u008d\u008f\u0090\u009d"));
+    // Characters the code page cannot hold become '?', one per character: the C1 controls of
+    // assigned bytes among them.
+    QCOMPARE(Windows1252::fromUnicode(QString::fromUtf8("a\u0085€☃😀\u009fz")),
+             QByteArray("a?\x80???z"));
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)

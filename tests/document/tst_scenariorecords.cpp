@@ -91,6 +91,8 @@ private slots:
     void decodes_data();
     void decodes();
     void cutsATextOfMoreThan1000Lines();
+    void aTextThatFills1000FullLinesIsKept_data();
+    void aTextThatFills1000FullLinesIsKept();
 };
 
 void TestScenarioRecords::encodes_data()
@@ -201,6 +203,33 @@ void TestScenarioRecords::cutsATextOfMoreThan1000Lines()
         fits.text(1, "p").brk(1);
     QCOMPARE(encode(fits.spans).lines.size(), size_t(1000));
     QVERIFY(!encode(fits.spans).truncated);
+}
+
+void TestScenarioRecords::aTextThatFills1000FullLinesIsKept_data()
+{
+    QTest::addColumn<std::vector<Span>>("after"); // what follows 1000 full lines of colour 3
+    QTest::addColumn<bool>("truncated");
+
+    QTest::newRow("nothing") << Content().spans << false;
+    // A control character is dropped wherever it stands, so nothing is lost.
+    QTest::newRow("a tab") << Content().text(3, "\t").spans << false;
+    QTest::newRow("one character more") << Content().text(3, "x").spans << true;
+    QTest::newRow("a character in another colour") << Content().text(5, "x").spans << true;
+    QTest::newRow("a paragraph break") << Content().brk(3).spans << true;
+}
+
+void TestScenarioRecords::aTextThatFills1000FullLinesIsKept()
+{
+    QFETCH(std::vector<Span>, after);
+    QFETCH(bool, truncated);
+
+    // The last line is full: the record that would carry it on has no line left, and needs none.
+    std::vector<Span> content = Content().text(3, QByteArray(76 * 1000, 'x')).spans;
+    content.insert(content.end(), after.begin(), after.end());
+    const Encoded encoded = encode(content);
+    QCOMPARE(encoded.truncated, truncated);
+    QCOMPARE(encoded.lines.size(), size_t(1000));
+    QCOMPARE(encoded.lines.back(), record(3, QByteArray(76, 'x')));
 }
 
 QTEST_GUILESS_MAIN(TestScenarioRecords)

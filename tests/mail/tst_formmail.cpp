@@ -1,5 +1,6 @@
 #include "mail/desktopmailclient.h"
 #include "mail/mailmessage.h"
+#include "mail/smtptransport.h"
 #include "shell/formmail.h"
 
 #include "dialogscripts.h"
@@ -7,6 +8,7 @@
 #include "mimereader.h"
 #include "scriptedprompter.h"
 #include "smtppeer.h"
+#include "stallingsmtppeer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +31,9 @@ using Vortalis::Testing::kMailSent;
 using Vortalis::Testing::MimeReader;
 using Vortalis::Testing::ScriptedPrompter;
 using Vortalis::Testing::SmtpPeer;
+using Vortalis::Testing::StallingSmtpPeer;
+
+Q_DECLARE_METATYPE(StallingSmtpPeer::StallAt)
 
 namespace {
 
@@ -93,6 +99,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+// Clicks "&Envoyer" and waits until the dialog has closed; false when it never does.
+bool sendAndWait(FormMail &dialog)
+{
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    dialog.Command1->click();
+    return finished.count() == 1 || finished.wait(60000);
+}
+
 void fill(FormMail &dialog, const QString &name, const QString &author, const QString &text)
 {
     dialog.Text1[0]->setText(name);
@@ -124,6 +138,8 @@ private slots:
     void composingFailureIsToldAndNothingSent();
     void cancelAndCloseBoxSendNothing_data();
     void cancelAndCloseBoxSendNothing();
+    void onlyTheButtonSends_data();
+    void onlyTheButtonSends();
 
     void smtpDelivery_data();
     void smtpDelivery();
@@ -131,6 +147,8 @@ private slots:
     void smtpSignOnFails_data();
     void smtpSignOnFails();
     void outboxThroughTheDialog();
+    void cancelGivesUpAStalledServer_data();
+    void cancelGivesUpAStalledServer();
 
 private:
     void writeSettings(const QByteArray &mailGroup);
@@ -169,8 +187,7 @@ QStringList TestFormMail::sendWithRealClient(const QString &name, const QString 
     ScriptedPrompter prompter;
     FormMail dialog(client, prompter, address);
     fill(dialog, name, author, text);
-    dialog.Command1->click();
-    if (dialog.result() != QDialog::Accepted)
+    if (!sendAndWait(dialog) || dialog.result() != QDialog::Accepted)
         return {QStringLiteral("dialog not closed")};
     return prompter.texts();
 }
@@ -250,7 +267,7 @@ void TestFormMail::steps()
     };
     fill(dialog, QStringLiteral("Donjon"), QStringLiteral("Lou"), QStringLiteral("Trois niveaux"));
 
-    dialog.Command1->click();
+    QVERIFY(sendAndWait(dialog));
 
     QCOMPARE(client.calls, calls);
     QCOMPARE(prompter.texts(), messages);
@@ -280,7 +297,7 @@ void TestFormMail::composingFailureIsToldAndNothingSent()
     FakeClient client;
     ScriptedPrompter prompter;
     FormMail dialog(client, prompter, kAddress);
-    dialog.Command1->click();
+    QVERIFY(sendAndWait(dialog));
 
     QCOMPARE(client.calls, (QStringList{"signOn", "signOff 42"}));
     QCOMPARE(prompter.messages.size(), 2);
@@ -311,6 +328,57 @@ void TestFormMail::cancelAndCloseBoxSendNothing()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(client.calls.isEmpty());
     QVERIFY(prompter.messages.isEmpty());
+}
+
+void TestFormMail::onlyTheButtonSends_data()
+{
+    QTest::addColumn<int>("focus"); // field 0 to 2, or 3 for "&Envoyer"
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<bool>("sends");
+
+    QTest::newRow("Return in the map name") << 0 << QKeyCombination(Qt::Key_Return) << false;
+    QTest::newRow("Enter in the author") << 1 << QKeyCombination(Qt::Key_Enter) << false;
+    QTest::newRow("Return in the description") << 2 << QKeyCombination(Qt::Key_Return) << false;
+    QTest::newRow("Return on the button") << 3 << QKeyCombination(Qt::Key_Return) << false;
+    QTest::newRow("Space on the button") << 3 << QKeyCombination(Qt::Key_Space) << true;
+    QTest::newRow("Alt+E in a field") << 1 << (Qt::ALT | Qt::Key_E) << true;
+}
+
+void TestFormMail::onlyTheButtonSends()
+{
+    QFETCH(int, focus);
+    QFETCH(QKeyCombination, key);
+    QFETCH(bool, sends);
+
+    FakeClient client;
+    ScriptedPrompter prompter;
+    FormMail dialog(client, prompter, kAddress);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    fill(dialog, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+    QWidget *target = focus < 3 ? static_cast<QWidget *>(dialog.Text1[size_t(focus)])
+                                : static_cast<QWidget *>(dialog.Command1);
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+    QSignalSpy finished(&dialog, &QDialog::finished);
+
+    QTest::keyClick(target, key.key(), key.keyboardModifiers());
+
+    if (sends) {
+        // A mnemonic clicks the button a moment later, as a user sees it pressed.
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(client.calls.value(0), QStringLiteral("signOn"));
+        QCOMPARE(prompter.texts(), QStringList{kMailSent});
+    } else {
+        // A click would have started the send at once: the button would be spent now.
+        QVERIFY(dialog.Command1->isEnabled());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(client.calls.isEmpty());
+        QCOMPARE(dialog.Text1[2]->text(), QStringLiteral("c"));
+    }
+    QVERIFY(!dialog.Command1->isDefault() && !dialog.Command1->autoDefault());
 }
 
 void TestFormMail::smtpDelivery_data()
@@ -472,6 +540,64 @@ void TestFormMail::outboxThroughTheDialog()
     QCOMPARE(r.subject, QStringLiteral("Carte Vortalis : Donjon"));
     QCOMPARE(r.to.value(0).second, QStringLiteral("maps@example.org"));
     QCOMPARE(r.attachment, mapBytes());
+}
+
+void TestFormMail::cancelGivesUpAStalledServer_data()
+{
+    QTest::addColumn<StallingSmtpPeer::StallAt>("stallAt");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("escape"); // Escape instead of "&Annuler"
+
+    QTest::newRow("silent at the greeting")
+            << StallingSmtpPeer::StallAt::Greeting << QStringLiteral("Connexion\u2026") << false;
+    QTest::newRow("message never confirmed")
+            << StallingSmtpPeer::StallAt::EndOfData << QStringLiteral("Envoi\u2026") << false;
+    QTest::newRow("Escape while sending")
+            << StallingSmtpPeer::StallAt::EndOfData << QStringLiteral("Envoi\u2026") << true;
+}
+
+void TestFormMail::cancelGivesUpAStalledServer()
+{
+    QFETCH(StallingSmtpPeer::StallAt, stallAt);
+    QFETCH(QString, state);
+    QFETCH(bool, escape);
+
+    StallingSmtpPeer peer(stallAt);
+    QString error;
+    QVERIFY2(peer.start(&error), qPrintable(error));
+    writeSettings("transport=smtp\nsmtp_url=" + peer.url().toLatin1() + "\n");
+
+    DesktopMailClient client;
+    ScriptedPrompter prompter;
+    FormMail dialog(client, prompter, kAddress);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    fill(dialog, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+    QSignalSpy finished(&dialog, &QDialog::finished);
+    QElapsedTimer timer;
+    timer.start();
+    dialog.Command1->click();
+
+    // The dialog is live while the server is silent: it says what it waits on, and
+    // "&Annuler" is on top of the waiting panel, where the user can click it.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.isStalled(), 20000);
+    QVERIFY(dialog.isVisible() && dialog.isBusy());
+    QCOMPARE(dialog.stateText(), state);
+    QCOMPARE(dialog.Attend->pos(), FormMail::kAttendShown);
+    QCOMPARE(dialog.childAt(dialog.Command2->geometry().center()), dialog.Command2);
+    QVERIFY(dialog.Command2->isEnabled());
+
+    if (escape)
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    else
+        QTest::mouseClick(dialog.Command2, Qt::LeftButton);
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(prompter.messages.isEmpty());
+    // Given up, not timed out: the abort came before any of the transfer's own limits.
+    QVERIFY(timer.elapsed() < SmtpTransport::kConnectTimeoutSeconds * 1000);
 }
 
 QTEST_MAIN(TestFormMail)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using namespace Vortalis;
 using Vortalis::Testing::kMailNotSent;
@@ -35,7 +36,11 @@ Testing::ScriptedPrompter::DialogScript sendScript(QStringList fields,
             during();
         for (int i = 0; i < 3; ++i)
             form->Text1[i]->setText(fields.value(i));
+        // The send runs off the window's thread; the dialog closes when it is over.
+        QSignalSpy finished(&d, &QDialog::finished);
         form->Command1->click();
+        if (finished.count() == 0 && !finished.wait(60000))
+            return -1;
         return d.result();
     };
 }

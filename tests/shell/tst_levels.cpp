@@ -377,19 +377,20 @@ private slots:
         }
     }
 
-    void ctrlInsInsertsFromTheScenarioEditor()
+    // In the scenario editor itself Ctrl+Ins copies; from the tree it inserts, the page on show.
+    void ctrlInsInsertsWhileTheScenarioPageIsOnShow()
     {
         makeDocument(2, {1});
         mWindow->show();
         QVERIFY(QTest::qWaitForWindowActive(mWindow.get()));
         mWindow->onNodeClicked(mWindow->node(QStringLiteral("Scenar 1")));
         QTextEdit *box = mWindow->scenarioPage->ScenarioBox;
-        box->setFocus();
-        QVERIFY(box->hasFocus());
+        mWindow->Tree->setFocus();
+        QVERIFY(mWindow->Tree->hasFocus());
         const QString before = box->toPlainText();
 
         scriptAjout(*mPrompter, 0);
-        QTest::keyClick(box, Qt::Key_Insert, Qt::ControlModifier);
+        QTest::keyClick(mWindow->Tree, Qt::Key_Insert, Qt::ControlModifier);
 
         QCOMPARE(mPrompter->dialogsShown, 1);
         QCOMPARE(mWindow->store().levelCount(), 3);

@@ -6,12 +6,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QToolTip>
 
 using namespace Vortalis;
 using Vortalis::Testing::WindowFixture;
@@ -463,6 +466,41 @@ private slots:
         QVERIFY(w.node(QStringLiteral("Scenar 3")).isValid());
         QCOMPARE(int(w.store().levelScenar(2)), 1);
         QCOMPARE(f.prompter.unexpected, 0);
+    }
+
+    // The widest texts of a full document show whole beside the scroll bar, so they need no
+    // tooltip; in a tree too narrow for them a cut row shows its whole text in one.
+    void treeTextsShowWholeOrInATooltip()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.store().setLevelCount(1000);
+        w.store().setLevelScenar(999, 1);
+        w.rebuildTree();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTreeView *tree = w.Tree;
+        QCOMPARE(tree->width(), 129);
+        QVERIFY(tree->indentation() >= 8);
+
+        const auto tooltipAt = [&w, tree](const QString &key) -> QString {
+            QToolTip::hideText();
+            const QModelIndex node = w.node(key);
+            tree->scrollTo(node);
+            const QRect rect = tree->visualRect(node);
+            const QPoint at(rect.left() + 4, rect.center().y());
+            QHelpEvent help(QEvent::ToolTip, at, tree->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(tree->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QTRY_VERIFY(tree->verticalScrollBar()->isVisible());
+        for (const char *key : {"Niv 1000", "Map 1000", "Scenar 1000"})
+            QVERIFY2(tooltipAt(QString::fromLatin1(key)).isEmpty(), key);
+
+        tree->resize(70, tree->height());
+        QCOMPARE(tooltipAt(QStringLiteral("Scenar 1000")), QStringLiteral("Scenario 1000"));
+        QCOMPARE(tooltipAt(QStringLiteral("Niv 1000")), QStringLiteral("Niveau 1000"));
+        QToolTip::hideText();
     }
 
     // Text widgets claim Ctrl+V and Ctrl+Ins for the clipboard; the menu must win.

@@ -144,8 +144,9 @@ private slots:
         QTest::newRow("no colour of its own is white")
                 << "{-}ab" << Lines{record(15, "ab")} << "ab";
         QTest::newRow("outside Windows-1252") << QString::fromUtf8("{5}é€\u4e2d\U0001F600!")
-                                              << Lines{record(5, "\xe9\x80?"
-                                                                 "?!")}
+                                              << Lines{record(5,
+                                                              "\xe9\x80?"
+                                                              "?!")}
                                               << QString::fromUtf8("é€?"
                                                                    "?!");
         QTest::newRow("empty paragraph, colour changed on it")
@@ -230,6 +231,52 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), mPage->ScenarioBox);
         QTest::keyClicks(mPage->ScenarioBox, QStringLiteral("cd"));
         QCOMPARE(store(*mPage), (Lines{record(1, "ab"), record(4, "cd")}));
+    }
+
+    // The five bytes that Windows-1252 leaves unassigned can stand in a map; the editor must
+    // give them back as they came, between other text and at a record's end.
+    void unassignedBytesSurviveAVisit()
+    {
+        const Lines lines{record(3,
+                                 "a\x81\x8d\x8f\x90\x9d"
+                                 "b"),
+                          kBreak, record(12, "\x9d\x81")};
+        load(*mPage, lines);
+        QCOMPARE(mPage->ScenarioBox->toPlainText().size(), 10);
+        QCOMPARE(store(*mPage), lines);
+    }
+
+    // The swatch of the colour the user types in is framed, wherever that colour comes from:
+    // a swatch, the text the insertion point moves into, a load.
+    void typingColourSwatchIsFramed()
+    {
+        const auto framed = [this] {
+            QList<int> out;
+            for (int k = 0; k < 16; ++k) {
+                if (mPage->SenarColor[size_t(k)]->lineWidth() > 1)
+                    out << k;
+            }
+            return out;
+        };
+        QCOMPARE(mPage->markedSwatch(), 15);
+        QCOMPARE(framed(), QList<int>{15});
+
+        type(*mPage, QStringLiteral("{4}ab{9}cd"));
+        QCOMPARE(framed(), QList<int>{9});
+        QTextCursor cursor = mPage->ScenarioBox->textCursor();
+        cursor.setPosition(1);
+        mPage->ScenarioBox->setTextCursor(cursor);
+        QCOMPARE(framed(), QList<int>{4});
+        QCOMPARE(mPage->markedSwatch(), 4);
+
+        type(*mPage, QStringLiteral("{#123456}"));
+        QCOMPARE(framed(), QList<int>{});
+        QCOMPARE(mPage->markedSwatch(), -1);
+
+        load(*mPage, Lines{record(2, "x")});
+        QCOMPARE(framed(), QList<int>{15});
+        // The frame stands out from the white of swatch 15.
+        QVERIFY(mPage->SenarColor[15]->palette().color(QPalette::WindowText).lightness() < 128);
     }
 
     void readingLeavesTheEditorAlone()

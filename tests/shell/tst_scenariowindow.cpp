@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -239,6 +240,88 @@ private slots:
         QCOMPARE(lines[0], QByteArray(" 15,\"p0\""));
         QVERIFY(!lines[999].isEmpty());
         QCOMPARE(linesOf(mWindow->store(), 1), Lines{" 6,\"old 2\""});
+    }
+
+    void scenarioOfExactly1000FullLinesIsKeptWithoutAWord()
+    {
+        click(QStringLiteral("Scenar 1"));
+        // White text: a full record of colour 15 holds 75 characters.
+        mBox->setPlainText(QString(75 * 1000, QLatin1Char('x')));
+        click(QStringLiteral("Niv 1"));
+        QCOMPARE(mPrompter->messages.size(), 0);
+        const Lines lines = linesOf(mWindow->store(), 0);
+        QCOMPARE(lines.size(), 1000);
+        QCOMPARE(lines[999], QByteArray(" 15,\"") + QByteArray(75, 'x') + '"');
+    }
+
+    // In the box its own editing keys win over the menu items that share them (Ctrl+V picks
+    // the brush "Verticaux", Ctrl+Ins inserts a level); every other menu shortcut still wins.
+    void editingKeysStayTheBoxs_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<int>("from"); // selection before the key, from..to
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("clipboard");
+
+        QTest::newRow("Ctrl+V pastes") << (Qt::CTRL | Qt::Key_V) << 6 << 6 << "abcdefXY"
+                                       << ""
+                                       << "XY";
+        QTest::newRow("Shift+Ins pastes") << (Qt::SHIFT | Qt::Key_Insert) << 6 << 6 << "abcdefXY"
+                                          << ""
+                                          << "XY";
+        QTest::newRow("Ctrl+C copies") << (Qt::CTRL | Qt::Key_C) << 1 << 3 << "abcdef"
+                                       << "bc"
+                                       << "bc";
+        QTest::newRow("Ctrl+Ins copies") << (Qt::CTRL | Qt::Key_Insert) << 1 << 3 << "abcdef"
+                                         << "bc"
+                                         << "bc";
+        QTest::newRow("Ctrl+X cuts") << (Qt::CTRL | Qt::Key_X) << 1 << 3 << "adef"
+                                     << ""
+                                     << "bc";
+        QTest::newRow("Shift+Del cuts") << (Qt::SHIFT | Qt::Key_Delete) << 1 << 3 << "adef"
+                                        << ""
+                                        << "bc";
+        QTest::newRow("Ctrl+A selects all") << (Qt::CTRL | Qt::Key_A) << 2 << 2 << "abcdef"
+                                            << "abcdef"
+                                            << "XY";
+    }
+    void editingKeysStayTheBoxs()
+    {
+        QFETCH(QKeyCombination, key);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, text);
+        QFETCH(QString, selected);
+        QFETCH(QString, clipboard);
+
+        mWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(mWindow.get()));
+        click(QStringLiteral("Scenar 1"));
+        mBox->setPlainText(QStringLiteral("abcdef"));
+        mBox->setFocus();
+        QTextCursor cursor = mBox->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        mBox->setTextCursor(cursor);
+        QApplication::clipboard()->setText(QStringLiteral("XY"));
+        const char brush = mWindow->store().Brush;
+
+        QTest::keyClick(mBox, key.key(), key.keyboardModifiers());
+
+        QCOMPARE(mBox->toPlainText(), text);
+        QCOMPARE(mBox->textCursor().selectedText(), selected);
+        QCOMPARE(QApplication::clipboard()->text(), clipboard);
+        QCOMPARE(mWindow->store().Brush, brush);
+        QCOMPARE(mPrompter->dialogsShown, 0);
+        QCOMPARE(mWindow->store().levelCount(), 3);
+
+        QTest::keyClick(mBox, Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(mWindow->store().Brush, 'G');
+        QTest::keyClick(mBox, Qt::Key_F3);
+        QCOMPARE(mWindow->store().Brush, 'v');
+        QCOMPARE(mBox->toPlainText(), text);
     }
 
 private:
