@@ -76,6 +76,7 @@ bool FileReader::open(const QString &path, qint64 limit)
 
 qint64 FileReader::read(char *buffer, qint64 capacity)
 {
+    Q_ASSERT(capacity > 0); // a read of nothing would look like the end of the file
     if (mFd < 0) {
         if (mError.isEmpty())
             mError = QStringLiteral("fichier non ouvert");

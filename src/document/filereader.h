@@ -27,9 +27,9 @@ public:
     // Opens the file; false with the reason in errorString(). A file larger than `limit` bytes
     // is refused before any byte of it is read.
     bool open(const QString &path, qint64 limit);
-    // Reads up to `capacity` bytes into buffer: the number read, 0 at the end of the file, -1 on
-    // failure (reason in errorString()). The total read never goes beyond the limit: a file
-    // that grows past it while it is read fails instead.
+    // Reads up to `capacity` bytes (at least 1) into buffer: the number read, 0 at the end of the
+    // file, -1 on failure (reason in errorString()). The total read never goes beyond the limit: a
+    // file that grows past it while it is read fails instead.
     qint64 read(char *buffer, qint64 capacity);
     void close();
 
