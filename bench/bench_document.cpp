@@ -1,6 +1,7 @@
 // The level document against the floor of the same work: LoadMap beside reading the file's
 // bytes and counting its lines, Enregistre beside writing the same bytes; the store's memory;
-// New's clearing beside rewriting the rows of all levels.
+// New's clearing beside rewriting the rows of all levels; and the map tool's convert of the max
+// map, in a child process, beside wc, cat and sync doing the same reading and durable writing.
 #include "benchutil.h"
 #include "fixtures.h"
 
@@ -13,10 +14,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <malloc.h>
 #include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 using namespace Vortalis;
 
@@ -208,6 +221,109 @@ void BM_NewClearingAfterMax(benchmark::State &state)
     BenchUtil::timings()["New clearing after max"] = total / double(std::max(rounds, 1L));
 }
 
+struct ChildRun
+{
+    double seconds = -1;
+    // The child's VmHWM as the kernel hands it to wait4. When the kernel starts a program, it
+    // counts the peak of the process that started it too, so the peak is only that of the
+    // child when it is started from a small process: see peakOf.
+    long peakKb = -1;
+};
+
+// Runs a program to its end, its standard output into the file `out`.
+ChildRun runChild(const std::vector<std::string> &args, const std::string &out)
+{
+    ChildRun run;
+    std::vector<char *> argv;
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        return run;
+    int status = 0;
+    struct rusage usage;
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKb = usage.ru_maxrss;
+    return run;
+}
+
+// Run as `bench_document --peak-of program args...`: a small process that starts the program,
+// so that its figure is the program's own, and prints its time and peak memory.
+int peakOf(char **argv)
+{
+    std::vector<std::string> args;
+    for (char **arg = argv; *arg; ++arg)
+        args.emplace_back(*arg);
+    const ChildRun run = runChild(args, workDir().filePath("peak-said.txt").toStdString());
+    std::printf("%.6f %ld\n", run.seconds, run.peakKb);
+    return run.seconds < 0 ? 1 : 0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+// vortalis-map convert of the max map beside the floor of what it must do: count the lines of
+// the file, copy it into a new file and make that durable, taken in turns.
+void reportConvert(const std::string &self, const std::string &tool)
+{
+    const Fixture &f = fixture(true);
+    const std::string in = f.path.toStdString();
+    const std::string out = workDir().filePath("converted.map").toStdString();
+    const std::string copy = workDir().filePath("copied.map").toStdString();
+    const std::string said = workDir().filePath("said.txt").toStdString();
+    std::vector<double> convertTimes, floorTimes;
+    long peakKb = 0;
+    const std::string measured = workDir().filePath("measured.txt").toStdString();
+    for (int i = 0; i < 5; ++i) {
+        ChildRun convert;
+        if (runChild({self, "--peak-of", tool, "convert", in, out}, measured).seconds >= 0) {
+            QFile result(QString::fromStdString(measured));
+            if (result.open(QIODevice::ReadOnly)) {
+                const QList<QByteArray> fields = result.readAll().trimmed().split(' ');
+                convert.seconds = fields.value(0).toDouble();
+                convert.peakKb = fields.value(1).toLong();
+            }
+        }
+        ChildRun wc = runChild({"wc", "-l", in}, said);
+        ChildRun cat = runChild({"cat", in}, copy);
+        ChildRun sync = runChild({"sync", "--data", copy}, said);
+        if (convert.seconds < 0 || wc.seconds < 0 || cat.seconds < 0 || sync.seconds < 0) {
+            std::printf("convert of the max map: could not run %s or the floor tools\n",
+                        tool.c_str());
+            return;
+        }
+        convertTimes.push_back(convert.seconds);
+        floorTimes.push_back(wc.seconds + cat.seconds + sync.seconds);
+        peakKb = std::max(peakKb, convert.peakKb);
+    }
+    const double fileMb = double(f.bytes.size()) / (1024.0 * 1024.0);
+    const double peakMb = double(peakKb) / 1024.0;
+    std::printf("convert of the max map: %.0f ms, wc + cat + sync %.0f ms (medians of 5); peak "
+                "memory %.1f MB for a file of %.1f MB\n",
+                median(convertTimes) * 1e3, median(floorTimes) * 1e3, peakMb, fileMb);
+    BenchUtil::timings()["convert max"] = median(convertTimes);
+    BenchUtil::timings()["wc cat sync max"] = median(floorTimes);
+    BenchUtil::timings()["convert peak MB"] = peakMb;
+    BenchUtil::timings()["max file MB"] = fileMb;
+    BenchUtil::printRatio("convert / (wc + cat + sync), max", "convert max", "wc cat sync max",
+                          2.0);
+    BenchUtil::printRatio("convert peak memory / file size, max", "convert peak MB", "max file MB",
+                          1.25);
+}
+
 } // namespace
 
 BENCHMARK(BM_LoadMap)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -220,11 +336,22 @@ BENCHMARK(BM_NewClearingAfterMax)->UseManualTime()->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "--peak-of")
+        return peakOf(argv + 2);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    // The map tool is built beside the benchmarks.
+    const std::string tool
+            = QFileInfo(QFile::decodeName(QByteArray(argv[0]))).absolutePath().toStdString()
+            + "/vortalis-map";
+    if (QFileInfo::exists(QString::fromStdString(tool)))
+        reportConvert(
+                QFileInfo(QFile::decodeName(QByteArray(argv[0]))).absoluteFilePath().toStdString(),
+                tool);
 
     std::printf("\nmax map file: %.1f MB, large map file: %.1f MB\n",
                 double(fixture(true).bytes.size()) / 1e6,
@@ -232,11 +359,11 @@ int main(int argc, char **argv)
     for (const char *size : {"max", "large"}) {
         const std::string s = size;
         BenchUtil::printRatio(("LoadMap / floor read, " + s).c_str(), "LoadMap " + s,
-                              "floor read " + s, 3.0);
+                              "floor read " + s, 1.5);
         BenchUtil::printRatio(("Enregistre / floor write, " + s).c_str(), "Enregistre " + s,
                               "floor write " + s, 3.0);
         BenchUtil::printRatio(("Enregistre / floor atomic write, " + s).c_str(), "Enregistre " + s,
-                              "floor atomic write " + s, 3.0);
+                              "floor atomic write " + s, 1.5);
     }
     BenchUtil::printRatio("New clearing / rewriting all rows", "New clearing", "rewrite rows", 2.0);
     const auto &t = BenchUtil::timings();

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -212,17 +213,20 @@ long peakResidentKb()
     return -1;
 }
 
-// Child mode: start one window in a fresh process, show it, and print the peak memory.
+// Child mode: start one window in a fresh process, show it, and print the peak memory. The
+// window "open-max" is the editor opening max.map of the folder given after a colon.
 int runChild(const QString &which, int argc, char **argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    QDir::setCurrent(dir.path());
+    const bool openMax = which.startsWith(QLatin1String("open-max:"));
+    QDir::setCurrent(openMax ? which.mid(9) : dir.path());
     writeTiles();
     ScriptedPrompter prompter;
     std::unique_ptr<QMainWindow> window;
-    if (which == QLatin1String("editor")) {
-        auto *editor = new MainWindow(prompter);
+    MainWindow *editor = nullptr;
+    if (which == QLatin1String("editor") || openMax) {
+        editor = new MainWindow(prompter);
         editor->endProgram = [] {
         };
         window.reset(editor);
@@ -234,6 +238,12 @@ int runChild(const QString &which, int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(window.get()))
         return 1;
     QCoreApplication::processEvents();
+    if (openMax) {
+        if (!editor->readMapFile(QStringLiteral("max"))
+            || editor->store().levelCount() != kLevelCapacity)
+            return 1;
+        QCoreApplication::processEvents();
+    }
     std::printf("%ld\n", peakResidentKb());
     std::fflush(stdout);
     return 0;
@@ -300,6 +310,38 @@ void reportStartUp(const QString &program)
     ratio("peak memory editor / empty window", double(editorPeak), double(emptyPeak), 1.5);
 }
 
+// The editor opening the max map: its peak beyond the empty editor's, beside the file's size.
+void reportOpenMaxPeak(const QString &program)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("max.map"));
+    QString error;
+    if (!MapFile::Enregistre(BenchFixtures::maxDocument(), path, &error)) {
+        std::printf("max.map: %s\n", qPrintable(error));
+        return;
+    }
+    const double fileKb = double(QFileInfo(path).size()) / 1024.0;
+    std::vector<long> openPeaks, emptyPeaks;
+    for (int i = 0; i < 3; ++i) {
+        openPeaks.push_back(runOne(program, QStringLiteral("open-max:") + dir.path()).peakKb);
+        emptyPeaks.push_back(runOne(program, QStringLiteral("editor")).peakKb);
+    }
+    std::sort(openPeaks.begin(), openPeaks.end());
+    std::sort(emptyPeaks.begin(), emptyPeaks.end());
+    const long openPeak = openPeaks[1];
+    const long emptyPeak = emptyPeaks[1];
+    std::printf("peak resident memory: editor with the max map %ld kB, empty editor %ld kB, "
+                "file %.0f kB\n",
+                openPeak, emptyPeak, fileKb);
+    if (openPeak <= 0 || emptyPeak <= 0) {
+        std::printf("ratio %-50s n/a\n", "editor's peak for the max map / file size");
+        return;
+    }
+    const double r = double(openPeak - emptyPeak) / fileKb;
+    std::printf("ratio %-50s %6.2f (goal <= %.2f) %s\n",
+                "editor's peak for the max map / file size", r, 1.3, r <= 1.3 ? "ok" : "MISSED");
+}
+
 } // namespace
 
 BENCHMARK(BM_WindowReadsMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -350,7 +392,9 @@ int main(int argc, char **argv)
                               "scenario nodes 100 x 10", 1.5);
         fixtureHolder().reset();
     }
-    if (startUp)
+    if (startUp) {
         reportStartUp(program);
+        reportOpenMaxPeak(program);
+    }
     return 0;
 }

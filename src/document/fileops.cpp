@@ -1,5 +1,6 @@
 #include "fileops.h"
 
+#include "filereader.h"
 #include "systemerror.h"
 
 #include <QDir>
@@ -7,8 +8,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Vortalis::FileOps {
 
@@ -86,29 +91,29 @@ bool writeFileInParts(const QString &path, const std::function<bool(const Sink &
     return true;
 }
 
-bool readFile(const QString &path, QByteArray *bytes, QString *error)
+bool readFile(const QString &path, QByteArray *bytes, QString *error, qint64 limit)
 {
-    if (path.isEmpty()) {
-        setError(error, QStringLiteral("Nom de fichier vide"));
+    FileReader file;
+    if (!file.open(path, limit)) {
+        setError(error, file.errorString());
         return false;
     }
-    if (QFileInfo(path).isDir()) {
-        // Linux lets a directory be opened for reading; it is still not a file.
-        setError(error, QStringLiteral("%1 est un dossier").arg(path));
-        return false;
+    // The size when opened is a hint only: the file may change while it is read.
+    QByteArray data(std::min(file.sizeWhenOpened(), limit) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == data.size())
+            data.resize(std::min<qint64>(limit + 1, data.size() * 2));
+        const qint64 n = file.read(data.data() + used, data.size() - used);
+        if (n < 0) {
+            setError(error, file.errorString());
+            return false;
+        }
+        if (n == 0)
+            break;
+        used += qsizetype(n);
     }
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, SystemError::text(errno));
-        return false;
-    }
-    errno = 0;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setError(error, SystemError::text(errno));
-        return false;
-    }
+    data.truncate(used);
     if (bytes)
         *bytes = std::move(data);
     return true;
@@ -118,8 +123,11 @@ bool canOpenForReading(const QString &path)
 {
     if (path.isEmpty() || QFileInfo(path).isDir())
         return false;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 QStringList mapFileNames(const QString &directory)

@@ -21,10 +21,16 @@ using Sink = std::function<bool(QByteArrayView)>;
 bool writeFileInParts(const QString &path, const std::function<bool(const Sink &)> &produce,
                       QString *error);
 
-// Reads a whole file in one go; false with the system's reason on failure.
-bool readFile(const QString &path, QByteArray *bytes, QString *error);
+// The largest file read whole: the fullest map is under 100 MB.
+inline constexpr qint64 kLargestReadable = qint64(1) << 30;
 
-// True when the file can be opened for reading; any failure counts as no file.
+// Reads a whole regular file, at most `limit` bytes; false with the reason on failure, also
+// for a folder, a device or a FIFO, which are refused without waiting or reading.
+bool readFile(const QString &path, QByteArray *bytes, QString *error,
+              qint64 limit = kLargestReadable);
+
+// True when the file can be opened for reading; any failure counts as no file. It never
+// waits, also not on a FIFO without a writer.
 bool canOpenForReading(const QString &path);
 
 // Names of the files in the directory whose name ends in ".map" exactly, in directory order.

@@ -78,6 +78,15 @@ LevelStore &LevelStore::operator=(const LevelStore &other)
     return *this;
 }
 
+void LevelStore::swapLevels(LevelStore &other) noexcept
+{
+    mRows.swap(other.mRows);
+    mDecor.swap(other.mDecor);
+    mScenar.swap(other.mScenar);
+    mLines.swap(other.mLines);
+    mNbLevel.swap(other.mNbLevel);
+}
+
 int LevelStore::levelCount() const
 {
     return int(NumericText::value(mNbLevel));

@@ -80,6 +80,9 @@ public:
     void blankRows(int level);
     // BlankLevel on all 1000 levels.
     void blankAll();
+    // Exchanges the documents of two stores, all levels and the count, without copying them;
+    // the editing state stays with each store.
+    void swapLevels(LevelStore &other) noexcept;
 
     static const QByteArray &blankRow(int row);
 

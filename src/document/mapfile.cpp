@@ -1,15 +1,15 @@
 #include "mapfile.h"
 
 #include "fileops.h"
+#include "filereader.h"
 #include "numerictext.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -394,175 +394,312 @@ bool Enregistre(const LevelStore &store, const QString &path, QString *error)
             error);
 }
 
-LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &steps)
+namespace {
+
+// Reads the lines of a map into a store, the lines handed in parts as they come, and notes the
+// caller's steps in the order the lines call for them so that they can run once the whole file
+// is in.
+class MapReader
 {
-    LoadResult unreadable;
-    unreadable.status = LoadResult::Unreadable;
-    // The fullest map is under 100 MB; a file far beyond that is not worth reading into memory.
-    constexpr qint64 kLargestReadable = qint64(1) << 30;
-    if (QFileInfo(path).size() > kLargestReadable) {
-        unreadable.error = QStringLiteral("%1 : fichier trop volumineux pour une carte").arg(path);
-        return unreadable;
-    }
-    QByteArray bytes;
-    try {
-        if (!FileOps::readFile(path, &bytes, &unreadable.error))
-            return unreadable;
-    } catch (const std::bad_alloc &) {
-        unreadable.error = QStringLiteral("%1 : m\u00e9moire insuffisante").arg(path);
-        return unreadable;
-    }
-    return LoadMapFromBytes(store, bytes, steps);
-}
-
-LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadSteps &steps)
-{
-    LoadResult result;
-    LineSplitter lines(bytes);
-    QByteArrayView line;
-    if (!lines.next(&line)
-        || (line != QByteArrayView(kMagic) && line != QByteArrayView(kOldMagic))) {
-        result.status = LoadResult::NotAMap;
-        result.error = QString::fromUtf8(kNotAMapMessage);
-        return result;
+public:
+    MapReader(LevelStore &store, LoadResult &result)
+        : mStore(store)
+        , mResult(result)
+    {
+        mPending.bytes.reserve(128 * 1024);
+        mPending.ends.reserve(kScenarioLineCount);
     }
 
-    if (steps.clear) {
-        steps.clear();
-    } else {
-        store.blankAll();
-        store.setLevelCount(0);
+    bool started() const { return mStarted; }
+
+    // Takes the lines of `bytes`; a line without an end at its close counts as a whole one.
+    // False once the first line was refused: nothing more is worth reading.
+    bool take(QByteArrayView bytes)
+    {
+        LineSplitter lines(bytes);
+        QByteArrayView line;
+        if (!mStarted) {
+            if (!lines.next(&line))
+                return true;
+            if (line != QByteArrayView(kMagic) && line != QByteArrayView(kOldMagic)) {
+                mRefused = true;
+                return false;
+            }
+            mStarted = true;
+        }
+        while (lines.next(&line))
+            takeLine(line);
+        return true;
     }
 
-    // The scenario lines of the current level are gathered here and stored in one go when
-    // the level ends, so that each level's text is allocated once, at its exact size.
+    // After the last part: false when the file held no accepted first line.
+    bool finish()
+    {
+        if (!mStarted || mRefused)
+            return false;
+        storePending();
+        mStore.setLevelCount(mCounted);
+        return true;
+    }
+
+    int counted() const { return mCounted; }
+    // The steps in order: -1 counts a level, any other value is a level whose scenario flag
+    // went from 0 to 1.
+    const std::vector<int> &steps() const { return mSteps; }
+
+private:
+    void takeLine(QByteArrayView line)
+    {
+        const Key key = keyOf(line);
+        if (key == Key::Lvl) {
+            storePending();
+            int index = 0;
+            if (wholeNumberIn(from(line, 3), 0, kLevelCapacity - 1, &index)) {
+                mCurrent = index;
+                mNextLine = 0;
+                mSkipping = false;
+                countUpTo(mCurrent);
+            } else {
+                mSkipping = true;
+                ++mResult.ignoredLines;
+            }
+            return;
+        }
+        // The writer's own separators carry nothing. A key this reader does not know is passed
+        // over without a word: it is no fault of the file, and a later writer may add keys.
+        if (key == Key::Rnl || key == Key::Other)
+            return;
+        if (mSkipping) {
+            ++mResult.ignoredLines;
+            return;
+        }
+        switch (key) {
+        case Key::Typ: {
+            int decor = 0;
+            if (wholeNumberIn(from(line, 3), 0, 255, &decor)) {
+                mStore.setLevelDecor(mCurrent, decor);
+                countUpTo(mCurrent);
+            } else {
+                ++mResult.ignoredLines;
+            }
+            break;
+        }
+        case Key::Rns:
+            storePending();
+            countUpTo(mCurrent);
+            if (mStore.levelScenar(mCurrent) == 0)
+                mSteps.push_back(mCurrent);
+            mStore.setLevelScenar(mCurrent, 1);
+            break;
+        case Key::Lds:
+            takeScenarioLine(from(line, 4));
+            break;
+        case Key::Ldm: {
+            const int row = line.size() >= 5 ? static_cast<unsigned char>(line[4]) - 'A' : -1;
+            if (row >= 0 && row < kRowCount) {
+                mStore.setMapRow(mCurrent, row, from(line, 6));
+                countUpTo(mCurrent);
+            } else {
+                ++mResult.ignoredLines;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void takeScenarioLine(QByteArrayView text)
+    {
+        if (mNextLine >= kScenarioLineCount) {
+            ++mResult.ignoredLines;
+            return;
+        }
+        if (mPending.ends.empty()) {
+            mPending.level = mCurrent;
+            mPending.first = mNextLine;
+        }
+        const qsizetype begin = mPending.bytes.size();
+        if (quint64(begin) + quint64(text.size()) > std::numeric_limits<quint32>::max()) {
+            ++mResult.ignoredLines; // beyond what one level can hold
+            return;
+        }
+        mPending.bytes.resize(begin + text.size());
+        translate(text.data(), text.size(), mPending.bytes.data() + begin, kOem.fromOem);
+        mPending.ends.push_back(quint32(mPending.bytes.size()));
+        ++mNextLine;
+        countUpTo(mCurrent);
+    }
+
+    // The caller lists levels 1..count, so every level up to one that receives data is counted.
+    void countUpTo(int level)
+    {
+        while (mCounted <= level) {
+            ++mCounted;
+            mSteps.push_back(-1);
+        }
+    }
+
+    // The scenario lines of the current level are gathered and stored in one go when the level
+    // ends, so that each level's text is allocated once, at its exact size.
+    void storePending()
+    {
+        if (mPending.ends.empty())
+            return;
+        if (mPending.first == 0 && mStore.scenarLineExtent(mPending.level) == 0) {
+            mStore.setScenarLinesPacked(mPending.level, mPending.bytes, mPending.ends);
+        } else {
+            // A level read twice: its lines are changed one by one.
+            quint32 begin = 0;
+            for (size_t i = 0; i < mPending.ends.size(); ++i) {
+                const QByteArray text(mPending.bytes.data() + begin,
+                                      qsizetype(mPending.ends[i] - begin));
+                mStore.setScenarLine(mPending.level, mPending.first + int(i), text);
+                begin = mPending.ends[i];
+            }
+        }
+        mPending.bytes.resize(0); // keeps its capacity
+        mPending.ends.clear();
+    }
+
+    LevelStore &mStore;
+    LoadResult &mResult;
     struct Pending
     {
         int level = 0;
         int first = 0; // line index of the first gathered line
         QByteArray bytes; // resizing it leaves new bytes as they are, unlike a std::string
         std::vector<quint32> ends;
-    } pending;
-    pending.bytes.reserve(128 * 1024);
-    pending.ends.reserve(kScenarioLineCount);
-    const auto storePending = [&] {
-        if (pending.ends.empty())
-            return;
-        if (pending.first == 0 && store.scenarLineExtent(pending.level) == 0) {
-            store.setScenarLinesPacked(pending.level, pending.bytes, pending.ends);
-        } else {
-            // A level read twice: its lines are changed one by one.
-            quint32 begin = 0;
-            for (size_t i = 0; i < pending.ends.size(); ++i) {
-                const QByteArray text(pending.bytes.data() + begin,
-                                      qsizetype(pending.ends[i] - begin));
-                store.setScenarLine(pending.level, pending.first + int(i), text);
-                begin = pending.ends[i];
-            }
-        }
-        pending.bytes.resize(0); // keeps its capacity
-        pending.ends.clear();
-    };
+    } mPending;
+    std::vector<int> mSteps;
+    bool mStarted = false; // the first line was accepted
+    bool mRefused = false;
+    int mCurrent = 0; // level the data lines go to
+    int mNextLine = 0; // next scenario line of that level
+    int mCounted = 0; // levels counted so far
+    bool mSkipping = false; // inside the block of a rejected LVL line
+};
 
-    int current = 0; // level the data lines go to
-    int nextLine = 0; // next scenario line of that level
-    int counted = 0; // levels the level step has counted
-    bool skipping = false; // inside the block of a rejected LVL line
+// End of the last line end in `bytes`, 0 when there is none. A CR LF pair split between two
+// parts reads as a line and an empty line, which carries nothing: the same document.
+qsizetype wholeLinesEnd(const char *bytes, qsizetype size)
+{
+    for (qsizetype i = size; i > 0; --i) {
+        if (bytes[i - 1] == '\n' || bytes[i - 1] == '\r')
+            return i;
+    }
+    return 0;
+}
 
-    // The caller lists levels 1..count, so every level up to one that receives data is counted.
-    const auto countUpTo = [&](int level) {
-        while (counted <= level) {
-            ++counted;
-            if (steps.level)
-                steps.level();
+// Reads the whole source into the reader in parts of about a megabyte: only the part being
+// read and the store live at once, never a copy of the whole file.
+bool readParts(MapReader &reader, const Source &source, QString *error)
+{
+    constexpr qsizetype kPart = 1 << 20;
+    // The longer of the two magic lines and its line end: a first line beyond that is refused
+    // without reading on for its end.
+    constexpr qsizetype kFirstLineLimit = qsizetype(sizeof(kMagic)) + 1;
+    QByteArray buffer(kPart, Qt::Uninitialized);
+    qsizetype held = 0; // an unfinished line at the front of the buffer
+    for (;;) {
+        if (buffer.size() - held < kPart / 2)
+            buffer.resize(buffer.size() * 2); // a line longer than a part
+        const qint64 n = source(buffer.data() + held, buffer.size() - held, error);
+        if (n < 0)
+            return false;
+        const qsizetype filled = held + qsizetype(n);
+        if (n == 0) {
+            reader.take(QByteArrayView(buffer.constData(), filled));
+            return true;
         }
-    };
+        const qsizetype whole = wholeLinesEnd(buffer.constData(), filled);
+        if (!reader.take(QByteArrayView(buffer.constData(), whole)))
+            return true;
+        held = filled - whole;
+        if (!reader.started() && held > kFirstLineLimit) {
+            reader.take(QByteArrayView(buffer.constData() + whole, held));
+            return true;
+        }
+        if (held > 0)
+            std::memmove(buffer.data(), buffer.constData() + whole, size_t(held));
+    }
+}
 
-    while (lines.next(&line)) {
-        const Key key = keyOf(line);
-        if (key == Key::Lvl) {
-            storePending();
-            int index = 0;
-            if (wholeNumberIn(from(line, 3), 0, kLevelCapacity - 1, &index)) {
-                current = index;
-                nextLine = 0;
-                skipping = false;
-                countUpTo(current);
-            } else {
-                skipping = true;
-                ++result.ignoredLines;
-            }
-            continue;
-        }
-        if (key == Key::Rnl || line.isEmpty())
-            continue; // the writer's own separators carry nothing
-        if (skipping) {
-            ++result.ignoredLines;
-            continue;
-        }
-        switch (key) {
-        case Key::Typ: {
-            int decor = 0;
-            if (wholeNumberIn(from(line, 3), 0, 255, &decor)) {
-                store.setLevelDecor(current, decor);
-                countUpTo(current);
-            } else {
-                ++result.ignoredLines;
-            }
-            break;
-        }
-        case Key::Rns:
-            storePending();
-            countUpTo(current);
-            if (store.levelScenar(current) == 0) {
-                store.setLevelScenar(current, 1);
-                if (steps.scenario)
-                    steps.scenario(current);
-            } else {
-                store.setLevelScenar(current, 1);
-            }
-            break;
-        case Key::Lds:
-            if (nextLine < kScenarioLineCount) {
-                const QByteArrayView text = from(line, 4);
-                if (pending.ends.empty()) {
-                    pending.level = current;
-                    pending.first = nextLine;
-                }
-                const qsizetype begin = pending.bytes.size();
-                if (quint64(begin) + quint64(text.size()) > std::numeric_limits<quint32>::max()) {
-                    ++result.ignoredLines; // beyond what one level can hold
-                    break;
-                }
-                pending.bytes.resize(begin + text.size());
-                translate(text.data(), text.size(), pending.bytes.data() + begin, kOem.fromOem);
-                pending.ends.push_back(quint32(pending.bytes.size()));
-                ++nextLine;
-                countUpTo(current);
-            } else {
-                ++result.ignoredLines;
-            }
-            break;
-        case Key::Ldm: {
-            const int row = line.size() >= 5 ? static_cast<unsigned char>(line[4]) - 'A' : -1;
-            if (row >= 0 && row < kRowCount) {
-                store.setMapRow(current, row, from(line, 6));
-                countUpTo(current);
-            } else {
-                ++result.ignoredLines;
-            }
-            break;
-        }
-        default:
-            ++result.ignoredLines;
-            break;
-        }
+// Reads into a fresh store and hands it to the caller only once the whole file was read and
+// accepted: a file that fails in its middle leaves the document as it was.
+LoadResult load(LevelStore &store, const LoadSteps &steps,
+                const std::function<bool(MapReader &, QString *)> &fill)
+{
+    LoadResult result;
+    std::unique_ptr<LevelStore> fresh;
+    std::vector<int> order;
+    int counted = 0;
+    try {
+        fresh = std::make_unique<LevelStore>();
+        fresh->setLevelCount(0);
+        MapReader reader(*fresh, result);
+        if (!fill(reader, &result.error))
+            return LoadResult{LoadResult::Unreadable, result.error, 0};
+        if (!reader.finish())
+            return LoadResult{LoadResult::NotAMap, QString::fromUtf8(kNotAMapMessage), 0};
+        counted = reader.counted();
+        order = reader.steps();
+    } catch (const std::bad_alloc &) {
+        return LoadResult{LoadResult::Unreadable, QStringLiteral("m\u00e9moire insuffisante"), 0};
     }
 
-    storePending();
+    if (steps.clear)
+        steps.clear();
+    store.swapLevels(*fresh);
+    // The steps count the levels one by one, as they would have while reading.
+    store.setLevelCount(0);
+    for (const int step : order) {
+        if (step < 0) {
+            if (steps.level)
+                steps.level();
+        } else if (steps.scenario) {
+            steps.scenario(step);
+        }
+    }
     store.setLevelCount(counted);
     result.status = LoadResult::Accepted;
     return result;
+}
+
+} // namespace
+
+LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &steps)
+{
+    FileReader file;
+    if (!file.open(path, FileOps::kLargestReadable)) {
+        LoadResult unreadable;
+        unreadable.error = file.errorString();
+        return unreadable;
+    }
+    return LoadMapFromSource(
+            store,
+            [&file](char *buffer, qint64 capacity, QString *error) {
+                const qint64 n = file.read(buffer, capacity);
+                if (n < 0)
+                    *error = file.errorString();
+                return n;
+            },
+            steps);
+}
+
+LoadResult LoadMapFromSource(LevelStore &store, const Source &source, const LoadSteps &steps)
+{
+    return load(store, steps, [&source](MapReader &reader, QString *error) {
+        return readParts(reader, source, error);
+    });
+}
+
+LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadSteps &steps)
+{
+    return load(store, steps, [bytes](MapReader &reader, QString *) {
+        reader.take(bytes);
+        return true;
+    });
 }
 
 } // namespace Vortalis::MapFile

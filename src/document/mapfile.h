@@ -26,15 +26,17 @@ QByteArray serialize(const LevelStore &store);
 // *error holds the system's reason.
 bool Enregistre(const LevelStore &store, const QString &path, QString *error);
 
-// The caller's three steps, run at fixed points of the reading.
+// The caller's three steps. They run once the whole file was read and accepted, in the order
+// its lines call for them; a file that is refused or fails in its middle runs none.
 struct LoadSteps
 {
-    // After the first line was accepted, before any other is read. It must leave the store
-    // empty (count 0, every level blank); when not set, the reader empties the store itself.
+    // First, before the document read replaces the store's. It must leave the store empty
+    // (count 0, every level blank); when not set, the old document is simply dropped.
     std::function<void()> clear;
     // Once per level counted (MarkerNouvNiv). It runs exactly `count` times in all, so the
     // caller lists levels 1..count: an LVL line for index c first counts every level up to c,
     // and a data line for a level not counted yet (before the first LVL line) counts it too.
+    // The store's count starts at 0 and the step is free to raise it one by one.
     std::function<void()> level;
     // A level whose scenario flag went from 0 to 1 (an RNS line), after the level is counted.
     std::function<void(int)> scenario;
@@ -44,20 +46,28 @@ struct LoadResult
 {
     enum Status { Accepted, NotAMap, Unreadable };
     Status status = Unreadable;
-    QString error; // kNotAMapMessage, or the system's reason for Unreadable
-    // Lines whose content the store could not take: unknown keys, LDM rows without a row
+    QString error; // kNotAMapMessage, or the reason for Unreadable
+    // Lines of a known key whose content the store could not take: LDM rows without a row
     // letter A..X, TYP values that are not whole numbers 0..255, LDS lines beyond the 1000th of
-    // a level, and the lines of a block whose LVL index is not a whole number 0..999. RNL and
-    // empty lines carry nothing and are not counted.
+    // a level, and the lines of a block whose LVL index is not a whole number 0..999. Lines of
+    // a key the format does not know, RNL and empty lines are not counted.
     int ignoredLines = 0;
     bool accepted() const { return status == Accepted; }
 };
 
+// Hands the next bytes of a file: up to `capacity` bytes into buffer, the number given, 0 at
+// the end, -1 on failure with the reason in *error.
+using Source = std::function<qint64(char *buffer, qint64 capacity, QString *error)>;
+
 // Reads a map file. Lines end at CR, CR LF or a lone LF. The count becomes the highest level
 // index read plus one; a file holding the magic line alone gives a count of 0. Rejects an
 // empty file, a first line that is neither magic line (kNotAMapMessage), and a file that
-// cannot be read (the system's reason); a rejected file changes nothing and runs no step.
+// cannot be read whole (the reason): anything but a regular file, a file over 1 GB, a read
+// error, running out of memory. The file is read in parts into a new document, which replaces
+// the store's only when the whole file was read: a rejected file changes nothing and runs no
+// step.
 LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &steps);
+LoadResult LoadMapFromSource(LevelStore &store, const Source &source, const LoadSteps &steps);
 LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadSteps &steps);
 
 } // namespace MapFile

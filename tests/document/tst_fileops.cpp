@@ -1,6 +1,7 @@
 #include "document/fileops.h"
 #include "document/systemerror.h"
 
+#include "document/filereader.h"
 #include "sizelimit.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Vortalis;
 
@@ -24,6 +27,8 @@ private slots:
     void failedOpenGivesTheReason();
     void writeUnderSizeLimit_data();
     void writeUnderSizeLimit();
+    void refusesWhatIsNotARegularFile();
+    void readerCatchesAFileChangingUnderIt();
 };
 
 namespace {
@@ -118,6 +123,82 @@ void TestFileOps::abandonedWriteLeavesNothing()
     QVERIFY(FileOps::readFile(path, &bytes, nullptr));
     QCOMPARE(bytes, QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"old.map"}));
+}
+
+void TestFileOps::refusesWhatIsNotARegularFile()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.map");
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    // A FIFO with no writer exists, and testing it does not wait for a writer.
+    QVERIFY(FileOps::canOpenForReading(fifo));
+    QByteArray bytes = "untouched";
+    QString error;
+    QVERIFY(!FileOps::readFile(fifo, &bytes, &error));
+    QVERIFY2(error.contains("pas un fichier ordinaire"), qPrintable(error));
+    QCOMPARE(bytes, QByteArray("untouched"));
+
+    // A link to a regular file is read as that file; a link to the FIFO is still refused.
+    const QString real = dir.filePath("real.map");
+    QVERIFY(FileOps::writeFile(real, "real", &error));
+    QVERIFY(QFile::link(real, dir.filePath("link.map")));
+    QVERIFY(QFile::link(fifo, dir.filePath("pipe.map")));
+    QVERIFY(FileOps::readFile(dir.filePath("link.map"), &bytes, &error));
+    QCOMPARE(bytes, QByteArray("real"));
+    QVERIFY(!FileOps::readFile(dir.filePath("pipe.map"), &bytes, &error));
+
+    // The size limit holds before any byte is read.
+    QVERIFY(!FileOps::readFile(real, &bytes, &error, 3));
+    QVERIFY2(error.contains("trop volumineux"), qPrintable(error));
+    QVERIFY(FileOps::readFile(real, &bytes, &error, 4));
+}
+
+void TestFileOps::readerCatchesAFileChangingUnderIt()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("changing.map");
+    QVERIFY(FileOps::writeFile(path, QByteArray(100, 'a'), nullptr));
+    char buffer[256];
+
+    // Cut short while it is read: not taken for a whole file.
+    FileReader shrinking;
+    QVERIFY(shrinking.open(path, 1000));
+    QCOMPARE(shrinking.read(buffer, 40), 40);
+    QVERIFY(QFile::resize(path, 60));
+    QCOMPARE(shrinking.read(buffer, 256), 20);
+    QCOMPARE(shrinking.read(buffer, 256), -1);
+    QVERIFY2(shrinking.errorString().contains("raccourci"), qPrintable(shrinking.errorString()));
+
+    // Grown past the limit while it is read: the limit bounds the read itself.
+    FileReader growing;
+    QVERIFY(growing.open(path, 100));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(QByteArray(300, 'b'));
+    }
+    qint64 total = 0;
+    qint64 n = 0;
+    while ((n = growing.read(buffer, 256)) > 0)
+        total += n;
+    QCOMPARE(n, -1);
+    QVERIFY(total <= 100);
+    QVERIFY2(growing.errorString().contains("trop volumineux"), qPrintable(growing.errorString()));
+
+    // A read that fails in the middle gives the system's reason.
+    FileReader failing;
+    int calls = 0;
+    failing.setReadCall([&calls](int fd, void *to, size_t size) -> ssize_t {
+        if (++calls == 2) {
+            errno = EIO;
+            return -1;
+        }
+        return ::read(fd, to, size);
+    });
+    QVERIFY(failing.open(path, 1000));
+    QVERIFY(failing.read(buffer, 10) == 10);
+    QCOMPARE(failing.read(buffer, 10), -1);
+    QVERIFY(!failing.errorString().isEmpty());
 }
 
 void TestFileOps::failedOpenGivesTheReason_data()

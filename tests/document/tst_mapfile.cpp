@@ -9,8 +9,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Vortalis;
@@ -49,6 +53,56 @@ struct StepLog
     }
 };
 
+// Hands `bytes` in parts of at most `part` bytes, then fails with `error` once `failAt` bytes
+// were handed, when failAt is not negative.
+MapFile::Source partsOf(const QByteArray &bytes, qint64 part, qint64 failAt = -1,
+                        const QString &error = QString())
+{
+    auto position = std::make_shared<qint64>(0);
+    return [=](char *buffer, qint64 capacity, QString *reason) -> qint64 {
+        if (failAt >= 0 && *position >= failAt) {
+            *reason = error;
+            return -1;
+        }
+        qint64 n = std::min({capacity, part, bytes.size() - *position});
+        if (failAt >= 0)
+            n = std::min(n, failAt - *position);
+        std::memcpy(buffer, bytes.constData() + *position, size_t(n));
+        *position += n;
+        return n;
+    };
+}
+
+// A document with scenarios, odd rows and every kind of line end, to read in parts.
+QByteArray mixedEndsMap()
+{
+    LevelStore store;
+    store.setLevelCount(6);
+    for (int level = 0; level < 6; ++level) {
+        store.setLevelDecor(level, level);
+        store.setMapRow(level, level, QByteArray(level * 7, char('a' + level)));
+        if (level % 2 == 0) {
+            store.setLevelScenar(level, 1);
+            for (int line = 0; line < 40; ++line)
+                store.setScenarLine(level, line, " 3,\"" + QByteArray(line, '\xe9') + '"');
+        }
+    }
+    QByteArray bytes = MapFile::serialize(store);
+    // Every third line end a lone CR, every fifth a lone LF.
+    QByteArray mixed;
+    int line = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            ++line;
+            mixed += line % 3 == 0 ? "\r" : line % 5 == 0 ? "\n" : "\r\n";
+            ++i;
+        } else {
+            mixed += bytes[i];
+        }
+    }
+    return mixed + "LDS after the last level\r"; // ends on a CR with nothing after it
+}
+
 } // namespace
 
 class TestMapFile : public QObject
@@ -68,6 +122,10 @@ private slots:
     void readsMalformedInput();
     void splitsLinesWhereverTheyEnd();
     void unreadableFileIsReported();
+    void readsInPartsOfAnySize_data();
+    void readsInPartsOfAnySize();
+    void readErrorMidFileKeepsTheDocument();
+    void endlessFirstLineIsRefusedEarly();
     void savesALargeDocumentInParts();
     void failedSaveKeepsThePreviousFile();
     void saveIntoReadOnlyFolderFails();
@@ -331,8 +389,12 @@ void TestMapFile::readsMalformedInput_data()
     for (int i = 0; i < 1003; ++i)
         many += "LDS  1,\"" + QByteArray::number(i) + "\"\r\n";
     QTest::newRow("LDS beyond 1000 dropped") << many << 1 << 3 << "0:lines" << QByteArray("1000");
-    QTest::newRow("unknown lines") << QByteArray("LVL 0\r\nFOO\r\nRN\r\nX\r\nRNL trailing\r\n\r\n")
-                                   << 1 << 3 << "0:decor" << QByteArray("0");
+    QTest::newRow("unknown keys silent")
+            << QByteArray("LVL 0\r\nFOO\r\nRN\r\nX\r\nRNL trailing\r\n\r\nLDX A e\r\n") << 1 << 0
+            << "0:decor" << QByteArray("0");
+    QTest::newRow("unknown keys silent in a skipped block")
+            << QByteArray("LVL -1\r\nFOO\r\nTYP 3\r\nLDN\r\nLVL 0\r\n") << 1 << 2 << "0:decor"
+            << QByteArray("0");
     QTest::newRow("magic line alone") << QByteArray() << 0 << 0 << "0:decor" << QByteArray("0");
     QTest::newRow("CR alone ends lines") << QByteArray("LVL 1\rTYP 3\rLDM B ee\r") << 2 << 0
                                          << "1:row1" << QByteArray("ee").leftJustified(32);
@@ -410,13 +472,96 @@ void TestMapFile::unreadableFileIsReported()
     LevelStore store;
     store.setLevelCount(3);
     StepLog log;
-    for (const QString &path : {dir.filePath("missing.map"), dir.path()}) {
+    // A FIFO without a writer would keep a blocking open waiting; a device would be read for
+    // ever. Both are refused at once.
+    const QString fifo = dir.filePath("fifo.map");
+    QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    for (const QString &path : {dir.filePath("missing.map"), dir.path(), fifo}) {
         const auto result = MapFile::LoadMap(store, path, log.steps(store));
         QCOMPARE(result.status, MapFile::LoadResult::Unreadable);
         QVERIFY(!result.error.isEmpty());
+        if (path == fifo)
+            QVERIFY2(result.error.contains("pas un fichier ordinaire"), qPrintable(result.error));
     }
     QCOMPARE(log.clears, 0);
     QCOMPARE(store.levelCount(), 3);
+}
+
+void TestMapFile::readsInPartsOfAnySize_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("part");
+    const QByteArray mixed = mixedEndsMap();
+    for (const qint64 part : {1, 2, 3, 7, 64, 1000, 1 << 20})
+        QTest::addRow("mixed ends, parts of %lld", part) << mixed << part;
+    // A line longer than the reader's buffer, and a first line that ends on a part's edge.
+    QTest::newRow("line of 3 MB") << QByteArray(kMagic + "LVL 0\r\nRNS\r\nLDS "
+                                                + QByteArray(3 << 20, 'x') + "\r\nLDS  y\r\n")
+                                  << qint64(256 * 1024);
+    QTest::newRow("magic line alone, CR on the edge")
+            << QByteArray("\"VL Scenar\"\r") << qint64(12);
+}
+
+void TestMapFile::readsInPartsOfAnySize()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, part);
+    LevelStore whole;
+    StepLog wholeLog;
+    const auto expected = MapFile::LoadMapFromBytes(whole, bytes, wholeLog.steps(whole));
+    QVERIFY(expected.accepted());
+
+    LevelStore store;
+    StepLog log;
+    const auto result = MapFile::LoadMapFromSource(store, partsOf(bytes, part), log.steps(store));
+    QVERIFY(result.accepted());
+    QCOMPARE(result.ignoredLines, expected.ignoredLines);
+    QCOMPARE(log.levels, wholeLog.levels);
+    QCOMPARE(log.scenarios, wholeLog.scenarios);
+    QCOMPARE(store.levelCount(), whole.levelCount());
+    QVERIFY(MapFile::serialize(store) == MapFile::serialize(whole));
+}
+
+void TestMapFile::readErrorMidFileKeepsTheDocument()
+{
+    // The document shown before stays whole, whatever was read of the failing file.
+    LevelStore store;
+    store.setLevelCount(2);
+    store.setMapRow(1, 1, "keep");
+    store.setLevelScenar(1, 1);
+    store.setScenarLine(1, 0, " 1,\"kept\"");
+    store.Fichier = QStringLiteral("old");
+    const QByteArray before = MapFile::serialize(store);
+
+    const QByteArray bytes = mixedEndsMap();
+    const QString reason = QStringLiteral("erreur d'entr\u00e9e/sortie");
+    for (const qint64 failAt : {qint64(0), qint64(20), bytes.size() / 2, bytes.size() - 1}) {
+        StepLog log;
+        const auto result = MapFile::LoadMapFromSource(store, partsOf(bytes, 100, failAt, reason),
+                                                       log.steps(store));
+        QCOMPARE(result.status, MapFile::LoadResult::Unreadable);
+        QCOMPARE(result.error, reason);
+        QCOMPARE(result.ignoredLines, 0);
+        QCOMPARE(log.clears, 0);
+        QCOMPARE(log.levels, 0);
+        QVERIFY(MapFile::serialize(store) == before);
+        QCOMPARE(store.Fichier, QStringLiteral("old"));
+    }
+}
+
+void TestMapFile::endlessFirstLineIsRefusedEarly()
+{
+    // Like a device that never ends: the first line is no magic line long before its end.
+    qint64 handed = 0;
+    const MapFile::Source endless = [&handed](char *buffer, qint64 capacity, QString *) {
+        std::memset(buffer, 'A', size_t(capacity));
+        handed += capacity;
+        return capacity;
+    };
+    LevelStore store;
+    const auto result = MapFile::LoadMapFromSource(store, endless, {});
+    QCOMPARE(result.status, MapFile::LoadResult::NotAMap);
+    QVERIFY(handed <= 2 << 20);
 }
 
 void TestMapFile::savesALargeDocumentInParts()

@@ -148,7 +148,7 @@ void TestMapTool::convertsTheGoldenFile()
 void TestMapTool::info()
 {
     const QString in = mDir.filePath("info.map");
-    QVERIFY(writeBytes(in, mRich + "JUNK\r\n"));
+    QVERIFY(writeBytes(in, mRich + "LDM Y junk\r\n"));
     const ToolRun run = runTool({"info", in});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out,
