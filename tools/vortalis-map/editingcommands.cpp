@@ -155,10 +155,8 @@ int runRender(const Invocation &invocation)
 {
     const QStringList &arguments = invocation.arguments;
     LevelStore store;
-    if (!loadMap(store, arguments.at(0)))
-        return Failed;
     int status = Success;
-    const int level = levelIndex(store, arguments.at(0), arguments.at(1), &status);
+    const int level = loadLevel(store, arguments.at(0), arguments.at(1), &status);
     if (level < 0)
         return status;
 

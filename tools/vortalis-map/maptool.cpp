@@ -70,4 +70,13 @@ int levelIndex(const LevelStore &store, const QString &mapPath, const QString &a
     return number - 1;
 }
 
+int loadLevel(LevelStore &store, const QString &mapPath, const QString &levelArgument, int *status)
+{
+    if (!loadMap(store, mapPath)) {
+        *status = Failed;
+        return -1;
+    }
+    return levelIndex(store, mapPath, levelArgument, status);
+}
+
 } // namespace Vortalis::MapTool

@@ -63,4 +63,8 @@ bool loadMap(LevelStore &store, const QString &path);
 int levelIndex(const LevelStore &store, const QString &mapPath, const QString &argument,
                int *status);
 
+// Reads the map `mapPath` as Open does and finds the level numbered `levelArgument` in it, as
+// levelIndex does; -1 when either fails.
+int loadLevel(LevelStore &store, const QString &mapPath, const QString &levelArgument, int *status);
+
 } // namespace Vortalis::MapTool

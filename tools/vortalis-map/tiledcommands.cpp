@@ -182,10 +182,8 @@ int runImportTmx(const Invocation &invocation)
 {
     const QStringList &arguments = invocation.arguments;
     LevelStore store;
-    if (!loadMap(store, arguments.at(0)))
-        return Failed;
     int status = Success;
-    const int level = levelIndex(store, arguments.at(0), arguments.at(1), &status);
+    const int level = loadLevel(store, arguments.at(0), arguments.at(1), &status);
     if (level < 0)
         return status;
 
