@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Vortalis {
 
@@ -343,6 +344,46 @@ bool LevelStore::CopyLevel(int source, int target)
     mDecor[target] = mDecor[source];
     mScenar[target] = mScenar[source];
     mLines[target] = mLines[source]; // the text buffer is shared until either side changes
+    return true;
+}
+
+LevelStore::LevelContent LevelStore::takeLevel(int level)
+{
+    LevelContent content;
+    if (!isLevelIndex(level)) {
+        content.rows = kBlankLevel;
+        return content;
+    }
+    content.rows = mRows[level];
+    content.decor = mDecor[level];
+    content.scenar = mScenar[level];
+    content.lines = std::exchange(mLines[level], ScenarioText());
+    return content;
+}
+
+bool LevelStore::putLevel(int level, LevelContent &&content)
+{
+    if (!isLevelIndex(level))
+        return false;
+    mRows[level] = content.rows;
+    mDecor[level] = content.decor;
+    mScenar[level] = content.scenar;
+    mLines[level] = std::move(content.lines);
+    return true;
+}
+
+const LevelStore::ScenarioText &LevelStore::scenarText(int level) const
+{
+    static const ScenarioText none;
+    return isLevelIndex(level) ? mLines[level] : none;
+}
+
+bool LevelStore::setScenarText(int level, ScenarioText text)
+{
+    if (!isLevelIndex(level))
+        return false;
+    trimScenario(text);
+    mLines[level] = std::move(text);
     return true;
 }
 

@@ -26,11 +26,11 @@ void MainWindow::cDecor_Click(int index)
     // No entry selected (a decor that only a file can bring): the level keeps its value.
     if (index < 0)
         return;
-    const int level = mStore.CurLevel;
-    mStore.setLevelDecor(level, index);
+    const int level = store().CurLevel;
+    mDocument->setDecor(level, index);
     if (Catalogue::fireAllowed(index))
         return;
-    if (holdsFire(mStore, level))
+    if (holdsFire(store(), level))
         mPrompter.inform(QStringLiteral("Le feu n'est permis que dans les niveaux le volcan"));
 }
 
@@ -40,10 +40,7 @@ void MainWindow::cSenar_Click()
         levelPage->senarTag.clear();
         return;
     }
-    const int number = mStore.CurLevel + 1;
-    if (cSenar->isChecked()) {
-        addScenarioNode(number);
-    } else {
+    if (!cSenar->isChecked()) {
         const auto answer = mPrompter.ask(
                 {QStringLiteral("Etes vous sur de vouloir supprimmer le scenario ?"),
                  Prompter::Buttons::OkCancel, Prompter::Icon::Exclamation, 1});
@@ -51,9 +48,9 @@ void MainWindow::cSenar_Click()
             levelPage->setSenarQuietly(true);
             return;
         }
-        removeScenarioNode(number);
     }
-    mStore.setLevelScenar(mStore.CurLevel, cSenar->isChecked() ? 1 : 0);
+    // The tree gives the level its scenario node, or takes it away, as the flag changes.
+    mDocument->setScenarioFlag(store().CurLevel, cSenar->isChecked());
 }
 
 } // namespace Vortalis

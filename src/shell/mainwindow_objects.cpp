@@ -34,7 +34,7 @@ void MainWindow::chooseObject(Catalogue::MenuGroup group, QAction *item, int ind
     setChecked(item, true);
     // The submenu heads have no code: the brush stays.
     if (const auto code = Catalogue::codeOfMenuItem(group, index))
-        mStore.Brush = *code;
+        mDocument->editingState().Brush = *code;
 }
 
 void MainWindow::mnuObj_Click(int index)
@@ -63,7 +63,7 @@ void MainWindow::mnuPinceau_Click(int index)
     for (QAction *action : mnuPinceau)
         setChecked(action, false);
     setChecked(mnuPinceau[index], true);
-    mStore.BrushDensity = densities[index];
+    mDocument->editingState().BrushDensity = densities[index];
 }
 
 } // namespace Vortalis

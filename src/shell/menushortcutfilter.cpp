@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace Vortalis {
@@ -28,6 +31,23 @@ bool MenuShortcutFilter::isMenuShortcut(const QKeySequence &sequence) const
     return mSequences.contains(sequence);
 }
 
+bool MenuShortcutFilter::keepsOwnHistory(QWidget *widget, const QKeyEvent *key)
+{
+    const QTextDocument *document = nullptr;
+    if (const auto *edit = qobject_cast<QTextEdit *>(widget))
+        document = edit->isReadOnly() ? nullptr : edit->document();
+    else if (const auto *plain = qobject_cast<QPlainTextEdit *>(widget))
+        document = plain->isReadOnly() ? nullptr : plain->document();
+    if (!document)
+        return false;
+    if (key->matches(QKeySequence::Undo))
+        return document->isUndoAvailable();
+    if (key->matches(QKeySequence::Redo)
+        || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+        return document->isRedoAvailable();
+    return false;
+}
+
 bool MenuShortcutFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::ShortcutOverride)
@@ -39,6 +59,10 @@ bool MenuShortcutFilter::eventFilter(QObject *watched, QEvent *event)
     auto *key = static_cast<QKeyEvent *>(event);
     const QKeySequence sequence(key->keyCombination());
     if (!isMenuShortcut(sequence))
+        return false;
+    // A text box takes back its own typing first, as any text box does; the window's undo and
+    // redo run only once it has nothing left to take back.
+    if (keepsOwnHistory(widget, key))
         return false;
     // Left unaccepted and kept from the widget, the override is refused: the shortcut runs.
     event->ignore();

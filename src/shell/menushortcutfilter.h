@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 
+class QKeyEvent;
 class QWidget;
 
 namespace Vortalis {
@@ -26,6 +27,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static bool keepsOwnHistory(QWidget *widget, const QKeyEvent *key);
+
     QWidget *mWindow;
     QList<QKeySequence> mSequences;
 };
