@@ -129,8 +129,8 @@ void timeInTurn(benchmark::State &state, const Pair &a, const Pair &b)
 void BM_LoadTxt(benchmark::State &state)
 {
     Fixture &f = fixture();
-    f.window->store().setScenarLines(0, fullRecords());
-    f.window->store().CurLevel = 0;
+    f.window->document().setScenarioLines(0, fullRecords());
+    f.window->document().editingState().CurLevel = 0;
     std::vector<std::pair<QString, QColor>> runs;
     for (const QByteArray &line : fullRecords()) {
         const int colour = line.mid(1, line.indexOf(',') - 1).toInt();
@@ -161,8 +161,8 @@ void BM_LoadTxt(benchmark::State &state)
 void BM_SaveTxt(benchmark::State &state)
 {
     Fixture &f = fixture();
-    f.window->store().setScenarLines(0, fullRecords());
-    f.window->store().CurLevel = 0;
+    f.window->document().setScenarioLines(0, fullRecords());
+    f.window->document().editingState().CurLevel = 0;
     f.window->LoadTxt();
     const QTextDocument *document = f.window->scenarioPage->ScenarioBox->document();
     const auto pass = [document] {

@@ -7,6 +7,7 @@
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
 #include "shell/fichiers.h"
+#include "shell/leveltreemodel.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
@@ -142,7 +143,7 @@ void openBesideLoadMap(benchmark::State &state, const QString &name, OpenMode mo
         aloneTotal += aloneNs;
         ++rounds;
         if (f.window->store().levelCount() != kLevelCapacity
-            || !f.window->node(MainWindow::scenarioKey(kLevelCapacity)).isValid())
+            || !f.window->node(LevelTreeModel::keyOf(LevelTreeModel::Scenario, kLevelCapacity)).isValid())
             state.SkipWithError("the map was not opened");
     }
     record(state, caseName(mode, name), windowTotal, rounds);
@@ -185,7 +186,7 @@ void BM_ScenarioNodes(benchmark::State &state)
         w.store().setLevelCount(levels);
         w.rebuildTree();
         for (int i = 0; i < levels; ++i)
-            w.store().setLevelScenar(i, 1);
+            w.document().setScenarioFlag(i, true);
         QCoreApplication::processEvents();
         state.ResumeTiming();
         timer.start();
