@@ -209,8 +209,10 @@ void BM_InsertAtStartOfMax(benchmark::State &state)
     Fixture &f = fixture();
     MaxDocument &m = maxFixture();
     const auto restore = [&] {
-        f.window->store() = m.store;
-        f.window->rebuildTree();
+        f.window->document().replace([&](LevelStore &store) {
+            store = m.store;
+            return true;
+        });
         f.prompter.onDialog([](QDialog &dialog) {
             auto &ajout = dynamic_cast<AjoutDialog &>(dialog);
             ajout.Option1[1]->setChecked(true);
