@@ -29,7 +29,8 @@ void fill(Document &document, const LevelStore &source)
     });
 }
 
-// 1000 strokes of 50 cells each, every cell written one event at a time as the mouse does.
+// 1000 strokes of 50 cells each, every cell written one event at a time as the mouse does, on
+// ten levels in turn.
 void BM_HistoryOfStrokes(benchmark::State &state)
 {
     size_t bytes = 0;
@@ -39,11 +40,13 @@ void BM_HistoryOfStrokes(benchmark::State &state)
         const size_t before = mallinfo2().uordblks;
         for (int stroke = 0; stroke < 1000; ++stroke) {
             document->beginStroke();
-            const char code = stroke % 2 ? 'e' : 'b';
+            const int level = stroke % 10;
             for (int i = 0; i < 50; ++i) {
                 const qint8 row = qint8(1 + (stroke + i) % 22);
                 const qint8 column = qint8(1 + i % 30);
-                document->writeCells(stroke % 10, {{row, column, code}},
+                // Every cell of the stroke really changes.
+                const char code = document->store().cell(level, row, column) == 'e' ? 'b' : 'e';
+                document->writeCells(level, {{row, column, code}},
                                      Document::stepName(Document::Painting));
             }
             document->endStroke();
@@ -90,7 +93,7 @@ void BM_UndoDeletionOfMax(benchmark::State &state)
 }
 
 BENCHMARK(BM_HistoryOfStrokes)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UndoDeletionOfMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_UndoDeletionOfMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 

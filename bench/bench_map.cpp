@@ -41,16 +41,18 @@ struct Window
         window = std::make_unique<MainWindow>(prompter);
         window->endProgram = [] {
         };
-        LevelStore &store = window->store();
-        const QByteArray codes(" mveETcpt kGbf-1234g");
-        for (int row = 1; row < kRowCount - 1; ++row) {
-            QByteArray text;
-            for (int column = 0; column < kColumnCount; ++column)
-                text += (row % 4 == 0) ? codes.at((row + column) % 10) : ' ';
-            store.setMapRow(0, row, text);
-        }
-        store.setMapRow(0, 3, "m    b    1    2    3    4      m");
-        store.setLevelDecor(0, 2);
+        window->document().replace([](LevelStore &store) {
+            const QByteArray codes(" mveETcpt kGbf-1234g");
+            for (int row = 1; row < kRowCount - 1; ++row) {
+                QByteArray text;
+                for (int column = 0; column < kColumnCount; ++column)
+                    text += (row % 4 == 0) ? codes.at((row + column) % 10) : ' ';
+                store.setMapRow(0, row, text);
+            }
+            store.setMapRow(0, 3, "m    b    1    2    3    4      m");
+            store.setLevelDecor(0, 2);
+            return true;
+        });
         window->show();
         window->showPage(2);
         window->ReDrawMap();

@@ -347,6 +347,29 @@ bool LevelStore::CopyLevel(int source, int target)
     return true;
 }
 
+bool LevelStore::moveLevels(int source, int target, int count)
+{
+    if (count <= 0 || !isLevelIndex(source) || !isLevelIndex(target)
+        || !isLevelIndex(source + count - 1) || !isLevelIndex(target + count - 1))
+        return false;
+    if (source == target)
+        return true;
+    std::memmove(&mRows[target], &mRows[source], sizeof(Rows) * size_t(count));
+    std::memmove(&mDecor[target], &mDecor[source], size_t(count));
+    std::memmove(&mScenar[target], &mScenar[source], size_t(count));
+    ScenarioText *from = &mLines[source];
+    if (target > source)
+        std::move_backward(from, from + count, &mLines[target] + count);
+    else
+        std::move(from, from + count, &mLines[target]);
+    // What was moved from and not moved onto holds nothing any more.
+    const int left = target > source ? source : std::max(source, target + count);
+    const int leftEnd = target > source ? std::min(target, source + count) : source + count;
+    for (int level = left; level < leftEnd; ++level)
+        mLines[level] = ScenarioText();
+    return true;
+}
+
 LevelStore::LevelContent LevelStore::takeLevel(int level)
 {
     LevelContent content;

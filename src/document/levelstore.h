@@ -76,6 +76,10 @@ public:
 
     void BlankLevel(int level);
     bool CopyLevel(int source, int target);
+    // Levels source..source + count - 1 go to target onwards, as CopyLevel would take them one
+    // by one in a safe order, in one pass. Their lines move rather than being shared: a level
+    // left behind has none. Refused (false) when either range leaves the store.
+    bool moveLevels(int source, int target, int count);
     // Writes the blank row pattern only (start-up step); decor, flag and lines stay.
     void blankRows(int level);
     // BlankLevel on all 1000 levels.

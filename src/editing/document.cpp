@@ -247,8 +247,9 @@ public:
     }
     void undo() override
     {
+        // The gap is filled at once: no need to blank it first.
         if (mIndex < kLevelCapacity - 1)
-            LevelShift::insertBlankLevel(store(), mIndex);
+            store().moveLevels(mIndex, mIndex + 1, kLevelCapacity - 1 - mIndex);
         store().putLevel(mIndex, std::move(mLevel));
         store().setLevelCount(mCountBefore);
         emit document().levelInserted(mIndex);
