@@ -113,6 +113,10 @@ void MainWindow::onScenarioChanged(int level)
         return;
     if (shownPage() == 1) {
         levelPage->setSenarQuietly(store().levelScenar(level) == 1);
+    } else if (shownPage() == 3 && store().levelScenar(level) != 1) {
+        // Its node has left the tree: the page goes with it. Its text is in the lines already,
+        // stored before the undo.
+        showBlankPage();
     } else if (shownPage() == 3 && !mStoringScenario
                && scenarioPage->isFrom(level, mDocument->generation())) {
         LoadTxt();

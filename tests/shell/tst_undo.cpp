@@ -217,6 +217,20 @@ private slots:
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire\""));
     }
 
+    void scenarioPageGoesWithItsNode()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        threeLevels(w);
+        w.document().setScenarioFlag(2, true);
+        f.click(QStringLiteral("Scenar 3"));
+        w.undoStep();
+        QVERIFY(!w.node(QStringLiteral("Scenar 3")).isValid());
+        QCOMPARE(w.shownPage(), 0);
+        w.redoStep();
+        QVERIFY(w.node(QStringLiteral("Scenar 3")).isValid());
+    }
+
     // Typing not stored yet, undone from outside the box, is taken back as one step.
     void undoOutsideTheBoxTakesBackTheTyping()
     {
