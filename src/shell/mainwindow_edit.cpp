@@ -99,6 +99,8 @@ void MainWindow::onCellsChanged(int level)
 
 void MainWindow::onDecorChanged(int level)
 {
+    // The map page draws with the tiles of the decor.
+    onCellsChanged(level);
     if (level != store().CurLevel || shownPage() != 1)
         return;
     // Showing the decor is not choosing it again: no step and no fire warning.

@@ -142,6 +142,13 @@ private slots:
         w.cSenar->setChecked(true);
         QCOMPARE(w.store().levelScenar(0), quint8(1));
 
+        // The map page on show is drawn again in the decor the undo gives back.
+        w.document().setDecor(0, 7);
+        f.click(QStringLiteral("Map 1"));
+        const QImage inDecor7 = w.mapPage->backImage();
+        w.undoStep();
+        QVERIFY(w.mapPage->backImage() != inDecor7);
+
         f.click(QStringLiteral("Map 2"));
         const int messages = f.prompter.messages.size();
         const QImage before = w.mapPage->backImage();
