@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace Vortalis {
 
@@ -163,7 +164,14 @@ public:
         , mAfter(std::move(after))
     { }
 
-    void redo() override { apply(mAfter); }
+    void redo() override
+    {
+        // The first time the lines are in place already.
+        if (std::exchange(mInPlace, false))
+            emit document().scenarioChanged(mLevel);
+        else
+            apply(mAfter);
+    }
     void undo() override { apply(mBefore); }
     bool canUndo() const override { return store().scenarText(mLevel) == mAfter; }
     bool canRedo() const override { return store().scenarText(mLevel) == mBefore; }
@@ -179,6 +187,7 @@ private:
     int mLevel;
     LevelStore::ScenarioText mBefore;
     LevelStore::ScenarioText mAfter;
+    bool mInPlace = true;
 };
 
 // Opens a blank level at an index, or closes it again.
@@ -374,14 +383,21 @@ void Document::setScenarioLines(int level, std::vector<QByteArray> lines)
 {
     if (!LevelStore::isLevelIndex(level))
         return;
+    // The page stores its text at every node click: most often the lines the level holds.
+    const size_t given = std::min(lines.size(), size_t(kScenarioLineCount));
+    const size_t extent = size_t(mStore.scenarLineExtent(level));
+    bool same = true;
+    for (size_t line = 0; same && line < std::max(given, extent); ++line) {
+        const QByteArrayView text = line < given ? QByteArrayView(lines[line]) : QByteArrayView();
+        same = text == mStore.scenarLineView(level, int(line));
+    }
+    if (same)
+        return;
     LevelStore::ScenarioText before = mStore.scenarText(level);
     if (!mStore.setScenarLines(level, std::move(lines)))
         return;
-    LevelStore::ScenarioText after = mStore.scenarText(level);
-    if (after == before)
-        return;
-    // The lines are in place already; pushing the step sets them once more, without a copy.
-    mUndoStack->push(new ScenarioTextStep(*this, level, std::move(before), std::move(after)));
+    mUndoStack->push(
+            new ScenarioTextStep(*this, level, std::move(before), mStore.scenarText(level)));
 }
 
 bool Document::insertLevel(int index)
