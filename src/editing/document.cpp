@@ -14,9 +14,10 @@ namespace Vortalis {
 
 namespace {
 
-// Far beyond the thousand steps a user may want to take back, and still small: a step keeps
-// only what it changed.
-constexpr int kHistoryLimit = 10000;
+// A step keeps only what it changed, but a deletion keeps its level, scenario included (up to
+// some 80 kB): the oldest steps go beyond a thousand, which bounds the history to about
+// 100 MB at worst and a few MB for strokes.
+constexpr int kHistoryLimit = 1000;
 
 const QString &refusalText()
 {

@@ -22,6 +22,17 @@ class Document : public QObject
     Q_OBJECT
 
 public:
+    enum StepKind {
+        Painting,
+        WallRepair,
+        Decor,
+        ScenarioOn,
+        ScenarioOff,
+        ScenarioText,
+        Insertion,
+        Deletion
+    };
+
     explicit Document(QObject *parent = nullptr);
     ~Document() override;
 
@@ -69,17 +80,8 @@ public:
     bool undo();
     bool redo();
 
+    // What the Edition menu calls each kind of step.
     static QString stepName(int kind);
-    enum StepKind {
-        Painting,
-        WallRepair,
-        Decor,
-        ScenarioOn,
-        ScenarioOff,
-        ScenarioText,
-        Insertion,
-        Deletion
-    };
 
 signals:
     void cellsChanged(int level);

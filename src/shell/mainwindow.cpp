@@ -94,6 +94,10 @@ MainWindow::~MainWindow()
 {
     if (qApp)
         qApp->removeEventFilter(mShortcutFilter);
+    // The document goes with the window's children, after this: its history, emptied then,
+    // must not reach a window that is no more.
+    mDocument->undoStack()->disconnect(this);
+    mDocument->disconnect(this);
 }
 
 void MainWindow::createMenus()

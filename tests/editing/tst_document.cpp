@@ -228,12 +228,16 @@ private slots:
     void historyHoldsAThousandSteps()
     {
         Document &d = *mDocument;
-        for (int i = 0; i < 1001; ++i)
+        for (int i = 0; i < 1000; ++i)
             d.setDecor(0, i % 2);
-        QCOMPARE(d.undoStack()->count(), 1001);
-        for (int i = 0; i < 1001; ++i)
+        QCOMPARE(d.undoStack()->count(), 1000);
+        for (int i = 0; i < 1000; ++i)
             QVERIFY(d.undo());
         QCOMPARE(d.store().levelDecor(0), quint8(3));
+        // Beyond that the oldest step goes.
+        for (int i = 0; i < 1001; ++i)
+            d.setDecor(0, i % 2);
+        QCOMPARE(d.undoStack()->count(), 1000);
     }
 
 private:
