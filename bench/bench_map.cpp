@@ -6,8 +6,10 @@
 
 #include "document/catalogue.h"
 #include "document/levelstore.h"
+#include "editing/document.h"
 #include "editing/levelrenderer.h"
 #include "editing/mappage.h"
+#include "editing/mapstroke.h"
 #include "editing/tilesheet.h"
 #include "editing/tilesheetgenerator.h"
 #include "scriptedprompter.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
@@ -38,16 +41,18 @@ struct Window
         window = std::make_unique<MainWindow>(prompter);
         window->endProgram = [] {
         };
-        LevelStore &store = window->store();
-        const QByteArray codes(" mveETcpt kGbf-1234g");
-        for (int row = 1; row < kRowCount - 1; ++row) {
-            QByteArray text;
-            for (int column = 0; column < kColumnCount; ++column)
-                text += (row % 4 == 0) ? codes.at((row + column) % 10) : ' ';
-            store.setMapRow(0, row, text);
-        }
-        store.setMapRow(0, 3, "m    b    1    2    3    4      m");
-        store.setLevelDecor(0, 2);
+        window->document().replace([](LevelStore &store) {
+            const QByteArray codes(" mveETcpt kGbf-1234g");
+            for (int row = 1; row < kRowCount - 1; ++row) {
+                QByteArray text;
+                for (int column = 0; column < kColumnCount; ++column)
+                    text += (row % 4 == 0) ? codes.at((row + column) % 10) : ' ';
+                store.setMapRow(0, row, text);
+            }
+            store.setMapRow(0, 3, "m    b    1    2    3    4      m");
+            store.setLevelDecor(0, 2);
+            return true;
+        });
         window->show();
         window->showPage(2);
         window->ReDrawMap();
@@ -122,22 +127,61 @@ void BM_ReDrawMapBesideBareLoop(benchmark::State &state)
 void BM_PaintingMove(benchmark::State &state)
 {
     Window &w = window();
-    LevelStore &store = w.window->store();
+    LevelStore &store = w.window->document().editingState();
     store.BrushDensity = 8;
     store.Brush = 'e';
     bool flip = false;
+    // One stroke, as between a press and its release.
+    w.window->document().beginStroke();
     BenchUtil::timeEach(state, "painting move", [&] {
         // Two cells in turn, so that every move paints.
         flip = !flip;
         w.window->Pict_MouseMove(2, 1, Qt::NoModifier, QPointF(flip ? 305 : 325, 205));
     });
-    store.LastCellX = -1;
-    store.LastCellY = -1;
+    MapStroke::end(w.window->document());
     QCoreApplication::processEvents();
+}
+
+// Undo of a stroke of 50 cells, in turn with its redo, on a document that no window shows:
+// what the step itself costs, beside the ReDrawMap above.
+void BM_UndoStroke(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    Document document;
+    document.replace([](LevelStore &store) {
+        store.blankAll();
+        store.setLevelCount(1);
+        return true;
+    });
+    std::vector<Document::CellWrite> writes;
+    for (int i = 0; i < 50; ++i)
+        writes.push_back({qint8(1 + i / 30), qint8(1 + i % 30), 'e'});
+    document.beginStroke();
+    for (const Document::CellWrite &write : writes)
+        document.writeCells(0, {write}, Document::stepName(Document::Painting));
+    document.endStroke();
+    bool undone = true;
+    double total = 0;
+    long rounds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        undone = document.undo() && undone;
+        const auto t1 = Clock::now();
+        document.redo();
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++rounds;
+    }
+    if (!undone || document.undoStack()->count() != 1)
+        state.SkipWithError("the stroke was not one step, or its undo was refused");
+    if (rounds > 0)
+        BenchUtil::timings()["undo of a stroke"] = total / double(rounds);
 }
 
 BENCHMARK(BM_ReDrawMapBesideBareLoop)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_PaintingMove)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_UndoStroke)->UseManualTime()->MinTime(0.5);
 
 } // namespace
 
@@ -155,5 +199,7 @@ int main(int argc, char **argv)
 
     BenchUtil::printRatio("ReDrawMap / bare loop of 768 cells", "ReDrawMap", "bare cell loop", 1.5);
     BenchUtil::printRatio("painting move / ReDrawMap", "painting move", "ReDrawMap", 1.0 / 20);
+    BenchUtil::printRatio("undo of a stroke / ReDrawMap", "undo of a stroke", "ReDrawMap",
+                          1.0 / 20);
     return 0;
 }

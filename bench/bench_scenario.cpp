@@ -129,8 +129,8 @@ void timeInTurn(benchmark::State &state, const Pair &a, const Pair &b)
 void BM_LoadTxt(benchmark::State &state)
 {
     Fixture &f = fixture();
-    f.window->store().setScenarLines(0, fullRecords());
-    f.window->store().CurLevel = 0;
+    f.window->document().setScenarioLines(0, fullRecords());
+    f.window->document().editingState().CurLevel = 0;
     std::vector<std::pair<QString, QColor>> runs;
     for (const QByteArray &line : fullRecords()) {
         const int colour = line.mid(1, line.indexOf(',') - 1).toInt();
@@ -161,8 +161,8 @@ void BM_LoadTxt(benchmark::State &state)
 void BM_SaveTxt(benchmark::State &state)
 {
     Fixture &f = fixture();
-    f.window->store().setScenarLines(0, fullRecords());
-    f.window->store().CurLevel = 0;
+    f.window->document().setScenarioLines(0, fullRecords());
+    f.window->document().editingState().CurLevel = 0;
     f.window->LoadTxt();
     const QTextDocument *document = f.window->scenarioPage->ScenarioBox->document();
     const auto pass = [document] {
@@ -209,8 +209,10 @@ void BM_InsertAtStartOfMax(benchmark::State &state)
     Fixture &f = fixture();
     MaxDocument &m = maxFixture();
     const auto restore = [&] {
-        f.window->store() = m.store;
-        f.window->rebuildTree();
+        f.window->document().replace([&](LevelStore &store) {
+            store = m.store;
+            return true;
+        });
         f.prompter.onDialog([](QDialog &dialog) {
             auto &ajout = dynamic_cast<AjoutDialog &>(dialog);
             ajout.Option1[1]->setChecked(true);

@@ -7,6 +7,7 @@
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
 #include "shell/fichiers.h"
+#include "shell/leveltreemodel.h"
 #include "shell/mainwindow.h"
 
 #include <QApplication>
@@ -117,8 +118,11 @@ void openBesideLoadMap(benchmark::State &state, const QString &name, OpenMode mo
             state.SkipWithError("the map was not read");
 
         if (mode == OpenMode::ReadsAfterNew) {
-            f.window->clearDocument();
-            f.window->MarkerNouvNiv();
+            f.window->document().replace([](LevelStore &store) {
+                store.blankAll();
+                store.setLevelCount(1);
+                return true;
+            });
             QCoreApplication::processEvents();
         }
         if (mode == OpenMode::Command) {
@@ -143,7 +147,8 @@ void openBesideLoadMap(benchmark::State &state, const QString &name, OpenMode mo
         aloneTotal += aloneNs;
         ++rounds;
         if (f.window->store().levelCount() != kLevelCapacity
-            || !f.window->node(MainWindow::scenarioKey(kLevelCapacity)).isValid())
+            || !f.window->node(LevelTreeModel::keyOf(LevelTreeModel::Scenario, kLevelCapacity))
+                        .isValid())
             state.SkipWithError("the map was not opened");
     }
     record(state, caseName(mode, name), windowTotal, rounds);
@@ -171,7 +176,8 @@ void BM_WindowReadsLargeAfterNew(benchmark::State &state)
     openBesideLoadMap(state, QStringLiteral("large"), OpenMode::ReadsAfterNew);
 }
 
-// Listing the scenario nodes of n levels: linear in n, not quadratic.
+// The scenario nodes of n levels following the deletion of the first: linear in n, not
+// quadratic.
 void BM_ScenarioNodes(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -182,15 +188,17 @@ void BM_ScenarioNodes(benchmark::State &state)
     qint64 rounds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w.clearDocument();
-        w.store().setLevelCount(levels);
-        w.rebuildTree();
-        for (int i = 0; i < levels; ++i)
-            w.store().setLevelScenar(i, 1);
+        w.document().replace([levels](LevelStore &store) {
+            store.blankAll();
+            store.setLevelCount(levels + 1);
+            for (int i = 0; i <= levels; ++i)
+                store.setLevelScenar(i, 1);
+            return true;
+        });
         QCoreApplication::processEvents();
         state.ResumeTiming();
         timer.start();
-        w.rebuildScenarioNodes();
+        w.document().removeLevel(0);
         QCoreApplication::processEvents();
         const qint64 ns = timer.nsecsElapsed();
         state.SetIterationTime(double(ns) / 1e9);

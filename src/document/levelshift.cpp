@@ -8,8 +8,7 @@ bool insertBlankLevel(LevelStore &store, int index)
 {
     if (index < 0 || index > kLevelCapacity - 2)
         return false;
-    for (int i = kLevelCapacity - 2; i >= index; --i)
-        store.CopyLevel(i, i + 1);
+    store.moveLevels(index, index + 1, kLevelCapacity - 1 - index);
     store.BlankLevel(index);
     return true;
 }
@@ -18,8 +17,8 @@ bool removeLevel(LevelStore &store, int index)
 {
     if (!LevelStore::isLevelIndex(index))
         return false;
-    for (int i = index + 1; i < kLevelCapacity; ++i)
-        store.CopyLevel(i, i - 1);
+    if (index < kLevelCapacity - 1)
+        store.moveLevels(index + 1, index, kLevelCapacity - 1 - index);
     store.BlankLevel(kLevelCapacity - 1);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Vortalis {
 
@@ -352,6 +353,69 @@ bool LevelStore::CopyLevel(int source, int target)
     mDecor[target] = mDecor[source];
     mScenar[target] = mScenar[source];
     mLines[target] = mLines[source]; // the text buffer is shared until either side changes
+    return true;
+}
+
+bool LevelStore::moveLevels(int source, int target, int count)
+{
+    if (count <= 0 || !isLevelIndex(source) || !isLevelIndex(target)
+        || !isLevelIndex(source + count - 1) || !isLevelIndex(target + count - 1))
+        return false;
+    if (source == target)
+        return true;
+    std::memmove(&mRows[target], &mRows[source], sizeof(Rows) * size_t(count));
+    std::memmove(&mDecor[target], &mDecor[source], size_t(count));
+    std::memmove(&mScenar[target], &mScenar[source], size_t(count));
+    ScenarioText *from = &mLines[source];
+    if (target > source)
+        std::move_backward(from, from + count, &mLines[target] + count);
+    else
+        std::move(from, from + count, &mLines[target]);
+    // What was moved from and not moved onto holds nothing any more.
+    const int left = target > source ? source : std::max(source, target + count);
+    const int leftEnd = target > source ? std::min(target, source + count) : source + count;
+    for (int level = left; level < leftEnd; ++level)
+        mLines[level] = ScenarioText();
+    return true;
+}
+
+LevelStore::LevelContent LevelStore::takeLevel(int level)
+{
+    LevelContent content;
+    if (!isLevelIndex(level)) {
+        content.rows = kBlankLevel;
+        return content;
+    }
+    content.rows = mRows[level];
+    content.decor = mDecor[level];
+    content.scenar = mScenar[level];
+    content.lines = std::exchange(mLines[level], ScenarioText());
+    return content;
+}
+
+bool LevelStore::putLevel(int level, LevelContent &&content)
+{
+    if (!isLevelIndex(level))
+        return false;
+    mRows[level] = content.rows;
+    mDecor[level] = content.decor;
+    mScenar[level] = content.scenar;
+    mLines[level] = std::move(content.lines);
+    return true;
+}
+
+const LevelStore::ScenarioText &LevelStore::scenarText(int level) const
+{
+    static const ScenarioText none;
+    return isLevelIndex(level) ? mLines[level] : none;
+}
+
+bool LevelStore::setScenarText(int level, ScenarioText text)
+{
+    if (!isLevelIndex(level))
+        return false;
+    trimScenario(text);
+    mLines[level] = std::move(text);
     return true;
 }
 

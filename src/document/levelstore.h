@@ -76,6 +76,10 @@ public:
 
     void BlankLevel(int level);
     bool CopyLevel(int source, int target);
+    // Levels source..source + count - 1 go to target onwards, as CopyLevel would take them one
+    // by one in a safe order, in one pass. Their lines move rather than being shared: a level
+    // left behind has none. Refused (false) when either range leaves the store.
+    bool moveLevels(int source, int target, int count);
     // Writes the blank row pattern only (start-up step); decor, flag and lines stay.
     void blankRows(int level);
     // BlankLevel on all 1000 levels.
@@ -86,18 +90,34 @@ public:
 
     static const QByteArray &blankRow(int row);
 
-private:
     using Rows = std::array<char, kRowCount * kColumnCount>;
-    std::unique_ptr<Rows[]> mRows;
-    std::unique_ptr<quint8[]> mDecor;
-    std::unique_ptr<quint8[]> mScenar;
     // The lines of one level up to the last non-empty one, their texts one after another in a
     // single buffer: a level costs one allocation however many lines it has, none when empty.
     struct ScenarioText
     {
         QByteArray bytes;
         std::vector<quint32> ends; // end of line i in bytes; the last line is never empty
+        bool operator==(const ScenarioText &other) const = default;
     };
+    // Everything of one level, for keeping it aside while it is out of the store.
+    struct LevelContent
+    {
+        Rows rows;
+        quint8 decor = 0;
+        quint8 scenar = 0;
+        ScenarioText lines;
+    };
+    // Moves the level's content out (its lines leave the level without a copy); the level
+    // keeps its rows, decor and flag. An index out of range gives a blank level.
+    LevelContent takeLevel(int level);
+    bool putLevel(int level, LevelContent &&content);
+    const ScenarioText &scenarText(int level) const;
+    bool setScenarText(int level, ScenarioText text);
+
+private:
+    std::unique_ptr<Rows[]> mRows;
+    std::unique_ptr<quint8[]> mDecor;
+    std::unique_ptr<quint8[]> mScenar;
     bool setScenarLineView(int level, int line, QByteArrayView text);
     static void trimScenario(ScenarioText &text);
 

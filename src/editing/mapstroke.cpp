@@ -1,5 +1,6 @@
 #include "mapstroke.h"
 
+#include "document.h"
 #include "document/catalogue.h"
 #include "document/levelstore.h"
 #include "randomsource.h"
@@ -26,41 +27,45 @@ qint16 MapStroke::cellIndex(qreal position)
                                 std::numeric_limits<qint16>::max()));
 }
 
-std::optional<MapStroke::Box> MapStroke::mouseMove(LevelStore &store, int page, int buttons,
-                                                   QPointF position)
+std::optional<MapStroke::Box> MapStroke::move(Document &document, int buttons, qint16 column,
+                                              qint16 row)
 {
-    if (page != kMapPage || buttons != 1)
+    if (buttons != 1)
         return std::nullopt;
-    // The chance is drawn before the cell is known, for every event that gets this far.
+    LevelStore &state = document.editingState();
+    // The chance is drawn before the cell is looked at, for every event that gets this far.
     const double chance = mRandom->next();
-    if (!(store.BrushDensity > 8.0 * chance))
+    if (!(state.BrushDensity > 8.0 * chance))
         return std::nullopt;
-    const qint16 x = cellIndex(position.x());
-    const qint16 y = cellIndex(position.y());
-    if (x == store.LastCellX && y == store.LastCellY)
+    if (column == state.LastCellX && row == state.LastCellY)
         return std::nullopt;
-    const bool written = store.setCell(store.CurLevel, y, x, store.Brush);
-    store.LastCellX = x;
-    store.LastCellY = y;
+    const bool written = LevelStore::isCell(row, column);
+    if (written) {
+        document.writeCells(state.CurLevel, {{qint8(row), qint8(column), state.Brush}},
+                            Document::stepName(Document::Painting));
+    }
+    state.LastCellX = column;
+    state.LastCellY = row;
     const int red = colourComponent(mRandom->next());
     const int green = colourComponent(mRandom->next());
     const int blue = colourComponent(mRandom->next());
     constexpr int size = Catalogue::kCellPixels;
-    return Box{QRect(x * size, y * size, size, size), qRgb(red, green, blue), y, x, written};
+    return Box{QRect(column * size, row * size, size, size), qRgb(red, green, blue), row, column,
+               written};
 }
 
-std::optional<MapStroke::Box> MapStroke::mouseDown(LevelStore &store, int page, int button,
-                                                   QPointF position)
+std::optional<MapStroke::Box> MapStroke::press(Document &document, int button, qint16 column,
+                                               qint16 row)
 {
-    if (page != kMapPage)
-        return std::nullopt;
-    return mouseMove(store, page, button, position);
+    document.beginStroke();
+    return move(document, button, column, row);
 }
 
-void MapStroke::endStroke(LevelStore &store)
+void MapStroke::end(Document &document)
 {
-    store.LastCellX = -1;
-    store.LastCellY = -1;
+    document.endStroke();
+    document.editingState().LastCellX = -1;
+    document.editingState().LastCellY = -1;
 }
 
 } // namespace Vortalis

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointF>
 #include <QRect>
 #include <QRgb>
 
@@ -8,17 +7,16 @@
 
 namespace Vortalis {
 
-class LevelStore;
+class Document;
 class RandomSource;
 
-// Painting on the map page with the mouse: which events paint, which cell they paint and the
-// box that marks it. Page indexes are those of the window's pages; only the map page (2)
-// paints. Buttons are Qt::MouseButtons values (1 left, 2 right, 4 middle).
+// Painting with the mouse: which events paint, which cell they paint and the box that marks
+// it. It is told cell positions and buttons (Qt::MouseButtons values: 1 left, 2 right,
+// 4 middle); the window decides which page paints. A stroke, from the press to the release,
+// is one step of the document's history.
 class MapStroke
 {
 public:
-    static constexpr int kMapPage = 2;
-
     struct Box
     {
         QRect rect; // in the drawing area's pixels; may lie outside it
@@ -32,16 +30,13 @@ public:
         : mRandom(&random)
     { }
     void setRandomSource(RandomSource &random) { mRandom = &random; }
-    RandomSource &randomSource() const { return *mRandom; }
 
-    // A move with the buttons held; a box when a cell was painted.
-    std::optional<Box> mouseMove(LevelStore &store, int page, int buttons, QPointF position);
-    // A press of one button: the same as a move with that button alone.
-    std::optional<Box> mouseDown(LevelStore &store, int page, int button, QPointF position);
-    // A release of any button: true when the level must be redrawn; the caller redraws and
-    // then calls endStroke.
-    static bool mouseUp(int page) { return page == kMapPage; }
-    static void endStroke(LevelStore &store);
+    // A move over a cell with the buttons held; a box when the cell was painted.
+    std::optional<Box> move(Document &document, int buttons, qint16 column, qint16 row);
+    // A press of one button opens a stroke, then counts as a move with that button alone.
+    std::optional<Box> press(Document &document, int button, qint16 column, qint16 row);
+    // Closes the stroke, after the redraw of its release (whose wall repair belongs to it).
+    static void end(Document &document);
 
     // Cell index of a position: floor division by 20, kept within 16 bits.
     static qint16 cellIndex(qreal position);

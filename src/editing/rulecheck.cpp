@@ -26,6 +26,18 @@ bool repairOuterWall(LevelStore &store, int level)
     return true;
 }
 
+char repairedCode(int row, int column, char code)
+{
+    // The rows are walled last, so they win over the start cell and the side columns.
+    if (row == 0 || row == kRowCount - 1)
+        return 'm';
+    if (row == Catalogue::kStartRow && column == Catalogue::kStartColumn)
+        return ' ';
+    if (column == 0 || column == kColumnCount - 1)
+        return 'm';
+    return code;
+}
+
 Counts count(const LevelStore &store, int level)
 {
     Counts c;

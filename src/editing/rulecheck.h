@@ -30,6 +30,8 @@ struct Counts
 // Columns 0 and 31 of every row become wall, the start cell floor, rows 0 and 23 all wall.
 // Returns false (nothing changed) for a level index outside the store.
 bool repairOuterWall(LevelStore &store, int level);
+// The code that the repair leaves in a cell that holds `code`.
+char repairedCode(int row, int column, char code);
 
 Counts count(const LevelStore &store, int level);
 // The messages of the tests that hold, in order, without line ends.

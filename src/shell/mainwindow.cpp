@@ -5,6 +5,7 @@
 #include "document/numerictext.h"
 #include "editing/tilesheetchoice.h"
 #include "levelpage.h"
+#include "leveltree.h"
 #include "leveltreemodel.h"
 #include "menushortcutfilter.h"
 #include "scenariopage.h"
@@ -24,6 +25,7 @@
 #include <QSessionManager>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QUndoStack>
 
 #include <cstdlib>
 
@@ -57,6 +59,7 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
         QCoreApplication::exit(0);
     };
 
+    mDocument = new Document(this);
     auto *central = new QWidget(this);
     setCentralWidget(central);
     createMenus();
@@ -68,6 +71,7 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     mNbLevelLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     mNbLevelLabel->setGeometry(512, 336, 57, 17);
     mNbLevelLabel->hide();
+    followDocument();
 
     mShortcutFilter = new MenuShortcutFilter(this);
     mShortcutFilter->refresh();
@@ -94,6 +98,10 @@ MainWindow::~MainWindow()
 {
     if (qApp)
         qApp->removeEventFilter(mShortcutFilter);
+    // The document goes with the window's children, after this: its history, emptied then,
+    // must not reach a window that is no more.
+    mDocument->undoStack()->disconnect(this);
+    mDocument->disconnect(this);
 }
 
 void MainWindow::createMenus()
@@ -200,6 +208,8 @@ void MainWindow::createMenus()
     if (mnuObj[2])
         mnuObj[2]->setChecked(true);
     mnuPinceau[2]->setChecked(true);
+
+    createEditMenu();
 }
 
 void MainWindow::createTree()
@@ -207,6 +217,7 @@ void MainWindow::createTree()
     Tree = new QTreeView(centralWidget());
     mTreeModel = new LevelTreeModel(Tree);
     Tree->setModel(mTreeModel);
+    new LevelTree(*mDocument, *mTreeModel, *Tree);
     Tree->setItemDelegate(new TreeRowDelegate(Tree));
     Tree->setObjectName(QStringLiteral("Tree"));
     Tree->setGeometry(8, 0, 129, 489);
@@ -274,9 +285,13 @@ void MainWindow::startUp()
     Pict[0]->show();
 
     // Every level is blank before it is counted: listing one more (MarkerNouvNiv) only raises
-    // the count.
-    for (int level = 0; level < kLevelCapacity; ++level)
-        mStore.blankRows(level);
+    // the count; the user cannot take back what the editor starts with.
+    LevelStore &state = mDocument->editingState();
+    mDocument->replace([](LevelStore &store) {
+        for (int level = 0; level < kLevelCapacity; ++level)
+            store.blankRows(level);
+        return true;
+    });
 
     // A new document has one level.
     MarkerNouvNiv();
@@ -286,10 +301,11 @@ void MainWindow::startUp()
         cDecor->addItem(QString::fromUtf8(Catalogue::decorName(decor)));
     if (cDecor->currentIndex() != 0)
         cDecor->setCurrentIndex(0);
+    mDocument->undoStack()->clear();
 
     // The brush that the menus' first marks show: wall, at full density.
-    mStore.BrushDensity = 8;
-    mStore.Brush = 'm';
+    state.BrushDensity = 8;
+    state.Brush = 'm';
 
     move(0, 0);
 
@@ -337,31 +353,8 @@ void MainWindow::fitOuterSize()
 
 void MainWindow::MarkerNouvNiv()
 {
-    const int number = int(NumericText::value(mStore.NbLevel())) + 1;
-    mStore.setLevelCount(number);
-    if (mTreeWaits) {
-        makeVisible(LevelTreeModel::Map, number);
-        return;
-    }
-    if (mNbLevelLabel)
-        mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
-    mTreeModel->setLevelCount(number);
-    makeVisible(LevelTreeModel::Map, number);
-}
-
-QString MainWindow::levelKey(int number)
-{
-    return LevelTreeModel::keyOf(LevelTreeModel::Level, number);
-}
-
-QString MainWindow::mapKey(int number)
-{
-    return LevelTreeModel::keyOf(LevelTreeModel::Map, number);
-}
-
-QString MainWindow::scenarioKey(int number)
-{
-    return LevelTreeModel::keyOf(LevelTreeModel::Scenario, number);
+    // Counts one more level; the tree and the level count shown follow the document.
+    mDocument->insertLevel(store().levelCount());
 }
 
 QModelIndex MainWindow::node(const QString &key) const
@@ -372,129 +365,6 @@ QModelIndex MainWindow::node(const QString &key) const
 QString MainWindow::nodeKey(const QModelIndex &index) const
 {
     return mTreeModel->keyOf(index);
-}
-
-void MainWindow::makeVisible(int kind, int number)
-{
-    mNotedKind = kind;
-    mNotedNumber = number;
-    if (mTreeWaits)
-        return;
-    Tree->expand(mTreeModel->nodeIndex(LevelTreeModel::Level, number));
-    scrollToNoted();
-}
-
-void MainWindow::scrollToNoted()
-{
-    const QModelIndex index = mTreeModel->nodeIndex(LevelTreeModel::Kind(mNotedKind), mNotedNumber);
-    mNotedNumber = 0;
-    if (index.isValid())
-        Tree->scrollTo(index);
-}
-
-void MainWindow::listDocument()
-{
-    const int count = mStore.levelCount();
-    std::vector<char> hasScenario(size_t(count), 0);
-    int changes = std::abs(count - mTreeModel->levelCount());
-    for (int number = 1; number <= count; ++number) {
-        hasScenario[size_t(number - 1)] = mStore.levelScenar(number - 1) == 1 ? 1 : 0;
-        if (bool(hasScenario[size_t(number - 1)]) != mTreeModel->hasScenarioNode(number))
-            ++changes;
-    }
-    // A document listed over one of the same shape changes a few rows, and keeps the tree's
-    // layout; any other is listed anew in one step rather than a row at a time.
-    constexpr int kFewChanges = 32;
-    const bool anew = changes > kFewChanges;
-    if (anew) {
-        mTreeModel->resetLevels(std::move(hasScenario));
-    } else {
-        mTreeModel->setLevelCount(count);
-        for (int number = 1; number <= count; ++number) {
-            if (hasScenario[size_t(number - 1)])
-                mTreeModel->addScenarioNode(number);
-            else
-                mTreeModel->removeScenarioNode(number);
-        }
-    }
-    std::vector<QModelIndex> folded;
-    for (int row = 0; row < count; ++row) {
-        const QModelIndex level = mTreeModel->index(row, 0);
-        if (anew || !Tree->isExpanded(level))
-            folded.push_back(level);
-    }
-    // Many at once in one layout of the tree; a few folded by the user one by one, which lays
-    // out just those.
-    constexpr size_t kFewFolded = 32;
-    if (folded.size() > kFewFolded) {
-        Tree->expandAll();
-    } else {
-        for (const QModelIndex &level : folded)
-            Tree->expand(level);
-    }
-    scrollToNoted();
-    if (mNbLevelLabel)
-        mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
-}
-
-void MainWindow::addScenarioNode(int number)
-{
-    if (number < 1 || number > (mTreeWaits ? mStore.levelCount() : mTreeModel->levelCount()))
-        return;
-    // While the tree waits, the level's flag gives it the node once it is listed.
-    if (!mTreeWaits)
-        mTreeModel->addScenarioNode(number);
-    makeVisible(LevelTreeModel::Scenario, number);
-}
-
-void MainWindow::removeScenarioNode(int number)
-{
-    mTreeModel->removeScenarioNode(number);
-}
-
-void MainWindow::removeLevelNodes(int number)
-{
-    if (number >= 1 && number == mTreeModel->levelCount())
-        mTreeModel->setLevelCount(number - 1);
-}
-
-void MainWindow::rebuildScenarioNodes()
-{
-    const int count = mStore.levelCount();
-    // Levels counted while the tree waited are listed now, the map node noted expanded.
-    mTreeModel->setLevelCount(count);
-    if (mNotedNumber > 0)
-        Tree->expand(mTreeModel->nodeIndex(LevelTreeModel::Level, mNotedNumber));
-    for (int number = 1; number <= count; ++number) {
-        // A node that stays is made visible as a new one would be: the user sees every
-        // scenario of the levels in their new places. The tree lays itself out once, at the
-        // scroll, so expanding here only notes the level.
-        if (mStore.levelScenar(number - 1) == 1) {
-            mTreeModel->addScenarioNode(number);
-            Tree->expand(mTreeModel->nodeIndex(LevelTreeModel::Level, number));
-            mNotedKind = LevelTreeModel::Scenario;
-            mNotedNumber = number;
-        } else {
-            mTreeModel->removeScenarioNode(number);
-        }
-    }
-    scrollToNoted();
-}
-
-void MainWindow::rebuildTree()
-{
-    // The last node a level by level listing would have made visible.
-    const int count = mStore.levelCount();
-    mNotedKind = LevelTreeModel::Map;
-    mNotedNumber = count;
-    for (int number = count; number >= 1; --number) {
-        if (mStore.levelScenar(number - 1) == 1) {
-            mNotedKind = LevelTreeModel::Scenario;
-            mNotedNumber = number;
-            break;
-        }
-    }
-    listDocument();
 }
 
 // --- Pages ---
@@ -545,20 +415,21 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
     const int space = key.indexOf(QLatin1Char(' '));
     const QString prefix = space < 0 ? key : key.left(space);
     const QByteArray rest = space < 0 ? QByteArray() : key.mid(space).toLatin1();
-    mStore.CurLevel = qint16(int(NumericText::value(rest)) - 1);
+    LevelStore &state = mDocument->editingState();
+    state.CurLevel = qint16(int(NumericText::value(rest)) - 1);
 
     // Only the page of the node clicked shows.
     for (QWidget *page : Pict)
         page->hide();
 
     if (prefix == QLatin1String("Niv")) {
-        const int decor = mStore.levelDecor(mStore.CurLevel);
+        const int decor = store().levelDecor(state.CurLevel);
         // A decor that only a file can bring has no entry: the list shows none, and the level
         // keeps its value.
         const int entry = decor < cDecor->count() ? decor : -1;
         if (cDecor->currentIndex() != entry)
             cDecor->setCurrentIndex(entry);
-        levelPage->setSenarQuietly(mStore.levelScenar(mStore.CurLevel) == 1);
+        levelPage->setSenarQuietly(store().levelScenar(state.CurLevel) == 1);
         Pict[1]->show();
     } else if (prefix == QLatin1String("Map")) {
         Pict[2]->show();

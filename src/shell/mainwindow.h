@@ -2,6 +2,7 @@
 
 #include "document/catalogue.h"
 #include "document/levelstore.h"
+#include "editing/document.h"
 #include "editing/fixedseedrandom.h"
 #include "editing/mapstroke.h"
 #include "ui/prompter.h"
@@ -42,8 +43,8 @@ public:
     explicit MainWindow(Prompter &prompter, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    LevelStore &store() { return mStore; }
-    const LevelStore &store() const { return mStore; }
+    Document &document() { return *mDocument; }
+    const LevelStore &store() const { return mDocument->store(); }
     Prompter &prompter() { return mPrompter; }
 
     // Controls, under the names the rest of the editor uses.
@@ -61,6 +62,10 @@ public:
     std::array<QAction *, 2> mnuObjGarde{};
     std::array<QAction *, 5> mnuObjTele{}; // index 0 unused
     std::array<QAction *, 3> mnuPinceau{};
+    // "&Edition", between "&Fichier" and "&Niveaux": undo and redo of the document's steps.
+    QMenu *mnuEdition = nullptr;
+    QAction *mnuAnnuler = nullptr;
+    QAction *mnuRetablir = nullptr;
 
     // --- Public operations of the window ---
     void ReDrawMap(); // mainwindow_map.cpp
@@ -73,26 +78,14 @@ public:
     void insertLevel(); // mainwindow_levels.cpp
     void deleteLevel(); // mainwindow_levels.cpp
     void sendMap(); // mainwindow_mail.cpp
+    // Undo and redo of the last step, the scenario page's text stored first.
+    void undoStep(); // mainwindow_edit.cpp
+    void redoStep(); // mainwindow_edit.cpp
 
     // --- Tree ---
-    static QString levelKey(int number);
-    static QString mapKey(int number);
-    static QString scenarioKey(int number);
     // Invalid when the tree does not list the node.
     QModelIndex node(const QString &key) const;
     QString nodeKey(const QModelIndex &index) const;
-    // Adds the scenario node under its level node and makes it visible; an existing node is
-    // only made visible.
-    void addScenarioNode(int number);
-    void removeScenarioNode(int number); // a missing node is ignored
-    // Gives exactly the levels 1..count whose flag is 1 a scenario node and makes each visible;
-    // the tree lists levels 1..count afterwards.
-    void rebuildScenarioNodes();
-    // Removes the map, scenario and level nodes of the last level listed; any other number is
-    // ignored, as the tree always lists levels 1..count.
-    void removeLevelNodes(int number);
-    // Lists exactly the levels 1..count in the tree, with their scenario nodes.
-    void rebuildTree();
 
     // --- Pages ---
     void showPage(int index); // hides the other pages
@@ -100,10 +93,6 @@ public:
     // document may stay on show.
     void showBlankPage();
     int shownPage() const; // -1 when none is on show
-
-    // Bumped each time the document is replaced (New, Open), so that text shown from a previous
-    // document can be told apart.
-    quint64 documentGeneration() const { return mDocumentGeneration; }
 
     // --- Node click ---
     void onNodeClicked(const QModelIndex &index);
@@ -131,9 +120,6 @@ public:
     bool readMapFile(const QString &name);
     // Shows the chooser with the caption; afterwards Fichier holds its outcome.
     void showChooser(const QString &caption);
-    // Empties the document and the tree (count 0, every level blank). While a file is read the
-    // tree waits and lists the new document once it is read.
-    void clearDocument();
 
     // --- Exit ---
     // Runs the exit sequence; false when the window stays open.
@@ -144,13 +130,14 @@ public:
     std::function<void()> endProgram;
 
     // --- Map page (mainwindow_map.cpp) ---
+    static constexpr int kMapPageIndex = 2;
     MapPage *mapPage = nullptr; // Pict[2]
     QWidget *createMapPage();
     // Painting draws its chances and box colours from here; tests put in their own.
     void setRandomSource(RandomSource &random) { mStroke.setRandomSource(random); }
     // What ReDrawMap draws with: Tiles, or the built-in sheet when "tiles.bmp" could not be read.
     const QImage &drawingSheet() const;
-    // Mouse events of the pages, in the drawing area's coordinates; only the map page reacts.
+    // Mouse events of the pages, in the drawing area's coordinates; only the map page paints.
     void Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
@@ -179,30 +166,31 @@ protected:
 
 private:
     void createMenus();
+    void createEditMenu(); // mainwindow_edit.cpp
+    void updateEditMenu(); // mainwindow_edit.cpp
+    void followDocument(); // mainwindow_edit.cpp
     void createTree();
     void createPages();
     void startUp();
-    // Makes the map or scenario node of a level visible: its level node is expanded and the
-    // tree scrolled to it. While the tree waits it is only noted for later.
-    void makeVisible(int kind, int number);
-    void scrollToNoted();
-    // Lists the whole document with every level node expanded: one of the shape the tree lists
-    // already by changing a few rows, any other anew in one step.
-    void listDocument();
+    // The pages and the level count shown follow the document's changes (mainwindow_edit.cpp).
+    void onCellsChanged(int level);
+    void onDecorChanged(int level);
+    void onScenarioChanged(int level);
+    void onLevelCountChanged(int level); // a level inserted or removed at the index
+    void showLevelCount();
     // One pick in the object menus: the item's mark, and its code as the brush.
     void chooseObject(Catalogue::MenuGroup group, QAction *item, int index);
     void fitOuterSize();
 
     Prompter &mPrompter;
-    LevelStore mStore;
+    Document *mDocument = nullptr;
     QLabel *mNbLevelLabel = nullptr;
     LevelTreeModel *mTreeModel = nullptr;
-    // Set while a file is read or a level inserted: the store changes step by step and the tree
-    // follows in one go at the end, instead of laying itself out and scrolling once per level.
-    bool mTreeWaits = false;
-    int mNotedKind = 0; // the node to scroll to; a LevelTreeModel::Kind
-    int mNotedNumber = 0; // 0: none
-    quint64 mDocumentGeneration = 0;
+    // Set while the map page draws itself: from the press of a stroke to the redraw of its
+    // release, and during ReDrawMap, so that the document's changes do not redraw it twice.
+    bool mMapPageDraws = false;
+    // Set while the scenario page's own text is stored, which must not reload the page.
+    bool mStoringScenario = false;
     MenuShortcutFilter *mShortcutFilter = nullptr;
     // Each draws the one check mark of its items: every object item of the three object
     // menus, and the densities of the brush menu.

@@ -4,7 +4,8 @@
 #include "document/fileops.h"
 #include "document/mapfile.h"
 #include "fichiers.h"
-#include "leveltreemodel.h"
+
+#include <QUndoStack>
 
 namespace Vortalis {
 
@@ -57,7 +58,7 @@ void MainWindow::mnuFile_Click(int index)
 
 bool MainWindow::Enregistre(const QString &path, QString *error)
 {
-    return MapFile::Enregistre(mStore, path, error);
+    return MapFile::Enregistre(store(), path, error);
 }
 
 void MainWindow::storeScenarioPage()
@@ -70,17 +71,8 @@ void MainWindow::showChooser(const QString &caption)
 {
     Fichiers chooser(caption, QStringLiteral("."), this, &mPrompter);
     mPrompter.exec(chooser);
-    mStore.Fichier = chooser.nameAfter(mStore.Fichier);
-}
-
-void MainWindow::clearDocument()
-{
-    // Removing every node at once is the same as removing them level by level.
-    mStore.setLevelCount(0);
-    if (!mTreeWaits)
-        mTreeModel->setLevelCount(0);
-    mStore.blankAll();
-    ++mDocumentGeneration;
+    LevelStore &state = mDocument->editingState();
+    state.Fichier = chooser.nameAfter(state.Fichier);
 }
 
 void MainWindow::newMap()
@@ -88,12 +80,14 @@ void MainWindow::newMap()
     if (mPrompter.ask(destroyQuestion()) != Prompter::Answer::Ok)
         return;
     storeScenarioPage();
-    clearDocument();
-    MarkerNouvNiv();
+    mDocument->replace([](LevelStore &store) {
+        store.blankAll();
+        store.setLevelCount(1);
+        return true;
+    });
     // A new document has no name: a later Save asks for one instead of writing it over the
     // previous map.
-    mStore.Fichier.clear();
-    showBlankPage();
+    mDocument->editingState().Fichier.clear();
 }
 
 void MainWindow::openMap()
@@ -101,14 +95,15 @@ void MainWindow::openMap()
     if (mPrompter.ask(destroyQuestion()) != Prompter::Answer::Ok)
         return;
     storeScenarioPage();
-    const QString previousName = mStore.Fichier;
+    LevelStore &state = mDocument->editingState();
+    const QString previousName = state.Fichier;
     showChooser(QStringLiteral("Charger"));
-    if (mStore.Fichier.isEmpty())
+    if (state.Fichier.isEmpty())
         return;
     // Not this file's name when it was not read: a later Save must not write over it without
     // asking.
-    if (!readMapFile(mStore.Fichier))
-        mStore.Fichier = previousName;
+    if (!readMapFile(state.Fichier))
+        state.Fichier = previousName;
 }
 
 bool MainWindow::readMapFile(const QString &name)
@@ -119,28 +114,21 @@ bool MainWindow::readMapFile(const QString &name)
         return false;
     }
 
-    bool cleared = false;
-    MapFile::LoadSteps steps;
-    steps.clear = [this, &cleared] {
-        clearDocument();
-        cleared = true;
-    };
-    steps.level = [this] {
-        MarkerNouvNiv();
-    };
-    steps.scenario = [this](int level) {
-        addScenarioNode(level + 1);
-    };
-
-    mTreeWaits = true;
-    const MapFile::LoadResult result = MapFile::LoadMap(mStore, path, steps);
-    mTreeWaits = false;
-    // The tree lists the document as read, levels 1 to the count with the scenario nodes their
-    // flags give, whatever order the file had them in.
-    if (cleared) {
-        listDocument();
-        showBlankPage();
-    }
+    // The store is read in place; the tree and the pages follow once, when it is read, and
+    // list the levels 1 to the count with the scenario nodes their flags give, whatever order
+    // the file had them in.
+    MapFile::LoadResult result;
+    mDocument->replace([&](LevelStore &store) {
+        bool cleared = false;
+        MapFile::LoadSteps steps;
+        steps.clear = [&store, &cleared] {
+            store.setLevelCount(0);
+            store.blankAll();
+            cleared = true;
+        };
+        result = MapFile::LoadMap(store, path, steps);
+        return cleared;
+    });
 
     if (!result.accepted()) {
         if (result.status == MapFile::LoadResult::NotAMap)
@@ -161,27 +149,30 @@ bool MainWindow::readMapFile(const QString &name)
 
 MainWindow::SaveOutcome MainWindow::saveMap(bool askName)
 {
-    if (mStore.Fichier.isEmpty() || askName) {
+    LevelStore &state = mDocument->editingState();
+    if (state.Fichier.isEmpty() || askName) {
         showChooser(QStringLiteral("Enregistrer"));
-        if (!mStore.Fichier.isEmpty() && FileOps::canOpenForReading(mapPath(mStore.Fichier))) {
+        if (!state.Fichier.isEmpty() && FileOps::canOpenForReading(mapPath(state.Fichier))) {
             const auto answer
                     = mPrompter.ask({QStringLiteral("Attention ce fichier existe déjà remplacer ?"),
                                      Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 1});
             if (answer != Prompter::Answer::Yes)
-                mStore.Fichier.clear();
+                state.Fichier.clear();
         }
     }
-    if (mStore.Fichier.isEmpty()) {
+    if (state.Fichier.isEmpty()) {
         mPrompter.inform(notSavedText());
         return SaveOutcome::NotWritten;
     }
     storeScenarioPage();
     QString error;
-    const QString path = mapPath(mStore.Fichier);
+    const QString path = mapPath(state.Fichier);
     if (!Enregistre(path, &error)) {
         mPrompter.warn(notSavedText() + QStringLiteral("\n%1 : %2").arg(path, error));
         return SaveOutcome::Failed;
     }
+    // Undoing back to this point gives the file as written.
+    mDocument->undoStack()->setClean();
     return SaveOutcome::Written;
 }
 

@@ -13,9 +13,9 @@ void MainWindow::cDecor_Click(int index)
     // No entry selected (a decor that only a file can bring): the level keeps its value.
     if (index < 0)
         return;
-    const int level = mStore.CurLevel;
-    mStore.setLevelDecor(level, index);
-    if (RuleCheck::misplacedFire(RuleCheck::count(mStore, level), index))
+    const int level = store().CurLevel;
+    mDocument->setDecor(level, index);
+    if (RuleCheck::misplacedFire(RuleCheck::count(store(), level), index))
         mPrompter.inform(RuleCheck::misplacedFireMessage());
 }
 
@@ -25,10 +25,7 @@ void MainWindow::cSenar_Click()
         levelPage->senarTag.clear();
         return;
     }
-    const int number = mStore.CurLevel + 1;
-    if (cSenar->isChecked()) {
-        addScenarioNode(number);
-    } else {
+    if (!cSenar->isChecked()) {
         const auto answer = mPrompter.ask(
                 {QStringLiteral("Etes vous sur de vouloir supprimmer le scenario ?"),
                  Prompter::Buttons::OkCancel, Prompter::Icon::Exclamation, 1});
@@ -36,9 +33,9 @@ void MainWindow::cSenar_Click()
             levelPage->setSenarQuietly(true);
             return;
         }
-        removeScenarioNode(number);
     }
-    mStore.setLevelScenar(mStore.CurLevel, cSenar->isChecked() ? 1 : 0);
+    // The tree gives the level its scenario node, or takes it away, as the flag changes.
+    mDocument->setScenarioFlag(store().CurLevel, cSenar->isChecked());
 }
 
 } // namespace Vortalis

@@ -2,13 +2,12 @@
 #include "mainwindow.h"
 
 #include "ajoutdialog.h"
-#include "document/levelshift.h"
 #include "document/numerictext.h"
-#include "leveltreemodel.h"
 #include "scenariopage.h"
 
 #include <QAction>
-#include <QLabel>
+
+#include <algorithm>
 
 namespace Vortalis {
 
@@ -23,7 +22,7 @@ void MainWindow::mnuNiv_Click(int index)
 void MainWindow::insertLevel()
 {
     // The store holds 1000 levels at most: one more would push the last one out of it.
-    if (mStore.levelCount() >= kLevelCapacity) {
+    if (store().levelCount() >= kLevelCapacity) {
         mPrompter.warn(QStringLiteral("La carte compte déjà %1 niveaux, le plus grand nombre "
                                       "possible : aucun niveau n'a été ajouté.")
                                .arg(kLevelCapacity));
@@ -45,30 +44,21 @@ void MainWindow::insertLevel()
         return;
     }
 
-    const int index = int(NumericText::value(answer.toLatin1()));
-    const bool currentMoves = index <= mStore.CurLevel;
+    const int count = store().levelCount();
+    // A number beyond the count puts the blank level after the last one; the level that lay
+    // at that index beyond the count is blank already.
+    const int index = std::min(int(NumericText::value(answer.toLatin1())), count);
     // The text on show belongs to the level that is about to move up: it goes with it rather
     // than being lost with the page.
-    if (currentMoves && shownPage() == 3)
+    if (index <= store().CurLevel && shownPage() == 3)
         SaveTxt();
-
-    LevelShift::insertBlankLevel(mStore, index);
-    // The tree follows once the scenario nodes are known: one layout, not one per step.
-    mTreeWaits = true;
-    MarkerNouvNiv();
-    mTreeWaits = false;
-    if (mNbLevelLabel)
-        mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
-    rebuildScenarioNodes();
-
-    if (currentMoves)
-        leaveMovedLevel();
+    mDocument->insertLevel(index);
 }
 
 void MainWindow::deleteLevel()
 {
-    const int count = mStore.levelCount();
-    const int current = mStore.CurLevel;
+    const int count = store().levelCount();
+    const int current = store().CurLevel;
     // Only a level of the document can go: there is none when it is empty, and an index that an
     // earlier deletion, a New or an Open left beyond the count stands for none.
     if (current < 0 || current >= count) {
@@ -86,16 +76,9 @@ void MainWindow::deleteLevel()
     if (answer != Prompter::Answer::Ok)
         return;
 
-    // One number fewer is listed: the last level's nodes go, whichever level is deleted.
-    removeLevelNodes(count);
-    LevelShift::removeLevel(mStore, current);
-    mStore.setLevelCount(count - 1);
-    if (mNbLevelLabel)
-        mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
-    rebuildScenarioNodes();
-
-    // The page on show belonged to the deleted level.
-    leaveMovedLevel();
+    // One number fewer is listed, the last level's nodes go whichever level is deleted, and
+    // the page on show, which belonged to the deleted level, gives way.
+    mDocument->removeLevel(current);
 }
 
 void MainWindow::leaveMovedLevel()

@@ -6,12 +6,14 @@
 #include "editing/rulecheck.h"
 #include "editing/tilesheetgenerator.h"
 
+#include <QScopedValueRollback>
+
 namespace Vortalis {
 
 QWidget *MainWindow::createMapPage()
 {
     mapPage = new MapPage(centralWidget());
-    constexpr int page = MapStroke::kMapPage;
+    constexpr int page = kMapPageIndex;
     connect(mapPage, &MapPage::mousePressed, this,
             [this](int button, Qt::KeyboardModifiers shift, QPointF position) {
                 Pict_MouseDown(page, button, shift, position);
@@ -34,34 +36,48 @@ const QImage &MainWindow::drawingSheet() const
 
 void MainWindow::ReDrawMap()
 {
-    const int level = mStore.CurLevel;
+    const int level = store().CurLevel;
     if (!LevelStore::isLevelIndex(level) || !mapPage)
         return;
-    RuleCheck::repairOuterWall(mStore, level);
-    mapPage->drawLevel(drawingSheet(), mStore, level);
-    const QString report = RuleCheck::report(RuleCheck::problems(mStore, level));
+    {
+        const QScopedValueRollback<bool> drawing(mMapPageDraws, true);
+        mDocument->repairOuterWall(level);
+    }
+    mapPage->drawLevel(drawingSheet(), store(), level);
+    const QString report = RuleCheck::report(RuleCheck::problems(store(), level));
     if (!report.isEmpty())
         mPrompter.ask({report, Prompter::Buttons::Ok, Prompter::Icon::None, 0});
 }
 
 void MainWindow::Pict_MouseDown(int index, int button, Qt::KeyboardModifiers, QPointF position)
 {
-    if (const auto box = mStroke.mouseDown(mStore, index, button, position))
+    if (index != kMapPageIndex)
+        return;
+    mMapPageDraws = true;
+    const auto box = mStroke.press(*mDocument, button, MapStroke::cellIndex(position.x()),
+                                   MapStroke::cellIndex(position.y()));
+    if (box)
         mapPage->drawBox(box->rect, box->colour);
 }
 
 void MainWindow::Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers, QPointF position)
 {
-    if (const auto box = mStroke.mouseMove(mStore, index, buttons, position))
+    if (index != kMapPageIndex)
+        return;
+    const auto box = mStroke.move(*mDocument, buttons, MapStroke::cellIndex(position.x()),
+                                  MapStroke::cellIndex(position.y()));
+    if (box)
         mapPage->drawBox(box->rect, box->colour);
 }
 
 void MainWindow::Pict_MouseUp(int index, int, Qt::KeyboardModifiers, QPointF)
 {
-    if (!MapStroke::mouseUp(index))
+    if (index != kMapPageIndex)
         return;
+    // The redraw's wall repair belongs to the stroke's step, which closes after it.
     ReDrawMap();
-    MapStroke::endStroke(mStore);
+    MapStroke::end(*mDocument);
+    mMapPageDraws = false;
 }
 
 } // namespace Vortalis

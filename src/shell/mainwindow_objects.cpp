@@ -19,7 +19,7 @@ void MainWindow::chooseObject(Catalogue::MenuGroup group, QAction *item, int ind
     }
     // The submenu heads have no code: the brush stays.
     if (const auto code = Catalogue::codeOfMenuItem(group, index))
-        mStore.Brush = *code;
+        mDocument->editingState().Brush = *code;
 }
 
 void MainWindow::mnuObj_Click(int index)
@@ -46,7 +46,7 @@ void MainWindow::mnuPinceau_Click(int index)
     if (index < 0 || index > 2)
         return;
     mnuPinceau[index]->setChecked(true);
-    mStore.BrushDensity = densities[index];
+    mDocument->editingState().BrushDensity = densities[index];
 }
 
 } // namespace Vortalis

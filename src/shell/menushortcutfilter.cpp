@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace Vortalis {
@@ -44,6 +47,23 @@ const QList<QKeySequence> &MenuShortcutFilter::editingKeys()
     return keys;
 }
 
+bool MenuShortcutFilter::keepsOwnHistory(QWidget *widget, const QKeyEvent *key)
+{
+    const QTextDocument *document = nullptr;
+    if (const auto *edit = qobject_cast<QTextEdit *>(widget))
+        document = edit->isReadOnly() ? nullptr : edit->document();
+    else if (const auto *plain = qobject_cast<QPlainTextEdit *>(widget))
+        document = plain->isReadOnly() ? nullptr : plain->document();
+    if (!document)
+        return false;
+    if (key->matches(QKeySequence::Undo))
+        return document->isUndoAvailable();
+    if (key->matches(QKeySequence::Redo)
+        || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+        return document->isRedoAvailable();
+    return false;
+}
+
 bool MenuShortcutFilter::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::ShortcutOverride)
@@ -62,6 +82,10 @@ bool MenuShortcutFilter::eventFilter(QObject *watched, QEvent *event)
                 return false;
         }
     }
+    // A text box takes back its own typing first, as any text box does; the window's undo and
+    // redo run only once it has nothing left to take back.
+    if (keepsOwnHistory(widget, key))
+        return false;
     // Left unaccepted and kept from the widget, the override is refused: the shortcut runs.
     event->ignore();
     return true;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QKeyEvent;
 class QWidget;
 
 namespace Vortalis {
@@ -34,6 +35,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static bool keepsOwnHistory(QWidget *widget, const QKeyEvent *key);
+
     QWidget *mWindow;
     QList<QKeySequence> mSequences;
     QList<QPointer<QWidget>> mEditors;

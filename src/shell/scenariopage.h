@@ -45,7 +45,6 @@ public:
     void setOrigin(int level, quint64 generation);
     void forgetOrigin() { mOriginLevel = -1; }
     bool isFrom(int level, quint64 generation) const;
-    int originLevel() const { return mOriginLevel; }
 
     // A click on swatch k: recolours the selection, or sets the typing colour without one.
     void onSwatchClicked(int index);

@@ -1,7 +1,9 @@
 #include "document/levelstore.h"
+#include "editing/document.h"
 #include "editing/fixedseedrandom.h"
 #include "editing/mapstroke.h"
 
+#include <QUndoStack>
 #include <QtTest>
 
 #include <deque>
@@ -33,12 +35,12 @@ public:
 constexpr int kLeft = 1;
 constexpr int kRight = 2;
 constexpr int kMiddle = 4;
-constexpr int kPage = MapStroke::kMapPage;
 
 // A level of floor inside, so that any painted cell shows.
 struct Fixture
 {
     Fixture()
+        : store(document.editingState())
     {
         store.blankAll();
         for (int row = 0; row < kRowCount; ++row)
@@ -56,7 +58,20 @@ struct Fixture
                 n += store.cell(level, row, column) == 'e' ? 1 : 0;
         return n;
     }
-    LevelStore store;
+    // Events at a position of the drawing area, as the window passes them on.
+    std::optional<MapStroke::Box> move(MapStroke &stroke, int buttons, QPointF position)
+    {
+        return stroke.move(document, buttons, MapStroke::cellIndex(position.x()),
+                           MapStroke::cellIndex(position.y()));
+    }
+    std::optional<MapStroke::Box> press(MapStroke &stroke, int button, QPointF position)
+    {
+        return stroke.press(document, button, MapStroke::cellIndex(position.x()),
+                            MapStroke::cellIndex(position.y()));
+    }
+    Document document;
+    // Set-up writes straight into the store: they are no steps of the history.
+    LevelStore &store;
 };
 
 } // namespace
@@ -68,14 +83,15 @@ private slots:
     void chanceAtEachDensity_data();
     void chanceAtEachDensity();
     void boxColourAndPlace();
-    void onlyTheLeftButtonAloneOnTheMapPage_data();
-    void onlyTheLeftButtonAloneOnTheMapPage();
+    void onlyTheLeftButtonAlone_data();
+    void onlyTheLeftButtonAlone();
     void movesInsideOneCellPaintOnce();
     void failedChanceKeepsTheLastCell();
     void outsideTheGrid_data();
     void outsideTheGrid();
     void pressWithoutMotion();
     void releaseEndsTheStroke();
+    void aStrokeIsOneStep();
     void writesIntoTheCurrentLevel();
     void dragAtEachDensity_data();
     void dragAtEachDensity();
@@ -106,7 +122,7 @@ void TestMapStroke::chanceAtEachDensity()
     ScriptedRandom random{chance};
     MapStroke stroke(random);
 
-    const auto box = stroke.mouseMove(f.store, kPage, kLeft, QPointF(65, 85));
+    const auto box = f.move(stroke, kLeft, QPointF(65, 85));
     QCOMPARE(box.has_value(), paints);
     // The chance is drawn first; a paint draws three more for the colour.
     QCOMPARE(random.draws, paints ? 4 : 1);
@@ -120,7 +136,7 @@ void TestMapStroke::boxColourAndPlace()
     Fixture f;
     ScriptedRandom random{0.0, 0.0, 0.5, 0.9999};
     MapStroke stroke(random);
-    const auto box = stroke.mouseMove(f.store, kPage, kLeft, QPointF(639.5, 479.99));
+    const auto box = f.move(stroke, kLeft, QPointF(639.5, 479.99));
     QVERIFY(box);
     QCOMPARE(box->rect, QRect(620, 460, 20, 20));
     QCOMPARE(box->colour, qRgb(0, 128, 255));
@@ -129,28 +145,23 @@ void TestMapStroke::boxColourAndPlace()
     QVERIFY(box->written);
 }
 
-void TestMapStroke::onlyTheLeftButtonAloneOnTheMapPage_data()
+void TestMapStroke::onlyTheLeftButtonAlone_data()
 {
-    QTest::addColumn<int>("page");
     QTest::addColumn<int>("buttons");
-    QTest::newRow("right") << kPage << kRight;
-    QTest::newRow("middle") << kPage << kMiddle;
-    QTest::newRow("left and right") << kPage << (kLeft | kRight);
-    QTest::newRow("no button") << kPage << 0;
-    QTest::newRow("left on the blank page") << 0 << kLeft;
-    QTest::newRow("left on the level page") << 1 << kLeft;
-    QTest::newRow("left on the scenario page") << 3 << kLeft;
+    QTest::newRow("right") << kRight;
+    QTest::newRow("middle") << kMiddle;
+    QTest::newRow("left and right") << (kLeft | kRight);
+    QTest::newRow("no button") << 0;
 }
 
-void TestMapStroke::onlyTheLeftButtonAloneOnTheMapPage()
+void TestMapStroke::onlyTheLeftButtonAlone()
 {
-    QFETCH(int, page);
     QFETCH(int, buttons);
     Fixture f;
     ScriptedRandom random;
     MapStroke stroke(random);
-    QVERIFY(!stroke.mouseMove(f.store, page, buttons, QPointF(100, 100)));
-    QVERIFY(!stroke.mouseDown(f.store, page, buttons, QPointF(100, 100)));
+    QVERIFY(!f.move(stroke, buttons, QPointF(100, 100)));
+    QVERIFY(!f.press(stroke, buttons, QPointF(100, 100)));
     QCOMPARE(random.draws, 0);
     QCOMPARE(f.paintedCells(), 0);
     QCOMPARE(f.store.LastCellX, qint16(-1));
@@ -161,13 +172,13 @@ void TestMapStroke::movesInsideOneCellPaintOnce()
     Fixture f;
     ScriptedRandom random;
     MapStroke stroke(random);
-    QVERIFY(stroke.mouseMove(f.store, kPage, kLeft, QPointF(20, 40)));
-    QVERIFY(!stroke.mouseMove(f.store, kPage, kLeft, QPointF(30.5, 50.5)));
-    QVERIFY(!stroke.mouseMove(f.store, kPage, kLeft, QPointF(39.99, 59.99)));
+    QVERIFY(f.move(stroke, kLeft, QPointF(20, 40)));
+    QVERIFY(!f.move(stroke, kLeft, QPointF(30.5, 50.5)));
+    QVERIFY(!f.move(stroke, kLeft, QPointF(39.99, 59.99)));
     QCOMPARE(random.draws, 4 + 1 + 1);
     // Slowly along the row: each cell entered is painted once.
     for (qreal x = 40; x < 200; x += 5)
-        stroke.mouseMove(f.store, kPage, kLeft, QPointF(x, 45));
+        f.move(stroke, kLeft, QPointF(x, 45));
     QCOMPARE(f.paintedCells(), 9);
     QCOMPARE(f.store.LastCellX, qint16(9));
 }
@@ -178,10 +189,10 @@ void TestMapStroke::failedChanceKeepsTheLastCell()
     f.store.BrushDensity = 1;
     ScriptedRandom random{0.0, 0.1, 0.2, 0.3, 0.5, 0.0};
     MapStroke stroke(random);
-    QVERIFY(stroke.mouseMove(f.store, kPage, kLeft, QPointF(45, 45))); // cell (2, 2)
-    QVERIFY(!stroke.mouseMove(f.store, kPage, kLeft, QPointF(65, 45))); // chance fails
+    QVERIFY(f.move(stroke, kLeft, QPointF(45, 45))); // cell (2, 2)
+    QVERIFY(!f.move(stroke, kLeft, QPointF(65, 45))); // chance fails
     QCOMPARE(f.store.LastCellX, qint16(2));
-    QVERIFY(stroke.mouseMove(f.store, kPage, kLeft, QPointF(66, 46))); // same cell, paints now
+    QVERIFY(f.move(stroke, kLeft, QPointF(66, 46))); // same cell, paints now
     QCOMPARE(f.store.cell(0, 2, 3), 'e');
 }
 
@@ -206,7 +217,7 @@ void TestMapStroke::outsideTheGrid()
     const LevelStore before = f.store;
     ScriptedRandom random;
     MapStroke stroke(random);
-    const auto box = stroke.mouseMove(f.store, kPage, kLeft, position);
+    const auto box = f.move(stroke, kLeft, position);
     QVERIFY(box);
     QVERIFY(!box->written);
     QCOMPARE(box->rect, QRect(20 * column, 20 * row, 20, 20));
@@ -222,10 +233,10 @@ void TestMapStroke::pressWithoutMotion()
     Fixture f;
     ScriptedRandom random;
     MapStroke stroke(random);
-    const auto box = stroke.mouseDown(f.store, kPage, kLeft, QPointF(105, 105));
+    const auto box = f.press(stroke, kLeft, QPointF(105, 105));
     QVERIFY(box);
     QCOMPARE(f.store.cell(0, 5, 5), 'e');
-    QVERIFY(!stroke.mouseDown(f.store, kPage, kRight, QPointF(125, 105)));
+    QVERIFY(!f.press(stroke, kRight, QPointF(125, 105)));
     QCOMPARE(f.store.cell(0, 5, 6), ' ');
 }
 
@@ -234,17 +245,46 @@ void TestMapStroke::releaseEndsTheStroke()
     Fixture f;
     ScriptedRandom random;
     MapStroke stroke(random);
-    QVERIFY(stroke.mouseDown(f.store, kPage, kLeft, QPointF(105, 105)));
-    QVERIFY(!stroke.mouseDown(f.store, kPage, kLeft, QPointF(106, 106)));
-    QVERIFY(MapStroke::mouseUp(kPage));
-    QVERIFY(!MapStroke::mouseUp(1));
-    MapStroke::endStroke(f.store);
+    QVERIFY(f.press(stroke, kLeft, QPointF(105, 105)));
+    QVERIFY(!f.press(stroke, kLeft, QPointF(106, 106)));
+    MapStroke::end(f.document);
     QCOMPARE(f.store.LastCellX, qint16(-1));
     QCOMPARE(f.store.LastCellY, qint16(-1));
     // A new press in the cell painted last paints it again.
     f.store.Brush = 'g';
-    QVERIFY(stroke.mouseDown(f.store, kPage, kLeft, QPointF(106, 106)));
+    QVERIFY(f.press(stroke, kLeft, QPointF(106, 106)));
     QCOMPARE(f.store.cell(0, 5, 5), 'g');
+}
+
+void TestMapStroke::aStrokeIsOneStep()
+{
+    Fixture f;
+    const LevelStore before = f.store;
+    ScriptedRandom random;
+    MapStroke stroke(random);
+    QUndoStack &history = *f.document.undoStack();
+    // Back and forth over cells, one of them on the outer wall, which the release's redraw
+    // repairs within the same step.
+    QVERIFY(f.press(stroke, kLeft, QPointF(45, 45)));
+    QVERIFY(f.move(stroke, kLeft, QPointF(65, 45)));
+    QVERIFY(f.move(stroke, kLeft, QPointF(45, 45)));
+    QVERIFY(f.move(stroke, kLeft, QPointF(5, 45)));
+    f.document.repairOuterWall(0);
+    MapStroke::end(f.document);
+    QCOMPARE(history.count(), 1);
+    QCOMPARE(history.undoText(), QStringLiteral("peinture"));
+    QCOMPARE(f.paintedCells(), 2);
+    QCOMPARE(f.store.cell(0, 2, 0), 'm');
+
+    QVERIFY(f.document.undo());
+    for (int r = 0; r < kRowCount; ++r)
+        QCOMPARE(f.store.mapRow(0, r), before.mapRow(0, r));
+
+    // The next stroke is a step of its own.
+    QVERIFY(f.document.redo());
+    QVERIFY(f.press(stroke, kLeft, QPointF(105, 105)));
+    MapStroke::end(f.document);
+    QCOMPARE(history.count(), 2);
 }
 
 void TestMapStroke::writesIntoTheCurrentLevel()
@@ -256,7 +296,7 @@ void TestMapStroke::writesIntoTheCurrentLevel()
     MapStroke stroke(random);
     f.store.setCell(5, 3, 3, 'm');
     f.store.setCell(0, 3, 3, 'm');
-    QVERIFY(stroke.mouseMove(f.store, kPage, kLeft, QPointF(70, 70)));
+    QVERIFY(f.move(stroke, kLeft, QPointF(70, 70)));
     QCOMPARE(f.store.cell(5, 3, 3), ' ');
     QCOMPARE(f.store.cell(0, 3, 3), 'm');
 }
@@ -281,7 +321,7 @@ void TestMapStroke::dragAtEachDensity()
     for (int row = 1; row < kRowCount - 1; ++row) {
         for (int c = 1; c < kColumnCount - 1; ++c) {
             const int column = (row % 2) ? c : kColumnCount - 1 - c;
-            stroke.mouseMove(f.store, kPage, kLeft, QPointF(20 * column + 10, 20 * row + 10));
+            f.move(stroke, kLeft, QPointF(20 * column + 10, 20 * row + 10));
             ++events;
         }
     }

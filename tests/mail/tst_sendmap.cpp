@@ -71,16 +71,16 @@ void TestSendMap::sendsTheDocumentInMemory()
                                      + "\nfrom=lou@example.org\n");
 
     // A saved map, then changes that were never saved.
-    LevelStore &store = f.window->store();
-    store.Fichier = QStringLiteral("carte");
+    Document &document = f.window->document();
+    document.editingState().Fichier = QStringLiteral("carte");
     QVERIFY(f.window->Enregistre(QStringLiteral("carte.map"), &error));
     const QByteArray onDisk = WindowFixture::readFile(QStringLiteral("carte.map"));
     f.window->MarkerNouvNiv();
-    store.setCell(1, 5, 7, 'e');
-    store.setLevelDecor(1, 6);
-    store.setLevelScenar(1, 1);
-    store.setScenarLine(1, 0, QByteArray("\"\xe9t\xe9 br\xfblant"));
-    const QByteArray inMemory = MapFile::serialize(store);
+    document.writeCells(1, {{5, 7, 'e'}}, QString());
+    document.setDecor(1, 6);
+    document.setScenarioFlag(1, true);
+    document.setScenarioLines(1, {QByteArray("\"\xe9t\xe9 br\xfblant")});
+    const QByteArray inMemory = MapFile::serialize(f.window->store());
     QVERIFY(inMemory != onDisk);
 
     f.prompter.onDialog(sendScript(
@@ -135,7 +135,7 @@ void TestSendMap::cancelAndCloseBoxDeleteTheTemporaryFile()
     QFETCH(bool, closeBox);
     WindowFixture f;
     WindowFixture::writeFile(kTemp, "an older file of that name");
-    f.window->store().setCell(0, 3, 3, 'e');
+    f.window->document().writeCells(0, {{qint8(3), qint8(3), 'e'}}, QString());
 
     QByteArray whileOpen;
     f.prompter.onDialog([&](QDialog &d) {

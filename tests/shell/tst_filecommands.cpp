@@ -6,6 +6,7 @@
 #include "document/systemerror.h"
 #include "shell/fichiers.h"
 #include "shell/frenchtranslation.h"
+#include "shell/leveltreemodel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -268,9 +269,8 @@ private slots:
         WindowFixture::writeMap(QStringLiteral("three"), 3, {1});
         for (int i = 0; i < 6; ++i)
             w.MarkerNouvNiv();
-        w.store().setLevelScenar(5, 1);
-        w.store().setCell(6, 4, 4, 'e');
-        w.addScenarioNode(6);
+        w.document().setScenarioFlag(5, true);
+        w.document().writeCells(6, {{qint8(4), qint8(4), 'e'}}, QString());
 
         QString caption;
         f.prompter.answer(Answer::Ok);
@@ -282,7 +282,7 @@ private slots:
         w.mnuFile_Click(1);
         QCOMPARE(caption, QStringLiteral("Charger"));
         for (int n = 1; n <= 3; ++n)
-            QVERIFY(w.Tree->isExpanded(w.node(MainWindow::levelKey(n))));
+            QVERIFY(w.Tree->isExpanded(w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, n))));
         QCOMPARE(f.treeKeys(),
                  QStringList({"Niv 1 [Map 1]", "Niv 2 [Map 2,Scenar 2]", "Niv 3 [Map 3]"}));
         // Nothing of the previous document stays on show or chosen.
@@ -310,8 +310,9 @@ private slots:
             f.prompter.onDialog(chooseFile(QStringLiteral("three")));
             w.mnuFile_Click(1);
             for (int n = 1; n <= 3; ++n)
-                QVERIFY2(w.Tree->isExpanded(w.node(MainWindow::levelKey(n))),
-                         qPrintable(QString::number(n)));
+                QVERIFY2(
+                        w.Tree->isExpanded(w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, n))),
+                        qPrintable(QString::number(n)));
             w.Tree->setExpanded(w.node(QStringLiteral("Niv 2")), false);
         }
         QCOMPARE(f.prompter.unexpected, 0);
@@ -357,7 +358,7 @@ private slots:
         QCOMPARE(f.prompter.dialogsShown, 0);
 
         // Annuler empties the name, the document stays.
-        w.store().Fichier = QStringLiteral("two");
+        w.document().editingState().Fichier = QStringLiteral("two");
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(cancelChooser());
         w.mnuFile_Click(1);
@@ -371,7 +372,7 @@ private slots:
         QCOMPARE(w.store().levelCount(), 3);
 
         // With one, the current file is read again.
-        w.store().Fichier = QStringLiteral("two");
+        w.document().editingState().Fichier = QStringLiteral("two");
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(closeBox());
         w.mnuFile_Click(1);
@@ -407,9 +408,8 @@ private slots:
         else if (kind == "fifo")
             QVERIFY(mkfifo("ghost.map", 0600) == 0);
         w.MarkerNouvNiv();
-        w.store().setLevelScenar(1, 1);
-        w.addScenarioNode(2);
-        w.store().Fichier = QStringLiteral("good");
+        w.document().setScenarioFlag(1, true);
+        w.document().editingState().Fichier = QStringLiteral("good");
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(chooseFile(QStringLiteral("ghost")));
         w.mnuFile_Click(1);
@@ -512,8 +512,8 @@ private slots:
         QFETCH(QString, nameAfter);
         WindowFixture f;
         MainWindow &w = *f.window;
-        w.store().setCell(0, 3, 3, 'v');
-        w.store().Fichier = current;
+        w.document().writeCells(0, {{qint8(3), qint8(3), 'v'}}, QString());
+        w.document().editingState().Fichier = current;
         const QString target = typed.startsWith(QLatin1Char('<')) ? current : typed;
         if (exists)
             WindowFixture::writeFile(target + QStringLiteral(".map"), "old");
@@ -563,7 +563,7 @@ private slots:
         MainWindow &w = *f.window;
         // A folder where the file should go: the save cannot replace it.
         QDir().mkdir(QStringLiteral("blocked.map"));
-        w.store().Fichier = QStringLiteral("blocked");
+        w.document().editingState().Fichier = QStringLiteral("blocked");
         QCOMPARE(w.saveMap(false), MainWindow::SaveOutcome::Failed);
         QCOMPARE(f.prompter.messages.size(), 1);
         const QStringList lines = f.prompter.messages[0].text.split(QLatin1Char('\n'));
@@ -632,7 +632,7 @@ private slots:
     {
         WindowFixture f;
         MainWindow &w = *f.window;
-        w.store().Fichier = QStringLiteral("kept");
+        w.document().editingState().Fichier = QStringLiteral("kept");
         f.prompter.answer(Answer::Yes);
         f.prompter.answer(Answer::No);
         QVERIFY(w.requestExit());
@@ -691,7 +691,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         QDir().mkdir(QStringLiteral("blocked.map"));
-        w.store().Fichier = QStringLiteral("blocked");
+        w.document().editingState().Fichier = QStringLiteral("blocked");
         w.show();
         f.prompter.answer(Answer::Yes);
         QVERIFY(!w.close());
@@ -830,7 +830,7 @@ int leaveAsChild()
     w.endProgram = [&ended] {
         ++ended;
     };
-    w.store().Fichier = QStringLiteral("kept");
+    w.document().editingState().Fichier = QStringLiteral("kept");
     QStringList out;
     prompter.answer(Answer::Yes);
     bool left = w.requestExit();

@@ -5,6 +5,7 @@
 #include "document/levelstore.h"
 #include "scriptedprompter.h"
 #include "shell/ajoutdialog.h"
+#include "shell/leveltreemodel.h"
 #include "shell/mainwindow.h"
 #include "shell/scenariopage.h"
 
@@ -24,6 +25,7 @@
 using namespace Vortalis;
 using Vortalis::Testing::isBlank;
 using Vortalis::Testing::ScriptedPrompter;
+using Vortalis::Testing::WindowFixture;
 
 namespace {
 
@@ -84,8 +86,9 @@ QStringList levelKeys(const MainWindow &window)
 void verifyCheckBoxesMatchTree(MainWindow &window)
 {
     for (int number = 1; number <= window.store().levelCount(); ++number) {
-        window.onNodeClicked(window.node(MainWindow::levelKey(number)));
-        const bool hasNode = window.node(MainWindow::scenarioKey(number)).isValid();
+        window.onNodeClicked(window.node(LevelTreeModel::keyOf(LevelTreeModel::Level, number)));
+        const bool hasNode
+                = window.node(LevelTreeModel::keyOf(LevelTreeModel::Scenario, number)).isValid();
         QVERIFY2(window.cSenar->isChecked() == hasNode, qPrintable(QString::number(number)));
         QCOMPARE(window.store().levelScenar(number - 1) == 1, hasNode);
     }
@@ -220,7 +223,7 @@ private slots:
         QFETCH(QList<int>, marks);
         QFETCH(QList<int>, scenarios);
         makeDocument(count, withScenario);
-        mWindow->onNodeClicked(mWindow->node(MainWindow::levelKey(number)));
+        mWindow->onNodeClicked(mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Level, number)));
 
         mPrompter->answer(Prompter::Answer::Ok);
         mWindow->mnuNiv[1]->trigger();
@@ -236,8 +239,8 @@ private slots:
         QCOMPARE(::marks(*mWindow), marks);
         QCOMPARE(scenarioNodes(*mWindow), scenarios);
         QCOMPARE(mWindow->Tree->model()->rowCount(), count - 1);
-        QVERIFY(!mWindow->node(MainWindow::levelKey(count)).isValid());
-        QVERIFY(!mWindow->node(MainWindow::mapKey(count)).isValid());
+        QVERIFY(!mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Level, count)).isValid());
+        QVERIFY(!mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Map, count)).isValid());
         QVERIFY(isBlank(mWindow->store(), count - 1));
         // The level page of the deleted level is not left on show for another one.
         QCOMPARE(mWindow->shownPage(), 0);
@@ -412,20 +415,22 @@ private slots:
         QFETCH(QList<int>, scenarios);
         makeDocument(4, {3, 4});
         for (int number = 1; number <= 4; ++number)
-            mWindow->Tree->setExpanded(mWindow->node(MainWindow::levelKey(number)), false);
+            mWindow->Tree->setExpanded(
+                    mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Level, number)), false);
 
         if (insert) {
             scriptAjout(*mPrompter, 1);
             mWindow->mnuNiv[0]->trigger();
         } else {
-            mWindow->onNodeClicked(mWindow->node(MainWindow::levelKey(1)));
+            mWindow->onNodeClicked(mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Level, 1)));
             mPrompter->answer(Prompter::Answer::Ok);
             mWindow->mnuNiv[1]->trigger();
         }
 
         QCOMPARE(scenarioNodes(*mWindow), scenarios);
         for (int number : scenarios) {
-            QVERIFY2(mWindow->Tree->isExpanded(mWindow->node(MainWindow::levelKey(number))),
+            QVERIFY2(mWindow->Tree->isExpanded(
+                             mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Level, number))),
                      qPrintable(QString::number(number)));
         }
     }
@@ -434,13 +439,13 @@ private:
     // "count" marked levels; the levels in "withScenario" (numbers) have the flag.
     void makeDocument(int count, const QList<int> &withScenario = {})
     {
-        LevelStore &store = mWindow->store();
-        for (int level = 0; level < count; ++level)
-            mark(store, level, level + 1);
-        for (int number : withScenario)
-            store.setLevelScenar(number - 1, 1);
-        store.setLevelCount(count);
-        mWindow->rebuildTree();
+        WindowFixture::setUpDocument(*mWindow, [&](LevelStore &store) {
+            for (int level = 0; level < count; ++level)
+                mark(store, level, level + 1);
+            for (int number : withScenario)
+                store.setLevelScenar(number - 1, 1);
+            store.setLevelCount(count);
+        });
     }
 
     Testing::SharedFolderWindow mShared;

@@ -94,8 +94,7 @@ private slots:
     {
         WindowFixture f;
         MainWindow &w = *f.window;
-        w.store().setLevelScenar(0, 1);
-        w.addScenarioNode(1);
+        w.document().setScenarioFlag(0, true);
         QCOMPARE(w.Tree->iconSize(), QSize(13, 13));
         auto picture = [&w](const QString &key) {
             return w.node(key)
@@ -147,7 +146,8 @@ private slots:
         QStringList titles;
         for (QAction *a : w.menuBar()->actions())
             titles << a->text();
-        QCOMPARE(titles, QStringList({"&Fichier", "&Niveaux", "&Objet", "&Pinceau"}));
+        QCOMPARE(titles, QStringList({"&Fichier", "&Edition", "&Niveaux", "&Objet", "&Pinceau"}));
+        QCOMPARE(captionsOf(w.mnuEdition), QStringList({"&Annuler\tCtrl+Z", "&Rétablir\tCtrl+Y"}));
         QCOMPARE(captionsOf(w.mnu[0]),
                  QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
                               "Enregistrer &sous", "-", "Envoyer au &Korvane", "-",
@@ -220,20 +220,20 @@ private slots:
         MainWindow &w = *f.window;
         for (int i = 2; i <= 12; ++i)
             w.MarkerNouvNiv();
-        w.addScenarioNode(12);
+        w.document().setScenarioFlag(11, true);
         QCOMPARE(w.store().NbLevel(), QByteArray("12"));
         QCOMPARE(w.node(QStringLiteral("Niv 12")).data().toString(), QStringLiteral("Niveau 012"));
         QCOMPARE(w.node(QStringLiteral("Map 12")).data().toString(), QStringLiteral("Carte 012"));
         QCOMPARE(w.node(QStringLiteral("Scenar 12")).data().toString(),
                  QStringLiteral("Scenario 12"));
         QCOMPARE(w.node(QStringLiteral("Scenar 12")).parent(), w.node(QStringLiteral("Niv 12")));
-        // Removing a node that is not there is no fault.
-        w.removeScenarioNode(5);
-        w.removeScenarioNode(12);
+        // Switching off a scenario that is not there is no fault.
+        w.document().setScenarioFlag(4, false);
+        w.document().setScenarioFlag(11, false);
         QVERIFY(!w.node(QStringLiteral("Scenar 12")).isValid());
         QCOMPARE(w.Tree->model()->rowCount(), 12);
 
-        w.store().setLevelCount(999);
+        WindowFixture::setUpDocument(w, [](LevelStore &store) { store.setLevelCount(999); });
         w.MarkerNouvNiv();
         QCOMPARE(w.node(QStringLiteral("Niv 1000")).data().toString(),
                  QStringLiteral("Niveau 1000"));
@@ -259,8 +259,7 @@ private slots:
         MainWindow &w = *f.window;
         w.MarkerNouvNiv();
         w.MarkerNouvNiv();
-        w.store().setLevelScenar(1, 1);
-        w.addScenarioNode(2);
+        w.document().setScenarioFlag(1, true);
         f.click(key);
         QCOMPARE(int(w.store().CurLevel), level);
         QCOMPARE(w.shownPage(), page);
@@ -291,9 +290,8 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         w.MarkerNouvNiv();
-        w.store().setLevelDecor(1, 4);
-        w.store().setLevelScenar(1, 1);
-        w.addScenarioNode(2);
+        w.document().setDecor(1, 4);
+        w.document().setScenarioFlag(1, true);
 
         // The box really changes: the tag makes the switch ignore this one change, and uses
         // itself up.
@@ -316,7 +314,7 @@ private slots:
         QCOMPARE(int(w.store().levelScenar(1)), 0);
 
         // A level of a decor that only a file can bring: no entry shown, value kept.
-        w.store().setLevelDecor(0, 12);
+        w.document().setDecor(0, 12);
         f.click(QStringLiteral("Niv 1"));
         QCOMPARE(w.cDecor->currentIndex(), -1);
         QCOMPARE(int(w.store().levelDecor(0)), 12);
@@ -344,9 +342,9 @@ private slots:
         w.MarkerNouvNiv();
         if (fire) {
             for (int c = 3; c < 20; ++c)
-                w.store().setCell(1, 22, c, 'f');
+                w.document().writeCells(1, {{qint8(22), qint8(c), 'f'}}, QString());
         }
-        w.store().setLevelDecor(1, 7);
+        w.document().setDecor(1, 7);
         f.click(QStringLiteral("Niv 2"));
         f.prompter.messages.clear();
         w.cDecor->setCurrentIndex(decor);
@@ -365,8 +363,8 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         w.MarkerNouvNiv();
-        w.store().setCell(1, 5, 5, 'f');
-        w.store().setLevelDecor(1, 3);
+        w.document().writeCells(1, {{qint8(5), qint8(5), 'f'}}, QString());
+        w.document().setDecor(1, 3);
         int shownWhenWarned = -2;
         QObject::connect(w.cDecor, &QComboBox::currentIndexChanged, &w,
                          [&] { shownWhenWarned = w.shownPage(); });
@@ -380,8 +378,8 @@ private slots:
     {
         WindowFixture f;
         MainWindow &w = *f.window;
-        w.store().setCell(0, 10, 10, 'f');
-        w.store().setLevelDecor(0, 2);
+        w.document().writeCells(0, {{qint8(10), qint8(10), 'f'}}, QString());
+        w.document().setDecor(0, 2);
         f.click(QStringLiteral("Niv 1"));
         f.prompter.messages.clear();
         w.show();
@@ -406,13 +404,16 @@ private slots:
         QFETCH(int, chosen);
         WindowFixture f;
         MainWindow &w = *f.window;
-        w.store().setCell(0, 10, 10, 'f');
-        w.store().setLevelDecor(0, 3);
+        WindowFixture::setUpDocument(w, [](LevelStore &store) {
+            store.setLevelCount(1);
+            store.setCell(0, 10, 10, 'f');
+            store.setLevelDecor(0, 3);
+        });
         f.click(QStringLiteral("Niv 1"));
         QCOMPARE(w.cDecor->currentIndex(), 3);
         f.prompter.messages.clear();
         // Behind the list's back, so that storing again shows.
-        w.store().setLevelDecor(0, 7);
+        w.document().editingState().setLevelDecor(0, 7);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.cDecor->showPopup();
@@ -432,7 +433,7 @@ private slots:
         MainWindow &w = *f.window;
         w.MarkerNouvNiv();
         w.MarkerNouvNiv();
-        w.store().setScenarLine(2, 0, "\"texte\"");
+        w.document().setScenarioLines(2, {"\"texte\""});
         f.click(QStringLiteral("Niv 3"));
 
         w.cSenar->click();
@@ -474,9 +475,10 @@ private slots:
     {
         WindowFixture f;
         MainWindow &w = *f.window;
-        w.store().setLevelCount(1000);
-        w.store().setLevelScenar(999, 1);
-        w.rebuildTree();
+        WindowFixture::setUpDocument(w, [](LevelStore &store) {
+            store.setLevelCount(1000);
+            store.setLevelScenar(999, 1);
+        });
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTreeView *tree = w.Tree;

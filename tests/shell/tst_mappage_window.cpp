@@ -104,14 +104,16 @@ void TestMapPageWindow::mapNodeDrawsAndReports()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    LevelStore &store = w.store();
     w.MarkerNouvNiv();
     w.MarkerNouvNiv();
-    for (int row = 2; row < 4; ++row)
-        store.setMapRow(2, row, QByteArray(32, 'e'));
-    store.setCell(2, 5, 5, 'b');
-    store.setCell(2, 5, 6, 'b');
-    store.setCell(2, 1, 1, 'm');
+    WindowFixture::setUpDocument(w, [](LevelStore &store) {
+        for (int row = 2; row < 4; ++row)
+            store.setMapRow(2, row, QByteArray(32, 'e'));
+        store.setCell(2, 5, 5, 'b');
+        store.setCell(2, 5, 6, 'b');
+        store.setCell(2, 1, 1, 'm');
+    });
+    const LevelStore &store = w.store();
 
     f.click(QStringLiteral("Map 3"));
     QCOMPARE(store.CurLevel, qint16(2));
@@ -145,8 +147,8 @@ void TestMapPageWindow::drawsWithTheBuiltInSheetWhenTilesAreMissing()
     MainWindow &w = *f.window;
     QVERIFY(w.Tiles.isNull());
     const int startUpMessages = f.prompter.messages.size();
-    w.store().setLevelDecor(0, 6);
-    w.store().setCell(0, 7, 7, 'g');
+    w.document().setDecor(0, 6);
+    w.document().writeCells(0, {{qint8(7), qint8(7), 'g'}}, QString());
     f.click(QStringLiteral("Map 1"));
     QCOMPARE(f.prompter.messages.size(), startUpMessages);
     const QImage &sheet = TileSheetGenerator::shared();
@@ -200,7 +202,7 @@ void TestMapPageWindow::menusChooseWhatIsPainted()
     const bool head = group == "obj" && (index == 9 || index == 12);
     QCOMPARE(marked, head ? QList<QAction *>{} : QList<QAction *>{item});
 
-    w.store().setCell(0, 6, 4, 'v');
+    w.document().writeCells(0, {{qint8(6), qint8(4), 'v'}}, QString());
     press(w.mapPage, QPointF(85, 125));
     QCOMPARE(w.store().cell(0, 6, 4), code);
 }
@@ -239,8 +241,8 @@ void TestMapPageWindow::otherButtonsPaintNothingButReleaseRedraws()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    w.store().setCell(0, 3, 3, 'b');
-    w.store().setCell(0, 3, 4, 'b');
+    w.document().writeCells(0, {{qint8(3), qint8(3), 'b'}}, QString());
+    w.document().writeCells(0, {{qint8(3), qint8(4), 'b'}}, QString());
     f.click(QStringLiteral("Map 1"));
     QCOMPARE(f.prompter.messages.size(), 1);
     const LevelStore before = w.store();

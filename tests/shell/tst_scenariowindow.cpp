@@ -24,6 +24,7 @@
 
 using namespace Vortalis;
 using Vortalis::Testing::ScriptedPrompter;
+using Vortalis::Testing::WindowFixture;
 using Lines = QList<QByteArray>;
 
 namespace {
@@ -56,13 +57,13 @@ private slots:
         mWindow->show();
         QVERIFY(QTest::qWaitForWindowExposed(mWindow.get()));
         // Three levels, each with a scenario of one line.
-        LevelStore &store = mWindow->store();
-        for (int level = 0; level < 3; ++level) {
-            store.setLevelScenar(level, 1);
-            store.setScenarLine(level, 0, " 6,\"old " + QByteArray::number(level + 1) + '"');
-        }
-        store.setLevelCount(3);
-        mWindow->rebuildTree();
+        WindowFixture::setUpDocument(*mWindow, [](LevelStore &store) {
+            for (int level = 0; level < 3; ++level) {
+                store.setLevelScenar(level, 1);
+                store.setScenarLine(level, 0, " 6,\"old " + QByteArray::number(level + 1) + '"');
+            }
+            store.setLevelCount(3);
+        });
         mBox = mWindow->scenarioPage->ScenarioBox;
     }
     void cleanup() { mShared.close(); }
@@ -90,13 +91,13 @@ private slots:
 
     void emptyScenarioShowsAnEmptyEditor()
     {
-        mWindow->store().setScenarLines(1, {});
+        mWindow->document().setScenarioLines(1, {});
         click(QStringLiteral("Scenar 1"));
         click(QStringLiteral("Scenar 2"));
         QVERIFY(mBox->document()->isEmpty());
         QCOMPARE(mWindow->scenarioPage->typingColour(), palette(15));
         // Storing a shorter text empties every line after its end.
-        mWindow->store().setScenarLines(0, {" 1,\"x\"", " 1,\"y\"", " 1,\"z\""});
+        mWindow->document().setScenarioLines(0, {" 1,\"x\"", " 1,\"y\"", " 1,\"z\""});
         click(QStringLiteral("Scenar 1"));
         mBox->selectAll();
         QTest::keyClicks(mBox, QStringLiteral("q"));
@@ -122,7 +123,7 @@ private slots:
         QFETCH(QString, moment);
         click(QStringLiteral("Scenar 1"));
         typeOnPage();
-        mWindow->store().Fichier = QStringLiteral("stored");
+        mWindow->document().editingState().Fichier = QStringLiteral("stored");
         if (moment == QLatin1String("save")) {
             mWindow->mnuFile[2]->trigger();
         } else if (moment == QLatin1String("save as")) {
@@ -165,7 +166,7 @@ private slots:
         click(page);
         // The editor keeps its text while hidden; changing it there must reach no level.
         mBox->setPlainText(QStringLiteral("changed while hidden"));
-        mWindow->store().Fichier = QStringLiteral("hidden");
+        mWindow->document().editingState().Fichier = QStringLiteral("hidden");
         mWindow->mnuFile[2]->trigger();
         click(QStringLiteral("Niv 2"));
         QCOMPARE(linesOf(mWindow->store(), 0), Lines{" 6,\"old 1\""});
@@ -183,7 +184,7 @@ private slots:
         QCOMPARE(mWindow->store().levelCount(), 1);
         QVERIFY(mWindow->shownPage() != 3);
         click(QStringLiteral("Niv 1"));
-        mWindow->store().Fichier = QStringLiteral("fresh");
+        mWindow->document().editingState().Fichier = QStringLiteral("fresh");
         mWindow->mnuFile[2]->trigger();
         QCOMPARE(mWindow->store().scenarLineExtent(0), 0);
     }
@@ -216,8 +217,10 @@ private slots:
         // written into the new document.
         click(QStringLiteral("Scenar 1"));
         typeOnPage();
-        mWindow->clearDocument();
-        mWindow->MarkerNouvNiv();
+        WindowFixture::setUpDocument(*mWindow, [](LevelStore &store) {
+            store.blankAll();
+            store.setLevelCount(1);
+        });
         mWindow->showPage(3);
         mWindow->storeScenarioPage();
         QCOMPARE(mWindow->store().scenarLineExtent(0), 0);

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <functional>
 #include <memory>
 
 namespace Vortalis::Testing {
@@ -92,6 +93,16 @@ public:
             store.setScenarLine(i, 0, QByteArray("\"Histoire ") + QByteArray::number(i) + '"');
         }
         writeFile(name + QStringLiteral(".map"), MapFile::serialize(store));
+    }
+
+    // Makes the store the window's document as `fill` leaves it: a document of its own, as if
+    // read from a file, with the tree listing it.
+    static void setUpDocument(MainWindow &window, const std::function<void(LevelStore &)> &fill)
+    {
+        window.document().replace([&](LevelStore &store) {
+            fill(store);
+            return true;
+        });
     }
 
     // Top-level keys of the tree, each followed by its children's keys in brackets.

@@ -1,0 +1,461 @@
+#include "document.h"
+
+#include "document/levelshift.h"
+#include "rulecheck.h"
+
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace Vortalis {
+
+namespace {
+
+// A step keeps only what it changed, but a deletion keeps its level, scenario included (up to
+// some 80 kB): the oldest steps go beyond a thousand, which bounds the history to about
+// 100 MB at worst and a few MB for strokes.
+constexpr int kHistoryLimit = 1000;
+
+const QString &refusalText()
+{
+    static const QString text = QStringLiteral(
+            "Cette étape ne peut pas être appliquée à la carte telle qu'elle est : "
+            "la carte n'a pas été modifiée.");
+    return text;
+}
+
+} // namespace
+
+// A step of the history. Before it is undone or redone, Document asks whether the store is
+// in the state the step left it in (or found it in), so that a step never half-applies.
+class DocumentStep : public QUndoCommand
+{
+public:
+    DocumentStep(Document &document, int kind)
+        : QUndoCommand(Document::stepName(kind))
+        , mDocument(document)
+    { }
+    virtual bool canUndo() const = 0;
+    virtual bool canRedo() const = 0;
+
+protected:
+    LevelStore &store() const { return mDocument.mStore; }
+    Document &document() const { return mDocument; }
+
+private:
+    Document &mDocument;
+};
+
+namespace {
+
+class CellsStep : public DocumentStep
+{
+public:
+    struct Change
+    {
+        qint8 row;
+        qint8 column;
+        char before;
+        char after;
+    };
+
+    CellsStep(Document &document, int kind, int level, std::vector<Change> changes, quint64 stroke)
+        : DocumentStep(document, kind)
+        , mLevel(level)
+        , mStroke(stroke)
+        , mChanges(std::move(changes))
+    { }
+
+    int id() const override { return 1; }
+
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const CellsStep *>(other);
+        if (mStroke == 0 || next->mStroke != mStroke || next->mLevel != mLevel)
+            return false;
+        for (const Change &change : next->mChanges) {
+            auto same = std::find_if(mChanges.begin(), mChanges.end(), [&](const Change &c) {
+                return c.row == change.row && c.column == change.column;
+            });
+            if (same == mChanges.end())
+                mChanges.push_back(change);
+            else
+                same->after = change.after;
+        }
+        // A cell painted and then repaired back to what it was is no change of the stroke.
+        std::erase_if(mChanges, [](const Change &c) { return c.before == c.after; });
+        setObsolete(mChanges.empty());
+        return true;
+    }
+
+    void redo() override { apply(&Change::after); }
+    void undo() override { apply(&Change::before); }
+    bool canUndo() const override { return holds(&Change::after); }
+    bool canRedo() const override { return holds(&Change::before); }
+
+private:
+    bool holds(char Change::*code) const
+    {
+        return std::all_of(mChanges.begin(), mChanges.end(), [&](const Change &c) {
+            return store().cell(mLevel, c.row, c.column) == c.*code;
+        });
+    }
+    void apply(char Change::*code)
+    {
+        for (const Change &c : mChanges)
+            store().setCell(mLevel, c.row, c.column, c.*code);
+        emit document().cellsChanged(mLevel);
+    }
+
+    int mLevel;
+    quint64 mStroke;
+    std::vector<Change> mChanges;
+};
+
+// A byte of a level: its decor or its scenario flag.
+class LevelByteStep : public DocumentStep
+{
+public:
+    LevelByteStep(Document &document, int kind, int level, quint8 before, quint8 after)
+        : DocumentStep(document, kind)
+        , mLevel(level)
+        , mBefore(before)
+        , mAfter(after)
+        , mDecor(kind == Document::Decor)
+    { }
+
+    void redo() override { apply(mAfter); }
+    void undo() override { apply(mBefore); }
+    bool canUndo() const override { return value() == mAfter; }
+    bool canRedo() const override { return value() == mBefore; }
+
+private:
+    quint8 value() const
+    {
+        return mDecor ? store().levelDecor(mLevel) : store().levelScenar(mLevel);
+    }
+    void apply(quint8 value)
+    {
+        if (mDecor) {
+            store().setLevelDecor(mLevel, value);
+            emit document().decorChanged(mLevel);
+        } else {
+            store().setLevelScenar(mLevel, value);
+            emit document().scenarioChanged(mLevel);
+        }
+    }
+
+    int mLevel;
+    quint8 mBefore;
+    quint8 mAfter;
+    bool mDecor;
+};
+
+class ScenarioTextStep : public DocumentStep
+{
+public:
+    ScenarioTextStep(Document &document, int level, LevelStore::ScenarioText before,
+                     LevelStore::ScenarioText after)
+        : DocumentStep(document, Document::ScenarioText)
+        , mLevel(level)
+        , mBefore(std::move(before))
+        , mAfter(std::move(after))
+    { }
+
+    void redo() override
+    {
+        // The first time the lines are in place already.
+        if (std::exchange(mInPlace, false))
+            emit document().scenarioChanged(mLevel);
+        else
+            apply(mAfter);
+    }
+    void undo() override { apply(mBefore); }
+    bool canUndo() const override { return store().scenarText(mLevel) == mAfter; }
+    bool canRedo() const override { return store().scenarText(mLevel) == mBefore; }
+
+private:
+    void apply(const LevelStore::ScenarioText &text)
+    {
+        // The buffer is shared with the step, not copied.
+        store().setScenarText(mLevel, text);
+        emit document().scenarioChanged(mLevel);
+    }
+
+    int mLevel;
+    LevelStore::ScenarioText mBefore;
+    LevelStore::ScenarioText mAfter;
+    bool mInPlace = true;
+};
+
+// Opens a blank level at an index, or closes it again.
+void openLevel(LevelStore &store, int index)
+{
+    // At the end the level is there already, blank as every level beyond the count.
+    if (index < store.levelCount())
+        LevelShift::insertBlankLevel(store, index);
+    store.setLevelCount(store.levelCount() + 1);
+}
+
+void closeLevel(LevelStore &store, int index)
+{
+    if (index < store.levelCount() - 1)
+        LevelShift::removeLevel(store, index);
+    store.setLevelCount(store.levelCount() - 1);
+}
+
+class InsertionStep : public DocumentStep
+{
+public:
+    InsertionStep(Document &document, int index, int countBefore)
+        : DocumentStep(document, Document::Insertion)
+        , mIndex(index)
+        , mCountBefore(countBefore)
+    { }
+
+    void redo() override
+    {
+        openLevel(store(), mIndex);
+        emit document().levelInserted(mIndex);
+    }
+    void undo() override
+    {
+        closeLevel(store(), mIndex);
+        emit document().levelRemoved(mIndex);
+    }
+    bool canUndo() const override { return store().levelCount() == mCountBefore + 1; }
+    bool canRedo() const override
+    {
+        return store().levelCount() == mCountBefore && mCountBefore < kLevelCapacity;
+    }
+
+private:
+    int mIndex;
+    int mCountBefore;
+};
+
+class DeletionStep : public DocumentStep
+{
+public:
+    DeletionStep(Document &document, int index, int countBefore)
+        : DocumentStep(document, Document::Deletion)
+        , mIndex(index)
+        , mCountBefore(countBefore)
+    { }
+
+    void redo() override
+    {
+        mLevel = store().takeLevel(mIndex);
+        // The last index is made blank even when the document held all 1000 levels, so that
+        // every level beyond the count stays blank.
+        LevelShift::removeLevel(store(), mIndex);
+        store().setLevelCount(mCountBefore - 1);
+        emit document().levelRemoved(mIndex);
+    }
+    void undo() override
+    {
+        // The gap is filled at once: no need to blank it first.
+        if (mIndex < kLevelCapacity - 1)
+            store().moveLevels(mIndex, mIndex + 1, kLevelCapacity - 1 - mIndex);
+        store().putLevel(mIndex, std::move(mLevel));
+        store().setLevelCount(mCountBefore);
+        emit document().levelInserted(mIndex);
+    }
+    bool canUndo() const override { return store().levelCount() == mCountBefore - 1; }
+    bool canRedo() const override { return store().levelCount() == mCountBefore; }
+
+private:
+    int mIndex;
+    int mCountBefore;
+    LevelStore::LevelContent mLevel;
+};
+
+} // namespace
+
+Document::Document(QObject *parent)
+    : QObject(parent)
+    , mUndoStack(new QUndoStack(this))
+{
+    mUndoStack->setUndoLimit(kHistoryLimit);
+}
+
+Document::~Document() = default;
+
+QString Document::stepName(int kind)
+{
+    switch (kind) {
+    case Painting:
+        return QStringLiteral("peinture");
+    case WallRepair:
+        return QStringLiteral("réparation du mur");
+    case Decor:
+        return QStringLiteral("décor");
+    case ScenarioOn:
+        return QStringLiteral("ajout du scénario");
+    case ScenarioOff:
+        return QStringLiteral("retrait du scénario");
+    case ScenarioText:
+        return QStringLiteral("texte du scénario");
+    case Insertion:
+        return QStringLiteral("ajout d'un niveau");
+    case Deletion:
+        return QStringLiteral("suppression d'un niveau");
+    default:
+        return QString();
+    }
+}
+
+void Document::writeCells(int level, const std::vector<CellWrite> &writes, const QString &stepName)
+{
+    if (!LevelStore::isLevelIndex(level))
+        return;
+    // Where each cell's change lies in the list, so that a cell written twice changes once.
+    std::array<qint16, kRowCount * kColumnCount> slot;
+    slot.fill(-1);
+    std::vector<CellsStep::Change> changes;
+    for (const CellWrite &write : writes) {
+        if (!LevelStore::isCell(write.row, write.column))
+            continue;
+        const int cell = write.row * kColumnCount + write.column;
+        if (slot[size_t(cell)] >= 0) {
+            changes[size_t(slot[size_t(cell)])].after = write.code;
+            continue;
+        }
+        const char before = mStore.cell(level, write.row, write.column);
+        slot[size_t(cell)] = qint16(changes.size());
+        changes.push_back({write.row, write.column, before, write.code});
+    }
+    std::erase_if(changes, [](const CellsStep::Change &c) { return c.before == c.after; });
+    if (changes.empty())
+        return;
+    auto *step = new CellsStep(*this, Painting, level, std::move(changes), mStroke);
+    step->setText(stepName);
+    mUndoStack->push(step);
+}
+
+void Document::beginStroke()
+{
+    mStroke = ++mStrokeSerial;
+}
+
+void Document::endStroke()
+{
+    mStroke = 0;
+}
+
+void Document::repairOuterWall(int level)
+{
+    if (!LevelStore::isLevelIndex(level))
+        return;
+    std::vector<CellWrite> writes;
+    for (int row = 0; row < kRowCount; ++row) {
+        for (int column = 0; column < kColumnCount; ++column) {
+            const char code = mStore.cell(level, row, column);
+            const char repaired = RuleCheck::repairedCode(row, column, code);
+            if (repaired != code)
+                writes.push_back({qint8(row), qint8(column), repaired});
+        }
+    }
+    writeCells(level, writes, stepName(WallRepair));
+}
+
+void Document::setDecor(int level, int decor)
+{
+    if (!LevelStore::isLevelIndex(level) || decor < 0 || decor > 255
+        || mStore.levelDecor(level) == decor)
+        return;
+    mUndoStack->push(
+            new LevelByteStep(*this, Decor, level, mStore.levelDecor(level), quint8(decor)));
+}
+
+void Document::setScenarioFlag(int level, bool on)
+{
+    const quint8 flag = on ? 1 : 0;
+    if (!LevelStore::isLevelIndex(level) || mStore.levelScenar(level) == flag)
+        return;
+    mUndoStack->push(new LevelByteStep(*this, on ? ScenarioOn : ScenarioOff, level,
+                                       mStore.levelScenar(level), flag));
+}
+
+void Document::setScenarioLines(int level, std::vector<QByteArray> lines)
+{
+    if (!LevelStore::isLevelIndex(level))
+        return;
+    // The page stores its text at every node click: most often the lines the level holds.
+    const size_t given = std::min(lines.size(), size_t(kScenarioLineCount));
+    const size_t extent = size_t(mStore.scenarLineExtent(level));
+    bool same = true;
+    for (size_t line = 0; same && line < std::max(given, extent); ++line) {
+        const QByteArrayView text = line < given ? QByteArrayView(lines[line]) : QByteArrayView();
+        same = text == mStore.scenarLineView(level, int(line));
+    }
+    if (same)
+        return;
+    LevelStore::ScenarioText before = mStore.scenarText(level);
+    if (!mStore.setScenarLines(level, std::move(lines)))
+        return;
+    mUndoStack->push(
+            new ScenarioTextStep(*this, level, std::move(before), mStore.scenarText(level)));
+}
+
+bool Document::insertLevel(int index)
+{
+    const int count = mStore.levelCount();
+    if (count >= kLevelCapacity || index < 0 || index > count)
+        return false;
+    mUndoStack->push(new InsertionStep(*this, index, count));
+    return true;
+}
+
+bool Document::removeLevel(int index)
+{
+    const int count = mStore.levelCount();
+    if (index < 0 || index >= count)
+        return false;
+    mUndoStack->push(new DeletionStep(*this, index, count));
+    return true;
+}
+
+bool Document::replace(const std::function<bool(LevelStore &)> &fill)
+{
+    endStroke();
+    if (!fill(mStore))
+        return false;
+    mUndoStack->clear();
+    ++mGeneration;
+    emit documentReplaced();
+    return true;
+}
+
+bool Document::undo()
+{
+    const int index = mUndoStack->index();
+    if (index == 0)
+        return false;
+    const auto *step = static_cast<const DocumentStep *>(mUndoStack->command(index - 1));
+    if (!step->canUndo()) {
+        emit stepRefused(refusalText());
+        return false;
+    }
+    mUndoStack->undo();
+    return true;
+}
+
+bool Document::redo()
+{
+    const int index = mUndoStack->index();
+    if (index >= mUndoStack->count())
+        return false;
+    const auto *step = static_cast<const DocumentStep *>(mUndoStack->command(index));
+    if (!step->canRedo()) {
+        emit stepRefused(refusalText());
+        return false;
+    }
+    mUndoStack->redo();
+    return true;
+}
+
+} // namespace Vortalis

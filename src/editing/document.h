@@ -1,0 +1,104 @@
+#pragma once
+
+#include "document/levelstore.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QUndoStack;
+
+namespace Vortalis {
+
+// The document the editor works on: it owns the level store and the history of changes to
+// it, and tells whoever shows the levels what changed. Every change to the level data goes
+// through it, each as one step of the history; a change that stores what is already there
+// makes no step. The editing state that travels in the store (current level, brush, last
+// cell, file name) is not level data and is set directly through editingState().
+class Document : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum StepKind {
+        Painting,
+        WallRepair,
+        Decor,
+        ScenarioOn,
+        ScenarioOff,
+        ScenarioText,
+        Insertion,
+        Deletion
+    };
+
+    explicit Document(QObject *parent = nullptr);
+    ~Document() override;
+
+    const LevelStore &store() const { return mStore; }
+    // Only for CurLevel, Brush, BrushDensity, LastCellX, LastCellY and Fichier.
+    LevelStore &editingState() { return mStore; }
+    QUndoStack *undoStack() { return mUndoStack; }
+    // Bumped when the whole document is replaced, so that text taken from an earlier one can
+    // be told apart.
+    quint64 generation() const { return mGeneration; }
+
+    // One undo step that writes cells of one level (a stroke from press to release, a shape):
+    struct CellWrite
+    {
+        qint8 row;
+        qint8 column;
+        char code;
+    };
+    void writeCells(int level, const std::vector<CellWrite> &writes, const QString &stepName);
+    // Between the two, the cell writes to one level form a single step, even when made one
+    // cell at a time: a stroke of the mouse from its press to its release.
+    void beginStroke();
+    void endStroke();
+    // The outer wall of the level made whole, with the start cell free: part of a stroke when
+    // one is open, a step of its own otherwise.
+    void repairOuterWall(int level);
+
+    void setDecor(int level, int decor);
+    void setScenarioFlag(int level, bool on);
+    // Replaces all the scenario lines of a level.
+    void setScenarioLines(int level, std::vector<QByteArray> lines);
+    // A blank level at the index (the count: after the last), the later ones moving up.
+    // Refused (false) when the document holds the most levels the store can, or the index lies
+    // beyond the count.
+    bool insertLevel(int index);
+    // Refused (false) for an index that is not a level of the document.
+    bool removeLevel(int index);
+
+    // New and Open: `fill` changes the store in place and says whether it did; when it did,
+    // the document counts as another one and the history starts afresh.
+    bool replace(const std::function<bool(LevelStore &)> &fill);
+
+    // Undo and redo of the history. A step that cannot be applied to the document as it is
+    // (which should not happen) leaves it untouched and is reported through stepRefused.
+    bool undo();
+    bool redo();
+
+    // What the Edition menu calls each kind of step.
+    static QString stepName(int kind);
+
+signals:
+    void cellsChanged(int level);
+    void decorChanged(int level);
+    void scenarioChanged(int level); // flag and/or lines
+    void levelInserted(int level); // a blank level now at index `level`; later ones moved up
+    void levelRemoved(int level); // the level at index `level` is gone; later ones moved down
+    void documentReplaced(); // New, Open
+    void stepRefused(const QString &message);
+
+private:
+    friend class DocumentStep;
+    LevelStore mStore;
+    QUndoStack *mUndoStack = nullptr;
+    quint64 mGeneration = 0;
+    quint64 mStroke = 0; // serial of the open stroke; 0: none is open
+    quint64 mStrokeSerial = 0;
+};
+
+} // namespace Vortalis

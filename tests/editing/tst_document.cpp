@@ -1,0 +1,248 @@
+#include "document/levelstore.h"
+#include "document/mapfile.h"
+#include "editing/document.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <functional>
+
+using namespace Vortalis;
+
+namespace {
+
+using Step = std::function<void(Document &)>;
+
+// Three levels told apart by a cell, a decor and, on the second, a scenario.
+void fillThreeLevels(LevelStore &store)
+{
+    store.blankAll();
+    store.setLevelCount(3);
+    for (int level = 0; level < 3; ++level) {
+        store.setCell(level, 5, 5 + level, 'e');
+        store.setLevelDecor(level, level + 3);
+    }
+    store.setLevelScenar(1, 1);
+    store.setScenarLines(1, {" 2,\"un\"", " 4,\"deux\""});
+}
+
+QByteArray bytesOf(const Document &document)
+{
+    return MapFile::serialize(document.store());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        mDocument = std::make_unique<Document>();
+        mDocument->replace([](LevelStore &store) {
+            fillThreeLevels(store);
+            return true;
+        });
+    }
+
+    void stepDoneUndoneRedone_data()
+    {
+        QTest::addColumn<Step>("setUp"); // straight into the store, no step
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<QString>("name");
+        const auto cells = [](std::vector<Document::CellWrite> writes) {
+            return Step(
+                    [writes](Document &d) { d.writeCells(0, writes, QStringLiteral("forme")); });
+        };
+        QTest::newRow("cells") << Step() << cells({{2, 2, 'b'}, {2, 3, 'b'}, {2, 2, 'v'}})
+                               << "forme";
+        QTest::newRow("stroke with its wall repair") << Step() << Step([](Document &d) {
+            d.beginStroke();
+            d.writeCells(1, {{3, 3, 'f'}}, Document::stepName(Document::Painting));
+            d.writeCells(1, {{3, 0, 'f'}}, Document::stepName(Document::Painting));
+            d.repairOuterWall(1);
+            d.endStroke();
+        }) << "peinture";
+        // A hole in the wall, as a file written elsewhere may bring.
+        QTest::newRow("wall repair")
+                << Step([](Document &d) { d.editingState().setCell(2, 0, 4, ' '); })
+                << Step([](Document &d) { d.repairOuterWall(2); }) << "réparation du mur";
+        QTest::newRow("decor") << Step() << Step([](Document &d) { d.setDecor(2, 9); }) << "décor";
+        QTest::newRow("scenario on")
+                << Step() << Step([](Document &d) { d.setScenarioFlag(0, true); })
+                << "ajout du scénario";
+        QTest::newRow("scenario off")
+                << Step() << Step([](Document &d) { d.setScenarioFlag(1, false); })
+                << "retrait du scénario";
+        QTest::newRow("scenario text")
+                << Step() << Step([](Document &d) { d.setScenarioLines(1, {" 7,\"autre\""}); })
+                << "texte du scénario";
+        QTest::newRow("insertion at the start")
+                << Step() << Step([](Document &d) { d.insertLevel(0); }) << "ajout d'un niveau";
+        QTest::newRow("insertion at the end")
+                << Step() << Step([](Document &d) { d.insertLevel(3); }) << "ajout d'un niveau";
+        QTest::newRow("deletion of the first")
+                << Step() << Step([](Document &d) { d.removeLevel(0); })
+                << "suppression d'un niveau";
+        QTest::newRow("deletion of the last")
+                << Step() << Step([](Document &d) { d.removeLevel(2); })
+                << "suppression d'un niveau";
+        // In a full document the last index holds a level too: it comes back in its place.
+        const Step full([](Document &d) {
+            LevelStore &store = d.editingState();
+            for (int level = 3; level < kLevelCapacity; ++level)
+                store.setCell(level, 9, 9, 'b');
+            store.setLevelCount(kLevelCapacity);
+        });
+        QTest::newRow("deletion of the first of 1000")
+                << full << Step([](Document &d) { d.removeLevel(0); }) << "suppression d'un niveau";
+        QTest::newRow("deletion of the last of 1000")
+                << full << Step([](Document &d) { d.removeLevel(kLevelCapacity - 1); })
+                << "suppression d'un niveau";
+    }
+    void stepDoneUndoneRedone()
+    {
+        QFETCH(Step, setUp);
+        QFETCH(Step, step);
+        QFETCH(QString, name);
+        Document &d = *mDocument;
+        QUndoStack &history = *d.undoStack();
+        if (setUp)
+            setUp(d);
+        const QByteArray before = bytesOf(d);
+
+        step(d);
+        const QByteArray after = bytesOf(d);
+        QVERIFY(after != before);
+        QCOMPARE(history.count(), 1);
+        QCOMPARE(history.undoText(), name);
+        QVERIFY(d.undo());
+        QCOMPARE(bytesOf(d), before);
+        QVERIFY(!history.canUndo());
+        QVERIFY(d.redo());
+        QCOMPARE(bytesOf(d), after);
+        QVERIFY(d.undo());
+        QCOMPARE(bytesOf(d), before);
+    }
+
+    void storingWhatIsThereMakesNoStep()
+    {
+        Document &d = *mDocument;
+        QSignalSpy cells(&d, &Document::cellsChanged);
+        QSignalSpy scenario(&d, &Document::scenarioChanged);
+        QSignalSpy decor(&d, &Document::decorChanged);
+        d.writeCells(0, {{5, 5, 'e'}, {-1, 3, 'b'}, {3, 32, 'b'}}, QStringLiteral("forme"));
+        d.writeCells(kLevelCapacity, {{5, 5, 'b'}}, QStringLiteral("forme"));
+        d.repairOuterWall(0);
+        d.setDecor(0, 3);
+        d.setDecor(0, 256);
+        d.setScenarioFlag(1, true);
+        d.setScenarioFlag(0, false);
+        d.setScenarioLines(1, {" 2,\"un\"", " 4,\"deux\"", QByteArray(), QByteArray()});
+        QVERIFY(!d.removeLevel(3));
+        QVERIFY(!d.removeLevel(-1));
+        QVERIFY(!d.insertLevel(4));
+        QCOMPARE(d.undoStack()->count(), 0);
+        QCOMPARE(cells.count() + scenario.count() + decor.count(), 0);
+
+        // A full document takes no more levels: there is no insertion to undo.
+        d.replace([](LevelStore &store) {
+            store.setLevelCount(kLevelCapacity);
+            return true;
+        });
+        QVERIFY(!d.insertLevel(0));
+        QVERIFY(!d.insertLevel(kLevelCapacity));
+        QCOMPARE(d.undoStack()->count(), 0);
+        QVERIFY(!d.undo());
+    }
+
+    // The signals name the index of the level that came or went, for undo as for the command.
+    void levelCountSignals()
+    {
+        Document &d = *mDocument;
+        QSignalSpy inserted(&d, &Document::levelInserted);
+        QSignalSpy removed(&d, &Document::levelRemoved);
+        QVERIFY(d.removeLevel(1));
+        QVERIFY(d.undo());
+        QVERIFY(d.insertLevel(2));
+        QVERIFY(d.undo());
+        QCOMPARE(removed.count(), 2);
+        QCOMPARE(removed[0][0].toInt(), 1);
+        QCOMPARE(removed[1][0].toInt(), 2);
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(inserted[0][0].toInt(), 1);
+        QCOMPARE(inserted[1][0].toInt(), 2);
+        QCOMPARE(d.store().levelScenar(1), quint8(1));
+    }
+
+    // A step that does not fit the document as it is (it should not happen) changes nothing.
+    void stepThatCannotBeAppliedIsRefused_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<Step>("meddle");
+        QTest::newRow("cells") << Step([](Document &d) {
+            d.writeCells(0, {{2, 2, 'b'}, {2, 3, 'b'}}, QStringLiteral("forme"));
+        }) << Step([](Document &d) { d.editingState().setCell(0, 2, 3, 'v'); });
+        QTest::newRow("decor") << Step([](Document &d) { d.setDecor(0, 8); })
+                               << Step([](Document &d) { d.editingState().setLevelDecor(0, 1); });
+        QTest::newRow("deletion") << Step([](Document &d) { d.removeLevel(0); })
+                                  << Step([](Document &d) { d.editingState().setLevelCount(5); });
+    }
+    void stepThatCannotBeAppliedIsRefused()
+    {
+        QFETCH(Step, step);
+        QFETCH(Step, meddle);
+        Document &d = *mDocument;
+        step(d);
+        meddle(d);
+        const QByteArray meddled = bytesOf(d);
+        QSignalSpy refused(&d, &Document::stepRefused);
+        QVERIFY(!d.undo());
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(!refused[0][0].toString().isEmpty());
+        QCOMPARE(bytesOf(d), meddled);
+        QCOMPARE(d.undoStack()->index(), 1);
+    }
+
+    void replacingStartsAFreshHistory()
+    {
+        Document &d = *mDocument;
+        const quint64 generation = d.generation();
+        d.setDecor(0, 1);
+        QSignalSpy replaced(&d, &Document::documentReplaced);
+        QVERIFY(!d.replace([](LevelStore &) { return false; }));
+        QCOMPARE(d.undoStack()->count(), 1);
+        QCOMPARE(d.generation(), generation);
+        QVERIFY(d.replace([](LevelStore &) { return true; }));
+        QCOMPARE(d.undoStack()->count(), 0);
+        QVERIFY(d.undoStack()->isClean());
+        QCOMPARE(d.generation(), generation + 1);
+        QCOMPARE(replaced.count(), 1);
+    }
+
+    void historyHoldsAThousandSteps()
+    {
+        Document &d = *mDocument;
+        for (int i = 0; i < 1000; ++i)
+            d.setDecor(0, i % 2);
+        QCOMPARE(d.undoStack()->count(), 1000);
+        for (int i = 0; i < 1000; ++i)
+            QVERIFY(d.undo());
+        QCOMPARE(d.store().levelDecor(0), quint8(3));
+        // Beyond that the oldest step goes.
+        for (int i = 0; i < 1001; ++i)
+            d.setDecor(0, i % 2);
+        QCOMPARE(d.undoStack()->count(), 1000);
+    }
+
+private:
+    std::unique_ptr<Document> mDocument;
+};
+
+QTEST_GUILESS_MAIN(TestDocument)
+#include "tst_document.moc"
