@@ -11,6 +11,7 @@
 #include "treerowdelegate.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -183,10 +184,31 @@ void MainWindow::createMenus()
         mnuPinceau[i]->setCheckable(true);
         connect(mnuPinceau[i], &QAction::triggered, this, [this, i] { mnuPinceau_Click(i); });
     }
+    mnu[3]->addSeparator();
+    // Which cells a gesture covers; the density above still says which of them are written.
+    auto *shapes = new QActionGroup(this);
+    shapes->setExclusive(true);
+    const struct
+    {
+        const char *caption;
+        const char *shortcut;
+    } shapeItems[] = {{"&Main lev\xc3\xa9"
+                       "e",
+                       "Shift+F4"},
+                      {"&Rectangle", "Shift+F5"},
+                      {"Rem&plissage", "Shift+F6"}};
+    for (int i = 0; i < 3; ++i) {
+        mnuForme[i] = addItem(mnu[3], QString::fromUtf8(shapeItems[i].caption),
+                              QString::fromLatin1(shapeItems[i].shortcut));
+        mnuForme[i]->setCheckable(true);
+        shapes->addAction(mnuForme[i]);
+        connect(mnuForme[i], &QAction::triggered, this, [this, i] { mnuForme_Click(i); });
+    }
 
     if (mnuObj[2])
         mnuObj[2]->setChecked(true);
     mnuPinceau[2]->setChecked(true);
+    mnuForme[0]->setChecked(true);
 }
 
 void MainWindow::createTree()
