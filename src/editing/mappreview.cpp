@@ -17,12 +17,12 @@ QRect cellPixels(QPoint cell)
     return MapPreview::pixelRect(QRect(cell, QSize(1, 1)));
 }
 
+// The edge pixels of `rect`, filled rather than stroked, so that any clip shows them alike.
 void drawFrame(QPainter &painter, const QRect &rect, const QColor &colour)
 {
-    // A one-pixel pen on an aliased painter covers exactly the edge pixels of `rect`.
-    painter.setPen(QPen(colour, 0));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    const QRegion frame = QRegion(rect).subtracted(QRegion(rect.adjusted(1, 1, -1, -1)));
+    for (const QRect &part : frame)
+        painter.fillRect(part, colour);
 }
 
 } // namespace

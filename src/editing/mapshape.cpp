@@ -59,7 +59,8 @@ QPoint MapShape::nearestCell(QPointF position)
 
 QRect MapShape::cellsBetween(QPoint corner, QPoint otherCorner)
 {
-    return QRect(corner, otherCorner).normalized();
+    return QRect(QPoint(qMin(corner.x(), otherCorner.x()), qMin(corner.y(), otherCorner.y())),
+                 QPoint(qMax(corner.x(), otherCorner.x()), qMax(corner.y(), otherCorner.y())));
 }
 
 bool MapShape::startRectangle(QPointF position)
@@ -113,7 +114,7 @@ void MapShape::tryCell(const LevelStore &store, int level, QPoint cell,
 std::vector<CellWrite> MapShape::rectangle(const LevelStore &store, int level, QRect cells)
 {
     std::vector<CellWrite> writes;
-    const QRect inside = cells.normalized().intersected(grid());
+    const QRect inside = cells.intersected(grid());
     if (!LevelStore::isLevelIndex(level) || inside.isEmpty())
         return writes;
     writes.reserve(size_t(inside.width()) * size_t(inside.height()));
