@@ -92,8 +92,7 @@ void MapPage::repaintArea(const QRegion &areaRegion)
 
 void MapPage::paintEvent(QPaintEvent *event)
 {
-    // The frame is drawn only when the repaint reaches it; the area only where it is asked for,
-    // rectangle by rectangle, as a dragged outline asks for thin bands around a large block.
+    // The frame is drawn only when the repaint reaches it; the area only where it is asked for.
     const QRect area = contentsRect();
     if (!area.contains(event->rect()))
         QFrame::paintEvent(event);
@@ -101,13 +100,8 @@ void MapPage::paintEvent(QPaintEvent *event)
     if (dirty.isEmpty())
         return;
     QPainter painter(this);
-    for (const QRect &rect : dirty)
-        painter.drawImage(rect.topLeft(), mBack, rect.translated(-area.topLeft()));
-    if (mPreview.isEmpty())
-        return;
-    painter.setClipRegion(dirty);
     painter.translate(area.topLeft());
-    mPreview.paint(painter, mSheet);
+    mPreview.paintOver(painter, mBack, mSheet, dirty.translated(-area.topLeft()));
 }
 
 QPointF MapPage::areaPosition(const QMouseEvent *event) const

@@ -5,24 +5,61 @@
 
 #include <QPainter>
 
+#include <array>
+
 namespace Vortalis {
 
 namespace {
-
-// Two lines, light outside and dark inside, so that the outline shows over any tile.
-constexpr int kOutlineWidth = 2;
 
 QRect cellPixels(QPoint cell)
 {
     return MapPreview::pixelRect(QRect(cell, QSize(1, 1)));
 }
 
-// The edge pixels of `rect`, filled rather than stroked, so that any clip shows them alike.
-void drawFrame(QPainter &painter, const QRect &rect, const QColor &colour)
+// The four edge strips of `rect`, one pixel wide.
+std::array<QRect, 4> edgesOf(const QRect &rect)
 {
-    const QRegion frame = QRegion(rect).subtracted(QRegion(rect.adjusted(1, 1, -1, -1)));
-    for (const QRect &part : frame)
-        painter.fillRect(part, colour);
+    return {QRect(rect.left(), rect.top(), rect.width(), 1),
+            QRect(rect.left(), rect.bottom(), rect.width(), 1),
+            QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2),
+            QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2)};
+}
+
+// Filled rather than stroked, so that any clip shows the edges alike; only what lies within
+// `limit` is drawn.
+void drawFrame(QPainter &painter, const QRect &rect, const QColor &colour, const QRect &limit)
+{
+    for (const QRect &edge : edgesOf(rect)) {
+        const QRect part = edge.intersected(limit);
+        if (!part.isEmpty())
+            painter.fillRect(part, colour);
+    }
+}
+
+// The one-pixel ring along the edges of `rect`, built in one go as the bands of rectangles a
+// region is made of: it is made again on every move of a drag.
+QRegion ringOf(const QRect &rect)
+{
+    if (rect.height() <= 2 || rect.width() <= 2)
+        return QRegion(rect);
+    const QRect bands[] = {QRect(rect.left(), rect.top(), rect.width(), 1),
+                           QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2),
+                           QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2),
+                           QRect(rect.left(), rect.bottom(), rect.width(), 1)};
+    QRegion ring;
+    ring.setRects(bands, 4);
+    return ring;
+}
+
+// The light outer and the dark inner line of an outline round a block of cells.
+QRect outerLine(const QRect &cells)
+{
+    return MapPreview::pixelRect(cells);
+}
+
+QRect innerLine(const QRect &cells)
+{
+    return MapPreview::pixelRect(cells).adjusted(1, 1, -1, -1);
 }
 
 } // namespace
@@ -31,13 +68,6 @@ QRect MapPreview::pixelRect(QRect cells)
 {
     constexpr int size = Catalogue::kCellPixels;
     return QRect(cells.x() * size, cells.y() * size, cells.width() * size, cells.height() * size);
-}
-
-QRegion MapPreview::outlineRegion(QRect cells)
-{
-    const QRect outer = pixelRect(cells);
-    return QRegion(outer).subtracted(
-            QRegion(outer.adjusted(kOutlineWidth, kOutlineWidth, -kOutlineWidth, -kOutlineWidth)));
 }
 
 QRegion MapPreview::setHover(std::optional<QPoint> cell, int sheetCell)
@@ -60,31 +90,55 @@ QRegion MapPreview::setOutline(std::optional<QRect> cells)
 {
     if (cells == mOutline)
         return {};
-    QRegion changed;
-    if (mOutline)
-        changed += outlineRegion(*mOutline);
-    if (cells)
-        changed += outlineRegion(*cells);
+    // Only the pixels whose colour changes: while a corner is dragged, most of the old outline
+    // lies under the new one in the same colour.
+    const auto ring = [](const std::optional<QRect> &block, QRect (*line)(const QRect &)) {
+        return block ? ringOf(line(*block)) : QRegion();
+    };
+    const QRegion changed = ring(mOutline, outerLine).xored(ring(cells, outerLine))
+            + ring(mOutline, innerLine).xored(ring(cells, innerLine));
     mOutline = cells;
     return changed;
 }
 
-void MapPreview::paint(QPainter &painter, const TileSheet &sheet) const
+bool MapPreview::covers(const QRect &part) const
 {
+    if (!mOutline)
+        return false;
+    const QRect outer = outerLine(*mOutline);
+    return outer.contains(part) && !outer.adjusted(2, 2, -2, -2).intersects(part);
+}
+
+void MapPreview::paintOver(QPainter &painter, const QImage &picture, const TileSheet &sheet,
+                           const QRegion &area) const
+{
+    // Part by part, each its own clip: a dragged outline asks for thin bands round a large
+    // block, and under a clip of many rectangles every fill would go the slow way, line by line.
     painter.save();
-    if (mHover) {
-        const QRect rect = cellPixels(*mHover);
-        painter.setOpacity(kHoverOpacity);
-        sheet.drawCell(painter, mHoverSheetCell, rect.topLeft());
-        painter.setOpacity(1.0);
-        drawFrame(painter, rect, Qt::white);
-    }
-    if (mOutline) {
-        const QRect rect = pixelRect(*mOutline);
-        drawFrame(painter, rect, Qt::white);
-        drawFrame(painter, rect.adjusted(1, 1, -1, -1), Qt::black);
+    for (const QRect &part : area) {
+        painter.setClipRect(part);
+        if (!covers(part))
+            painter.drawImage(part.topLeft(), picture, part);
+        paint(painter, sheet, part);
     }
     painter.restore();
+}
+
+void MapPreview::paint(QPainter &painter, const TileSheet &sheet, const QRect &limit) const
+{
+    if (mHover) {
+        const QRect rect = cellPixels(*mHover);
+        if (rect.intersects(limit)) {
+            painter.setOpacity(kHoverOpacity);
+            sheet.drawCell(painter, mHoverSheetCell, rect.topLeft());
+            painter.setOpacity(1.0);
+            drawFrame(painter, rect, Qt::white, limit);
+        }
+    }
+    if (mOutline) {
+        drawFrame(painter, outerLine(*mOutline), Qt::white, limit);
+        drawFrame(painter, innerLine(*mOutline), Qt::black, limit);
+    }
 }
 
 } // namespace Vortalis

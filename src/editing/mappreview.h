@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QImage;
 class QPainter;
 
 namespace Vortalis {
@@ -14,8 +15,9 @@ class TileSheet;
 
 // What the map page shows over its picture without drawing into it: the cell under the
 // pointer with the brush's tile, dimmed, in a thin outline, and the outline of a rectangle
-// being dragged. Each change gives the pixels of the drawing area whose look it changes, so
-// that only those are painted again. Cells are points with x the column and y the row.
+// being dragged, a light line outside a dark one so that it shows over any tile. Each change gives
+// the pixels of the drawing area whose look it changes, so that only those are painted again. Cells
+// are points with x the column and y the row.
 class MapPreview
 {
 public:
@@ -29,15 +31,21 @@ public:
     std::optional<QRect> outlineCells() const { return mOutline; }
     bool isEmpty() const { return !mHover && !mOutline; }
 
-    // Paints the preview in drawing-area coordinates; a tile the sheet lacks leaves only the
-    // hover's outline.
-    void paint(QPainter &painter, const TileSheet &sheet) const;
+    // Paints the parts of `area` of the picture with the preview over them, in drawing-area
+    // coordinates. A tile the sheet lacks leaves only the hover's outline.
+    void paintOver(QPainter &painter, const QImage &picture, const TileSheet &sheet,
+                   const QRegion &area) const;
 
-    // The pixels of a block of cells, and the band along its edges that an outline covers.
+    // The pixels of a block of cells.
     static QRect pixelRect(QRect cells);
-    static QRegion outlineRegion(QRect cells);
 
 private:
+    // The preview where it meets `part`; the painter's clip must not exceed `part`.
+    void paint(QPainter &painter, const TileSheet &sheet, const QRect &part) const;
+    // True when the outline, painted last and opaque, hides every pixel of `part`, so that the
+    // picture below need not be drawn there first.
+    bool covers(const QRect &part) const;
+
     std::optional<QPoint> mHover;
     int mHoverSheetCell = -1;
     std::optional<QRect> mOutline;
