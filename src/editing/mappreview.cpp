@@ -16,13 +16,14 @@ QRect cellPixels(QPoint cell)
     return MapPreview::pixelRect(QRect(cell, QSize(1, 1)));
 }
 
-// The four edge strips of `rect`, one pixel wide.
+// The four edge strips of `rect`, one pixel wide, top to bottom and left to right as the
+// bands of a region are ordered. `rect` is at least 3 pixels in each direction.
 std::array<QRect, 4> edgesOf(const QRect &rect)
 {
     return {QRect(rect.left(), rect.top(), rect.width(), 1),
-            QRect(rect.left(), rect.bottom(), rect.width(), 1),
             QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2),
-            QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2)};
+            QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2),
+            QRect(rect.left(), rect.bottom(), rect.width(), 1)};
 }
 
 // Filled rather than stroked, so that any clip shows the edges alike; only what lies within
@@ -36,18 +37,13 @@ void drawFrame(QPainter &painter, const QRect &rect, const QColor &colour, const
     }
 }
 
-// The one-pixel ring along the edges of `rect`, built in one go as the bands of rectangles a
-// region is made of: it is made again on every move of a drag.
+// The one-pixel ring along the edges of `rect`, built in one go from its bands: it is made
+// again on every move of a drag.
 QRegion ringOf(const QRect &rect)
 {
-    if (rect.height() <= 2 || rect.width() <= 2)
-        return QRegion(rect);
-    const QRect bands[] = {QRect(rect.left(), rect.top(), rect.width(), 1),
-                           QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2),
-                           QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2),
-                           QRect(rect.left(), rect.bottom(), rect.width(), 1)};
+    const std::array<QRect, 4> edges = edgesOf(rect);
     QRegion ring;
-    ring.setRects(bands, 4);
+    ring.setRects(edges.data(), int(edges.size()));
     return ring;
 }
 
@@ -124,20 +120,20 @@ void MapPreview::paintOver(QPainter &painter, const QImage &picture, const TileS
     painter.restore();
 }
 
-void MapPreview::paint(QPainter &painter, const TileSheet &sheet, const QRect &limit) const
+void MapPreview::paint(QPainter &painter, const TileSheet &sheet, const QRect &part) const
 {
     if (mHover) {
         const QRect rect = cellPixels(*mHover);
-        if (rect.intersects(limit)) {
+        if (rect.intersects(part)) {
             painter.setOpacity(kHoverOpacity);
             sheet.drawCell(painter, mHoverSheetCell, rect.topLeft());
             painter.setOpacity(1.0);
-            drawFrame(painter, rect, Qt::white, limit);
+            drawFrame(painter, rect, Qt::white, part);
         }
     }
     if (mOutline) {
-        drawFrame(painter, outerLine(*mOutline), Qt::white, limit);
-        drawFrame(painter, innerLine(*mOutline), Qt::black, limit);
+        drawFrame(painter, outerLine(*mOutline), Qt::white, part);
+        drawFrame(painter, innerLine(*mOutline), Qt::black, part);
     }
 }
 

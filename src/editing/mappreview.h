@@ -15,9 +15,9 @@ class TileSheet;
 
 // What the map page shows over its picture without drawing into it: the cell under the
 // pointer with the brush's tile, dimmed, in a thin outline, and the outline of a rectangle
-// being dragged, a light line outside a dark one so that it shows over any tile. Each change gives
-// the pixels of the drawing area whose look it changes, so that only those are painted again. Cells
-// are points with x the column and y the row.
+// being dragged, a light line outside a dark one so that it shows over any tile. Each change
+// gives the pixels of the drawing area whose look it changes, so that only those are painted
+// again. Cells are points with x the column and y the row.
 class MapPreview
 {
 public:
@@ -29,7 +29,6 @@ public:
     std::optional<QPoint> hoverCell() const { return mHover; }
     int hoverSheetCell() const { return mHoverSheetCell; }
     std::optional<QRect> outlineCells() const { return mOutline; }
-    bool isEmpty() const { return !mHover && !mOutline; }
 
     // Paints the parts of `area` of the picture with the preview over them, in drawing-area
     // coordinates. A tile the sheet lacks leaves only the hover's outline.
