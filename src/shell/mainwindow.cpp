@@ -192,9 +192,7 @@ void MainWindow::createMenus()
     {
         const char *caption;
         const char *shortcut;
-    } shapeItems[] = {{"&Main lev\xc3\xa9"
-                       "e",
-                       "Shift+F4"},
+    } shapeItems[] = {{"&Main lev\u00e9e", "Shift+F4"},
                       {"&Rectangle", "Shift+F5"},
                       {"Rem&plissage", "Shift+F6"}};
     for (int i = 0; i < 3; ++i) {

@@ -58,6 +58,7 @@ void MainWindow::ReDrawMap()
 
 void MainWindow::applyShape(int level, const std::vector<CellWrite> &writes, const QString &)
 {
+    // A shape that changes nothing makes no step.
     if (writes.empty())
         return;
     for (const CellWrite &write : writes)
