@@ -1,9 +1,9 @@
+#include "scriptedrandom.h"
 #include "windowfixture.h"
 
 #include "document/catalogue.h"
 #include "editing/mappage.h"
 #include "editing/mapshape.h"
-#include "editing/randomsource.h"
 #include "editing/rulecheck.h"
 #include "editing/tilesheet.h"
 #include "editing/tilesheetgenerator.h"
@@ -12,23 +12,10 @@
 #include <QMouseEvent>
 
 using namespace Vortalis;
+using Vortalis::Testing::ScriptedRandom;
 using Vortalis::Testing::WindowFixture;
 
 namespace {
-
-class ScriptedRandom : public RandomSource
-{
-public:
-    double next() override
-    {
-        ++draws;
-        if (values.isEmpty())
-            return 0.0;
-        return values.takeFirst();
-    }
-    QList<double> values;
-    int draws = 0;
-};
 
 QRect mapCell(int row, int column)
 {
