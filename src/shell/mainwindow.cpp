@@ -3,6 +3,7 @@
 #include "document/catalogue.h"
 #include "document/fileops.h"
 #include "document/numerictext.h"
+#include "editing/mappage.h"
 #include "levelpage.h"
 #include "leveltreemodel.h"
 #include "menushortcutfilter.h"
@@ -91,6 +92,9 @@ MainWindow::~MainWindow()
 {
     if (qApp)
         qApp->removeEventFilter(mShortcutFilter);
+    // The pages are hidden as the base class takes them down; by then this is no MainWindow.
+    if (mapPage)
+        disconnect(mapPage, &MapPage::hidden, this, nullptr);
 }
 
 void MainWindow::createMenus()
