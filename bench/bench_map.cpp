@@ -1,7 +1,8 @@
 // The map page against the floor of the same work: ReDrawMap (outer-wall repair, count, the
 // 768 cells drawn into the back image, the repaint scheduled) beside a bare loop that draws the
-// same 768 sheet cells into an image of the same kind; and one painting mouse move beside a
-// ReDrawMap.
+// same 768 sheet cells into an image of the same kind; one painting mouse move, the fill of a
+// whole level and one move of a dragged rectangle beside a ReDrawMap; the move with the paint
+// it causes also beside a ReDrawMap with its paint.
 #include "benchutil.h"
 
 #include "document/catalogue.h"
@@ -177,11 +178,99 @@ void BM_UndoStroke(benchmark::State &state)
         state.SkipWithError("the stroke was not one step, or its undo was refused");
     if (rounds > 0)
         BenchUtil::timings()["undo of a stroke"] = total / double(rounds);
-}
+    // Counts the paints of the map page, to show that a timed move did paint its outline.
+    class PaintCounter : public QObject
+    {
+    public:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+        long paints = 0;
+    };
 
-BENCHMARK(BM_ReDrawMapBesideBareLoop)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_PaintingMove)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_UndoStroke)->UseManualTime()->MinTime(0.5);
+    void BM_FillWholeLevel(benchmark::State & state)
+    {
+        Window &w = window();
+        LevelStore &store = w.window->document().editingState();
+        // Level 1 holds one code in all 768 cells; each fill gives every cell the other code.
+        for (int row = 0; row < kRowCount; ++row)
+            store.setMapRow(1, row, QByteArray(kColumnCount, ' '));
+        store.CurLevel = 1;
+        store.BrushDensity = 8;
+        w.window->mnuForme[2]->trigger();
+        bool guards = false;
+        BenchUtil::timeEach(state, "fill of 768 cells", [&] {
+            guards = !guards;
+            store.Brush = guards ? 'e' : ' ';
+            w.window->Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(305, 205));
+        });
+        if (store.cell(1, 23, 31) != store.Brush)
+            state.SkipWithError("the fill did not reach the far corner");
+        w.window->mnuForme[0]->trigger();
+        store.CurLevel = 0;
+        store.Brush = 'e';
+    }
+
+    // ReDrawMap followed by the paint of the page it asks for.
+    void BM_ReDrawMapPainted(benchmark::State & state)
+    {
+        Window &w = window();
+        BenchUtil::timeEach(state, "ReDrawMap, painted", [&] {
+            w.window->ReDrawMap();
+            QCoreApplication::processEvents();
+        });
+    }
+
+    // A rectangle from cell (1, 1) whose free corner goes between cells (22, 30) and (21, 29): its
+    // outline runs round most of the map, clear of the letters. With `paint`, each move is followed
+    // by the paint it asks for.
+    void rectangleMoves(benchmark::State & state, const std::string &name, bool paint)
+    {
+        Window &w = window();
+        MapPage *page = w.window->mapPage;
+        PaintCounter counter;
+        page->installEventFilter(&counter);
+        w.window->mnuForme[1]->trigger();
+        w.window->Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(25, 25));
+        QCoreApplication::processEvents();
+        counter.paints = 0;
+        bool flip = false;
+        long moves = 0;
+        BenchUtil::timeEach(state, name, [&] {
+            flip = !flip;
+            w.window->Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier,
+                                     QPointF(flip ? 605 : 585, flip ? 445 : 425));
+            if (paint)
+                QCoreApplication::processEvents();
+            ++moves;
+        });
+        state.counters["paints_per_move"] = moves > 0 ? double(counter.paints) / double(moves) : 0;
+        page->removeEventFilter(&counter);
+        w.window->cancelShape();
+        w.window->mnuForme[0]->trigger();
+        QCoreApplication::processEvents();
+    }
+
+    void BM_RectanglePreviewMove(benchmark::State & state)
+    {
+        rectangleMoves(state, "rectangle preview move", false);
+    }
+
+    void BM_RectanglePreviewMovePainted(benchmark::State & state)
+    {
+        rectangleMoves(state, "rectangle preview move, painted", true);
+    }
+
+    BENCHMARK(BM_ReDrawMapBesideBareLoop)->UseManualTime()->MinTime(2.0);
+    BENCHMARK(BM_PaintingMove)->UseManualTime()->MinTime(0.5);
+    BENCHMARK(BM_UndoStroke)->UseManualTime()->MinTime(0.5);
+    BENCHMARK(BM_FillWholeLevel)->UseManualTime()->MinTime(0.5);
+    BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->MinTime(1.0);
+    BENCHMARK(BM_RectanglePreviewMove)->UseManualTime()->MinTime(0.5);
+    BENCHMARK(BM_RectanglePreviewMovePainted)->UseManualTime()->MinTime(0.5);
 
 } // namespace
 
@@ -201,5 +290,11 @@ int main(int argc, char **argv)
     BenchUtil::printRatio("painting move / ReDrawMap", "painting move", "ReDrawMap", 1.0 / 20);
     BenchUtil::printRatio("undo of a stroke / ReDrawMap", "undo of a stroke", "ReDrawMap",
                           1.0 / 20);
+    BenchUtil::printRatio("fill of a whole level / ReDrawMap", "fill of 768 cells", "ReDrawMap",
+                          1.0);
+    BenchUtil::printRatio("rectangle preview move / ReDrawMap", "rectangle preview move",
+                          "ReDrawMap", 1.0 / 20);
+    BenchUtil::printRatio("the same, both painted", "rectangle preview move, painted",
+                          "ReDrawMap, painted", 1.0 / 20);
     return 0;
 }

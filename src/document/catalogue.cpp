@@ -122,6 +122,18 @@ const ObjectMenuItem *objectMenuItems(int *count)
     return kMenu;
 }
 
+const ObjectMenuItem *menuItemOfCode(char code)
+{
+    // The submenu heads carry no code, so '\0' must not find them.
+    if (code == '\0')
+        return nullptr;
+    for (const auto &item : kMenu) {
+        if (item.code == code)
+            return &item;
+    }
+    return nullptr;
+}
+
 const char *decorName(int decor)
 {
     return (decor >= 0 && decor < kDecorCount) ? kDecors[decor] : nullptr;

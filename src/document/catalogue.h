@@ -73,6 +73,8 @@ struct ObjectMenuItem
 };
 // Items of the "&Objet" menu in menu order; submenu items follow their head.
 const ObjectMenuItem *objectMenuItems(int *count);
+// The item whose choice makes a code the brush; nullptr for a code no item selects.
+const ObjectMenuItem *menuItemOfCode(char code);
 
 // Decor name in UTF-8 for 0..9; nullptr otherwise.
 const char *decorName(int decor);

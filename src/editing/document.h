@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cellwrite.h"
+
 #include "document/levelstore.h"
 
 #include <QObject>
@@ -45,12 +47,7 @@ public:
     quint64 generation() const { return mGeneration; }
 
     // One undo step that writes cells of one level (a stroke from press to release, a shape):
-    struct CellWrite
-    {
-        qint8 row;
-        qint8 column;
-        char code;
-    };
+    using CellWrite = Vortalis::CellWrite;
     void writeCells(int level, const std::vector<CellWrite> &writes, const QString &stepName);
     // Between the two, the cell writes to one level form a single step, even when made one
     // cell at a time: a stroke of the mouse from its press to its release.

@@ -19,6 +19,8 @@ MapPage::MapPage(QWidget *parent)
     mBack.fill(Qt::black);
     // Everything inside the frame comes from the back image.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves without a button show which cell the next click paints.
+    setMouseTracking(true);
 
     // The letters are labels above the drawing, so that drawing a level never covers them.
     const QRect rects[2] = {LevelRenderer::entryLabelRect(), LevelRenderer::exitLabelRect()};
@@ -70,17 +72,34 @@ void MapPage::drawBox(const QRect &box, QRgb colour)
     update(widgetRect(clipped));
 }
 
+void MapPage::showHover(std::optional<QPoint> cell, int sheetCell)
+{
+    repaintArea(mPreview.setHover(cell, sheetCell));
+}
+
+void MapPage::showOutline(std::optional<QRect> cells)
+{
+    repaintArea(mPreview.setOutline(cells));
+}
+
+void MapPage::repaintArea(const QRegion &areaRegion)
+{
+    if (!areaRegion.isEmpty())
+        update(areaRegion.translated(kFrameWidth, kFrameWidth));
+}
+
 void MapPage::paintEvent(QPaintEvent *event)
 {
     // The frame is drawn only when the repaint reaches it; the area only where it is asked for.
     const QRect area = contentsRect();
     if (!area.contains(event->rect()))
         QFrame::paintEvent(event);
-    const QRect dirty = event->rect().intersected(area);
+    const QRegion dirty = event->region().intersected(area);
     if (dirty.isEmpty())
         return;
     QPainter painter(this);
-    painter.drawImage(dirty.topLeft(), mBack, dirty.translated(-area.topLeft()));
+    painter.translate(area.topLeft());
+    mPreview.paintOver(painter, mBack, mSheet, dirty.translated(-area.topLeft()));
 }
 
 QPointF MapPage::areaPosition(const QMouseEvent *event) const
@@ -106,6 +125,20 @@ void MapPage::mouseMoveEvent(QMouseEvent *event)
 void MapPage::mouseReleaseEvent(QMouseEvent *event)
 {
     emit mouseReleased(int(event->button()), event->modifiers(), areaPosition(event));
+}
+
+void MapPage::leaveEvent(QEvent *event)
+{
+    showHover(std::nullopt, -1);
+    QFrame::leaveEvent(event);
+}
+
+void MapPage::hideEvent(QHideEvent *event)
+{
+    showHover(std::nullopt, -1);
+    showOutline(std::nullopt);
+    emit hidden();
+    QFrame::hideEvent(event);
 }
 
 } // namespace Vortalis

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mappreview.h"
 #include "tilesheet.h"
 
 #include <QFrame>
@@ -15,8 +16,9 @@ class LevelStore;
 
 // The map page: a 640 x 480 drawing area inside a 2-pixel sunken frame. It keeps what was
 // drawn on it in a back image that is never cleared and repaints from it, only where something
-// changed. The letters "E" and "S" lie above the drawing. Mouse events are reported in the
-// drawing area's coordinates, as real numbers.
+// changed; a preview (the cell under the pointer, a rectangle being dragged) is painted over
+// it, never into it. The letters "E" and "S" lie above the drawing. Mouse events, also moves
+// without a button, are reported in the drawing area's coordinates, as real numbers.
 class MapPage : public QFrame
 {
     Q_OBJECT
@@ -39,23 +41,35 @@ public:
     // The sheet in the back image's format, made again only when the picture changes.
     const TileSheet &sheetFor(const QImage &picture);
 
+    // The preview over the picture; each change repaints only the cells it touches. The hover
+    // tile is a cell of the sheet the level was last drawn with.
+    const MapPreview &preview() const { return mPreview; }
+    void showHover(std::optional<QPoint> cell, int sheetCell);
+    void showOutline(std::optional<QRect> cells);
+
 signals:
     void mousePressed(int button, Qt::KeyboardModifiers shift, QPointF position);
     void mouseMoved(int buttons, Qt::KeyboardModifiers shift, QPointF position);
     void mouseReleased(int button, Qt::KeyboardModifiers shift, QPointF position);
+    // The page went out of sight: whatever was being dragged on it is over.
+    void hidden();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QPointF areaPosition(const QMouseEvent *event) const;
     QRect widgetRect(const QRect &areaRect) const;
+    void repaintArea(const QRegion &areaRegion);
 
     QImage mBack;
     TileSheet mSheet;
+    MapPreview mPreview;
 };
 
 } // namespace Vortalis

@@ -3,6 +3,7 @@
 #include "document/catalogue.h"
 #include "document/fileops.h"
 #include "document/numerictext.h"
+#include "editing/mappage.h"
 #include "editing/tilesheetchoice.h"
 #include "levelpage.h"
 #include "leveltree.h"
@@ -102,6 +103,9 @@ MainWindow::~MainWindow()
     // must not reach a window that is no more.
     mDocument->undoStack()->disconnect(this);
     mDocument->disconnect(this);
+    // The pages are hidden as the base class takes them down; by then this is no MainWindow.
+    if (mapPage)
+        disconnect(mapPage, &MapPage::hidden, this, nullptr);
 }
 
 void MainWindow::createMenus()
@@ -204,10 +208,29 @@ void MainWindow::createMenus()
         mDensityMarks->addAction(mnuPinceau[i]);
         connect(mnuPinceau[i], &QAction::triggered, this, [this, i] { mnuPinceau_Click(i); });
     }
+    mnu[3]->addSeparator();
+    // Which cells a gesture covers; the density above still says which of them are written.
+    auto *shapes = new QActionGroup(this);
+    shapes->setExclusive(true);
+    const struct
+    {
+        const char *caption;
+        const char *shortcut;
+    } shapeItems[] = {{"&Main lev\u00e9e", "Shift+F4"},
+                      {"&Rectangle", "Shift+F5"},
+                      {"Rem&plissage", "Shift+F6"}};
+    for (int i = 0; i < 3; ++i) {
+        mnuForme[i] = addItem(mnu[3], QString::fromUtf8(shapeItems[i].caption),
+                              QString::fromLatin1(shapeItems[i].shortcut));
+        mnuForme[i]->setCheckable(true);
+        shapes->addAction(mnuForme[i]);
+        connect(mnuForme[i], &QAction::triggered, this, [this, i] { mnuForme_Click(i); });
+    }
 
     if (mnuObj[2])
         mnuObj[2]->setChecked(true);
     mnuPinceau[2]->setChecked(true);
+    mnuForme[0]->setChecked(true);
 
     createEditMenu();
 }

@@ -4,6 +4,7 @@
 #include "document/levelstore.h"
 #include "editing/document.h"
 #include "editing/fixedseedrandom.h"
+#include "editing/mapshape.h"
 #include "editing/mapstroke.h"
 #include "ui/prompter.h"
 
@@ -21,6 +22,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QModelIndex;
+class QShortcut;
 class QTreeView;
 
 namespace Vortalis {
@@ -62,6 +64,8 @@ public:
     std::array<QAction *, 2> mnuObjGarde{};
     std::array<QAction *, 5> mnuObjTele{}; // index 0 unused
     std::array<QAction *, 3> mnuPinceau{};
+    // Shapes of the brush menu, one checked: 0 free hand, 1 rectangle, 2 fill.
+    std::array<QAction *, 3> mnuForme{};
     // "&Edition", between "&Fichier" and "&Niveaux": undo and redo of the document's steps.
     QMenu *mnuEdition = nullptr;
     QAction *mnuAnnuler = nullptr;
@@ -105,6 +109,7 @@ public:
     void mnuObjGarde_Click(int index);
     void mnuObjTele_Click(int index);
     void mnuPinceau_Click(int index);
+    void mnuForme_Click(int index);
 
     // --- Level page (mainwindow_levelpage.cpp) ---
     void cDecor_Click(int index);
@@ -133,8 +138,18 @@ public:
     static constexpr int kMapPageIndex = 2;
     MapPage *mapPage = nullptr; // Pict[2]
     QWidget *createMapPage();
-    // Painting draws its chances and box colours from here; tests put in their own.
-    void setRandomSource(RandomSource &random) { mStroke.setRandomSource(random); }
+    // Painting and shapes draw their chances and box colours from here; tests put in their own.
+    void setRandomSource(RandomSource &random)
+    {
+        mStroke.setRandomSource(random);
+        mShape.setRandomSource(random);
+    }
+    MapShape::Kind shape() const { return mShape.kind(); }
+    // Drops a rectangle being dragged, leaving the level as it was (Escape).
+    void cancelShape();
+    // Writes the cells of one shape into a level: the one place where a shape changes the
+    // document, as a single step under the given name.
+    void applyShape(int level, const std::vector<CellWrite> &writes, const QString &stepName);
     // What ReDrawMap draws with: Tiles, or the built-in sheet when "tiles.bmp" could not be read.
     const QImage &drawingSheet() const;
     // Mouse events of the pages, in the drawing area's coordinates; only the map page paints.
@@ -143,8 +158,17 @@ public:
     void Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
 
 private:
+    // A right click on a cell makes its code the brush, as choosing its menu item does.
+    void pickCell(QPointF position);
+    // Shows the brush's tile at the cell, or no hover at all.
+    void showHoverAt(std::optional<QPoint> cell);
+    // The page's outline and the Escape key follow the rectangle being dragged.
+    void showShapeDrag();
+
     FixedSeedRandom mRandom;
     MapStroke mStroke{mRandom};
+    MapShape mShape{mRandom};
+    QShortcut *mCancelShape = nullptr;
 
 public:
     // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
@@ -180,6 +204,8 @@ private:
     void showLevelCount();
     // One pick in the object menus: the item's mark, and its code as the brush.
     void chooseObject(Catalogue::MenuGroup group, QAction *item, int index);
+    // The menu item of an entry of the object menus; nullptr for an index the group lacks.
+    QAction *objectItem(Catalogue::MenuGroup group, int index) const;
     void fitOuterSize();
 
     Prompter &mPrompter;

@@ -1,7 +1,8 @@
-// The object and brush menus: what painting writes, and how densely.
+// The object and brush menus: what painting writes, how densely, and in which shape.
 #include "mainwindow.h"
 
 #include "document/catalogue.h"
+#include "editing/mappage.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,6 +21,22 @@ void MainWindow::chooseObject(Catalogue::MenuGroup group, QAction *item, int ind
     // The submenu heads have no code: the brush stays.
     if (const auto code = Catalogue::codeOfMenuItem(group, index))
         mDocument->editingState().Brush = *code;
+    // A shortcut pressed while the pointer rests on the map shows the new brush at once.
+    if (mapPage)
+        showHoverAt(mapPage->preview().hoverCell());
+}
+
+QAction *MainWindow::objectItem(Catalogue::MenuGroup group, int index) const
+{
+    switch (group) {
+    case Catalogue::MenuGroup::Obj:
+        return index >= 1 && index <= 15 ? mnuObj[index] : nullptr;
+    case Catalogue::MenuGroup::ObjGarde:
+        return index >= 0 && index <= 1 ? mnuObjGarde[index] : nullptr;
+    case Catalogue::MenuGroup::ObjTele:
+        return index >= 1 && index <= 4 ? mnuObjTele[index] : nullptr;
+    }
+    return nullptr;
 }
 
 void MainWindow::mnuObj_Click(int index)
@@ -47,6 +64,18 @@ void MainWindow::mnuPinceau_Click(int index)
         return;
     mnuPinceau[index]->setChecked(true);
     mDocument->editingState().BrushDensity = densities[index];
+}
+
+void MainWindow::mnuForme_Click(int index)
+{
+    static constexpr MapShape::Kind kinds[]
+            = {MapShape::Kind::FreeHand, MapShape::Kind::Rectangle, MapShape::Kind::Fill};
+    if (index < 0 || index > 2)
+        return;
+    // The group keeps the one mark; a rectangle being dragged ends with the shape.
+    mnuForme[index]->setChecked(true);
+    mShape.setKind(kinds[index]);
+    showShapeDrag();
 }
 
 } // namespace Vortalis

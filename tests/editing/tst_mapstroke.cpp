@@ -2,35 +2,15 @@
 #include "editing/document.h"
 #include "editing/fixedseedrandom.h"
 #include "editing/mapstroke.h"
+#include "scriptedrandom.h"
 
 #include <QUndoStack>
 #include <QtTest>
 
-#include <deque>
-
 using namespace Vortalis;
+using Vortalis::Testing::ScriptedRandom;
 
 namespace {
-
-// Gives the numbers the test scripts (0 once they run out) and counts the draws.
-class ScriptedRandom : public RandomSource
-{
-public:
-    ScriptedRandom(std::initializer_list<double> values = {})
-        : values(values)
-    { }
-    double next() override
-    {
-        ++draws;
-        if (values.empty())
-            return 0.0;
-        const double v = values.front();
-        values.pop_front();
-        return v;
-    }
-    std::deque<double> values;
-    int draws = 0;
-};
 
 constexpr int kLeft = 1;
 constexpr int kRight = 2;

@@ -165,7 +165,8 @@ private slots:
                  QStringList({"Horizontaux\tCtrl+H", "Verticaux\tCtrl+V"}));
         QCOMPARE(captionsOf(w.mnu[3]),
                  QStringList({"Saupoudrer &legerement\tShift+F1", "&Saupoudrer\tShift+F2",
-                              "&Continu\tShift+F3 (x)"}));
+                              "&Continu\tShift+F3 (x)", "-", "&Main levée\tShift+F4 (x)",
+                              "&Rectangle\tShift+F5", "Rem&plissage\tShift+F6"}));
     }
 
     void objectAndBrushMenusKeepOneMark()

@@ -1,8 +1,9 @@
+#include "scriptedrandom.h"
 #include "windowfixture.h"
 
 #include "document/catalogue.h"
 #include "editing/mappage.h"
-#include "editing/randomsource.h"
+#include "editing/mapshape.h"
 #include "editing/rulecheck.h"
 #include "editing/tilesheet.h"
 #include "editing/tilesheetgenerator.h"
@@ -11,23 +12,10 @@
 #include <QMouseEvent>
 
 using namespace Vortalis;
+using Vortalis::Testing::ScriptedRandom;
 using Vortalis::Testing::WindowFixture;
 
 namespace {
-
-class ScriptedRandom : public RandomSource
-{
-public:
-    double next() override
-    {
-        ++draws;
-        if (values.isEmpty())
-            return 0.0;
-        return values.takeFirst();
-    }
-    QList<double> values;
-    int draws = 0;
-};
 
 QRect mapCell(int row, int column)
 {
@@ -61,6 +49,40 @@ void move(MapPage *page, QPointF area, Qt::MouseButtons buttons = Qt::LeftButton
 void release(MapPage *page, QPointF area, Qt::MouseButton button = Qt::LeftButton)
 {
     mouse(page, QEvent::MouseButtonRelease, area, button, Qt::NoButton);
+}
+
+QPointF centreOf(int row, int column)
+{
+    return QPointF(20 * column + 10, 20 * row + 10);
+}
+
+// What the page shows at a pixel of its drawing area, preview included.
+QRgb shownAt(MapPage *page, QPoint area)
+{
+    return page->grab(QRect(area + QPoint(2, 2), QSize(1, 1))).toImage().pixel(0, 0);
+}
+
+QList<QAction *> markedObjects(const MainWindow &w)
+{
+    QList<QAction *> marked;
+    for (QAction *a : w.mnuObj)
+        if (a && a->isChecked())
+            marked << a;
+    for (QAction *a : w.mnuObjGarde)
+        if (a->isChecked())
+            marked << a;
+    for (QAction *a : w.mnuObjTele)
+        if (a && a->isChecked())
+            marked << a;
+    return marked;
+}
+
+QList<QByteArray> rowsOf(const LevelStore &store, int level)
+{
+    QList<QByteArray> rows;
+    for (int row = 0; row < kRowCount; ++row)
+        rows << store.mapRow(level, row).toByteArray();
+    return rows;
 }
 
 QString reportFor(const QList<int> &numbers)
@@ -98,6 +120,13 @@ private slots:
     void strokeThenReleaseRedraws();
     void otherButtonsPaintNothingButReleaseRedraws();
     void densityUsesTheWindowsGenerator();
+    void shapeItemsAreOneExclusiveGroup();
+    void rectangleShowsItsOutlineThenWritesAtRelease();
+    void escapeDropsTheRectangle();
+    void fillWritesAtThePressAndReleaseChecks();
+    void pickerChoosesTheCellsItem_data();
+    void pickerChoosesTheCellsItem();
+    void hoverShowsTheBrushOverThePicture();
 };
 
 void TestMapPageWindow::mapNodeDrawsAndReports()
@@ -188,19 +217,9 @@ void TestMapPageWindow::menusChooseWhatIsPainted()
     item->trigger();
 
     // Exactly the chosen item is marked in the three groups.
-    QList<QAction *> marked;
-    for (QAction *a : w.mnuObj)
-        if (a && a->isChecked())
-            marked << a;
-    for (QAction *a : w.mnuObjGarde)
-        if (a->isChecked())
-            marked << a;
-    for (QAction *a : w.mnuObjTele)
-        if (a && a->isChecked())
-            marked << a;
     // A submenu head cannot show a mark; the marks of the others are cleared all the same.
     const bool head = group == "obj" && (index == 9 || index == 12);
-    QCOMPARE(marked, head ? QList<QAction *>{} : QList<QAction *>{item});
+    QCOMPARE(markedObjects(w), head ? QList<QAction *>{} : QList<QAction *>{item});
 
     w.document().writeCells(0, {{qint8(6), qint8(4), 'v'}}, QString());
     press(w.mapPage, QPointF(85, 125));
@@ -273,6 +292,212 @@ void TestMapPageWindow::densityUsesTheWindowsGenerator()
     move(w.mapPage, QPointF(46, 46));
     QCOMPARE(w.store().cell(0, 2, 2), 'm');
     QCOMPARE(random.draws, 5);
+}
+
+void TestMapPageWindow::shapeItemsAreOneExclusiveGroup()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    QCOMPARE(w.shape(), MapShape::Kind::FreeHand);
+    const MapShape::Kind kinds[]
+            = {MapShape::Kind::FreeHand, MapShape::Kind::Rectangle, MapShape::Kind::Fill};
+    for (int i : {2, 1, 1, 0}) {
+        w.mnuForme[i]->trigger();
+        QCOMPARE(w.shape(), kinds[i]);
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(w.mnuForme[k]->isChecked(), k == i);
+        // The density is a choice of its own.
+        QVERIFY(w.mnuPinceau[2]->isChecked());
+    }
+}
+
+void TestMapPageWindow::rectangleShowsItsOutlineThenWritesAtRelease()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.click(QStringLiteral("Map 1"));
+    w.mnuObj[13]->trigger(); // Niveau Bonus
+    w.mnuForme[1]->trigger();
+    const LevelStore before = w.store();
+    const QImage picture = w.mapPage->backImage();
+
+    press(w.mapPage, centreOf(2, 4));
+    move(w.mapPage, centreOf(1, 3));
+    move(w.mapPage, QPointF(45, -30)); // above the page: the nearest cell, on the top row
+    QCOMPARE(w.mapPage->preview().outlineCells(), QRect(QPoint(2, 0), QPoint(4, 2)));
+    // Shown over the picture: the document and the page's own picture stay as they were.
+    QCOMPARE(rowsOf(w.store(), 0), rowsOf(before, 0));
+    QCOMPARE(w.mapPage->backImage(), picture);
+    QCOMPARE(shownAt(w.mapPage, QPoint(40, 0)), qRgb(255, 255, 255));
+    QCOMPARE(shownAt(w.mapPage, QPoint(41, 1)), qRgb(0, 0, 0));
+    QCOMPARE(shownAt(w.mapPage, QPoint(50, 10)), picture.pixel(50, 10));
+    QVERIFY(f.prompter.messages.isEmpty());
+
+    release(w.mapPage, QPointF(45, -30));
+    QVERIFY(!w.mapPage->preview().outlineCells());
+    QCOMPARE(shownAt(w.mapPage, QPoint(40, 0)), w.mapPage->backImage().pixel(40, 0));
+    // Redrawn and checked as after a stroke: the top row is wall again, six bonus cells stay.
+    QCOMPARE(w.store().mapRow(0, 0), LevelStore::blankRow(0));
+    QCOMPARE(w.store().mapRow(0, 1).toByteArray().mid(2, 3), QByteArray("bbb"));
+    QCOMPARE(w.store().mapRow(0, 2).toByteArray().mid(1, 5), QByteArray(" bbb "));
+    QCOMPARE(f.prompter.texts(), QStringList{reportFor({6})});
+    QCOMPARE(w.store().LastCellX, qint16(-1));
+}
+
+void TestMapPageWindow::escapeDropsTheRectangle()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.click(QStringLiteral("Map 1"));
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.Tree->setFocus();
+    w.mnuObj[4]->trigger();
+    w.mnuForme[1]->trigger();
+    const LevelStore before = w.store();
+    ScriptedRandom random;
+    w.setRandomSource(random);
+
+    press(w.mapPage, centreOf(3, 3));
+    move(w.mapPage, centreOf(8, 9));
+    QVERIFY(w.mapPage->preview().outlineCells());
+    QTest::keyClick(w.Tree, Qt::Key_Escape);
+    QVERIFY(!w.mapPage->preview().outlineCells());
+    move(w.mapPage, centreOf(9, 9));
+    QVERIFY(!w.mapPage->preview().outlineCells());
+    release(w.mapPage, centreOf(9, 9));
+    QCOMPARE(rowsOf(w.store(), 0), rowsOf(before, 0));
+    QCOMPARE(random.draws, 0);
+
+    // The next drag starts afresh.
+    press(w.mapPage, centreOf(3, 3));
+    release(w.mapPage, centreOf(3, 4));
+    QCOMPARE(w.store().mapRow(0, 3).toByteArray().mid(2, 4), QByteArray(" ee "));
+}
+
+void TestMapPageWindow::fillWritesAtThePressAndReleaseChecks()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.click(QStringLiteral("Map 1"));
+    w.mnuObj[4]->trigger(); // Garde normal
+    w.mnuForme[2]->trigger();
+    ScriptedRandom random;
+    w.setRandomSource(random);
+
+    // The floor inside the ring, start cell included, is one region.
+    press(w.mapPage, centreOf(10, 10));
+    QCOMPARE(random.draws, 22 * 30);
+    QCOMPARE(w.store().cell(0, 1, 1), 'e');
+    QCOMPARE(w.store().cell(0, 22, 30), 'e');
+    QCOMPARE(w.store().cell(0, 0, 5), 'm');
+    QVERIFY(f.prompter.messages.isEmpty());
+    release(w.mapPage, centreOf(10, 10));
+    QCOMPARE(w.store().cell(0, 1, 1), ' ');
+    QCOMPARE(f.prompter.texts(), QStringList{reportFor({2})});
+
+    // On a cell that holds the brush already: nothing, and no number drawn.
+    press(w.mapPage, centreOf(5, 5));
+    QCOMPARE(random.draws, 22 * 30);
+    release(w.mapPage, centreOf(5, 5));
+    // A press beside the drawing area fills nothing.
+    w.mnuObj[1]->trigger();
+    press(w.mapPage, QPointF(-1, 100));
+    QCOMPARE(w.store().cell(0, 5, 1), 'e');
+}
+
+void TestMapPageWindow::pickerChoosesTheCellsItem_data()
+{
+    QTest::addColumn<QPoint>("cell"); // column, row
+    QTest::addColumn<char>("code");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<char>("brush");
+    QTest::newRow("Verticaux") << QPoint(6, 5) << 'g' << "garde" << 1 << 'g';
+    QTest::newRow("Teleport B point 1") << QPoint(6, 5) << '3' << "tele" << 3 << '3';
+    QTest::newRow("Mine on the outer wall") << QPoint(31, 7) << '-' << "obj" << 15 << '-';
+    QTest::newRow("start cell picks floor") << QPoint(1, 1) << 'm' << "obj" << 1 << ' ';
+    QTest::newRow("unlisted code picks nothing") << QPoint(6, 5) << 'x' << "obj" << 4 << 'e';
+    QTest::newRow("beside the area picks nothing") << QPoint(-1, 5) << ' ' << "obj" << 4 << 'e';
+}
+
+void TestMapPageWindow::pickerChoosesTheCellsItem()
+{
+    QFETCH(QPoint, cell);
+    QFETCH(char, code);
+    QFETCH(QString, group);
+    QFETCH(int, index);
+    QFETCH(char, brush);
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    f.click(QStringLiteral("Map 1"));
+    w.mnuObj[4]->trigger(); // Garde normal
+    w.document().editingState().setCell(0, cell.y(), cell.x(), code);
+    const LevelStore before = w.store();
+    ScriptedRandom random;
+    w.setRandomSource(random);
+
+    press(w.mapPage, centreOf(cell.y(), cell.x()), Qt::RightButton);
+    QCOMPARE(w.store().Brush, brush);
+    QAction *item = group == "obj" ? w.mnuObj[index]
+            : group == "garde"     ? w.mnuObjGarde[index]
+                                   : w.mnuObjTele[index];
+    QCOMPARE(markedObjects(w), QList<QAction *>{item});
+    // It paints nothing.
+    QCOMPARE(rowsOf(w.store(), 0), rowsOf(before, 0));
+    QCOMPARE(random.draws, 0);
+}
+
+void TestMapPageWindow::hoverShowsTheBrushOverThePicture()
+{
+    WindowFixture f(WindowFixture::Tiles::Missing);
+    MainWindow &w = *f.window;
+    w.document().editingState().setLevelDecor(0, 3);
+    f.click(QStringLiteral("Map 1"));
+    w.mnuObj[4]->trigger(); // Garde normal
+    const QImage picture = w.mapPage->backImage();
+    const QImage guard = cellOf(TileSheetGenerator::shared(),
+                                TileSheet::cellRect(Catalogue::sheetCell('e', 3)));
+
+    move(w.mapPage, centreOf(5, 6), Qt::NoButton);
+    QCOMPARE(w.mapPage->preview().hoverCell(), QPoint(6, 5));
+    QCOMPARE(w.mapPage->backImage(), picture);
+    // A thin light outline round the guard's tile, dimmed over the floor.
+    QCOMPARE(shownAt(w.mapPage, QPoint(120, 100)), qRgb(255, 255, 255));
+    QCOMPARE(shownAt(w.mapPage, QPoint(139, 119)), qRgb(255, 255, 255));
+    bool differs = false;
+    for (int y = 1; y < 19; ++y) {
+        for (int x = 1; x < 19; ++x) {
+            const QColor shown = shownAt(w.mapPage, QPoint(120 + x, 100 + y));
+            const QColor tile = guard.pixel(x, y);
+            const QColor under = picture.pixel(120 + x, 100 + y);
+            const qreal o = MapPreview::kHoverOpacity;
+            QVERIFY(qAbs(shown.red() - (o * tile.red() + (1 - o) * under.red())) <= 2);
+            QVERIFY(qAbs(shown.blue() - (o * tile.blue() + (1 - o) * under.blue())) <= 2);
+            differs = differs || tile != under;
+        }
+    }
+    QVERIFY(differs);
+
+    // A new brush shows at once; with a button held, or once the pointer has left, none.
+    w.mnuObj[3]->trigger(); // Vie
+    QCOMPARE(w.mapPage->preview().hoverSheetCell(), Catalogue::sheetCell('v', 3));
+    w.mnuForme[1]->trigger();
+    press(w.mapPage, centreOf(5, 6));
+    QVERIFY(!w.mapPage->preview().hoverCell());
+    move(w.mapPage, centreOf(5, 7));
+    QVERIFY(!w.mapPage->preview().hoverCell());
+    release(w.mapPage, centreOf(5, 7));
+    move(w.mapPage, centreOf(5, 7), Qt::NoButton);
+    QCOMPARE(w.mapPage->preview().hoverCell(), QPoint(7, 5));
+    move(w.mapPage, QPointF(640, 100), Qt::NoButton);
+    QVERIFY(!w.mapPage->preview().hoverCell());
+    move(w.mapPage, centreOf(5, 7), Qt::NoButton);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w.mapPage, &leave);
+    QVERIFY(!w.mapPage->preview().hoverCell());
+    QCOMPARE(shownAt(w.mapPage, QPoint(140, 100)), w.mapPage->backImage().pixel(140, 100));
 }
 
 QTEST_MAIN(TestMapPageWindow)

@@ -164,6 +164,62 @@ private slots:
         QVERIFY(afterStroke >= messages);
     }
 
+    // A rectangle or a fill is one step, the wall repair of its release included: one undo
+    // gives the level back as it was, one redo gives the repaired shape.
+    void shapeIsOneStepWithItsWallRepair_data()
+    {
+        QTest::addColumn<int>("shape"); // index in mnuForme
+        QTest::addColumn<QPointF>("from");
+        QTest::addColumn<QPointF>("to");
+        QTest::addColumn<QString>("caption");
+        // Over the top-left corner of the outer wall, which the repair puts back.
+        QTest::newRow("rectangle")
+                << 1 << QPointF(5, 5) << QPointF(85, 65) << QStringLiteral("&Annuler : rectangle");
+        // The floor reaches the gap in the top wall, which the repair closes.
+        QTest::newRow("fill") << 2 << QPointF(205, 205) << QPointF(205, 205)
+                              << QStringLiteral("&Annuler : remplissage");
+    }
+    void shapeIsOneStepWithItsWallRepair()
+    {
+        QFETCH(int, shape);
+        QFETCH(QPointF, from);
+        QFETCH(QPointF, to);
+        QFETCH(QString, caption);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        WindowFixture::setUpDocument(w, [](LevelStore &store) { store.setCell(0, 0, 10, ' '); });
+        f.click(QStringLiteral("Map 1"));
+        // The gap was repaired by the map node's own step; the shape starts from that level.
+        w.undoStep();
+        f.click(QStringLiteral("Niv 1"));
+        const auto rows = [&w] {
+            QList<QByteArray> out;
+            for (int row = 0; row < kRowCount; ++row)
+                out << w.store().mapRow(0, row).toByteArray();
+            return out;
+        };
+        const QList<QByteArray> before = rows();
+        w.document().undoStack()->clear();
+        w.showPage(MainWindow::kMapPageIndex);
+        w.mnuObj[4]->trigger(); // Garde normal
+        w.mnuForme[shape]->trigger();
+
+        w.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, from);
+        w.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, to);
+        w.Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, to);
+        const QList<QByteArray> after = rows();
+        QCOMPARE(after[0].at(10), 'm');
+        QCOMPARE(after[0].at(0), 'm');
+        QCOMPARE(after[3].at(4), 'e');
+        QCOMPARE(w.document().undoStack()->count(), 1);
+        QCOMPARE(w.mnuAnnuler->text(), caption);
+
+        w.undoStep();
+        QCOMPARE(rows(), before);
+        w.redoStep();
+        QCOMPARE(rows(), after);
+    }
+
     // Saving after an undo writes what was saved before the step; the history knows that state.
     void undoComesBackToTheSavedBytes()
     {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+
+#include <optional>
+
+class QImage;
+class QPainter;
+
+namespace Vortalis {
+
+class TileSheet;
+
+// What the map page shows over its picture without drawing into it: the cell under the
+// pointer with the brush's tile, dimmed, in a thin outline, and the outline of a rectangle
+// being dragged, a light line outside a dark one so that it shows over any tile. Each change
+// gives the pixels of the drawing area whose look it changes, so that only those are painted
+// again. Cells are points with x the column and y the row.
+class MapPreview
+{
+public:
+    // Opacity of the brush's tile over the cell under the pointer.
+    static constexpr qreal kHoverOpacity = 0.55;
+
+    QRegion setHover(std::optional<QPoint> cell, int sheetCell);
+    QRegion setOutline(std::optional<QRect> cells);
+    std::optional<QPoint> hoverCell() const { return mHover; }
+    int hoverSheetCell() const { return mHoverSheetCell; }
+    std::optional<QRect> outlineCells() const { return mOutline; }
+
+    // Paints the parts of `area` of the picture with the preview over them, in drawing-area
+    // coordinates. A tile the sheet lacks leaves only the hover's outline.
+    void paintOver(QPainter &painter, const QImage &picture, const TileSheet &sheet,
+                   const QRegion &area) const;
+
+    // The pixels of a block of cells.
+    static QRect pixelRect(QRect cells);
+
+private:
+    // The preview where it meets `part`; the painter's clip must not exceed `part`.
+    void paint(QPainter &painter, const TileSheet &sheet, const QRect &part) const;
+    // True when the outline, painted last and opaque, hides every pixel of `part`, so that the
+    // picture below need not be drawn there first.
+    bool covers(const QRect &part) const;
+
+    std::optional<QPoint> mHover;
+    int mHoverSheetCell = -1;
+    std::optional<QRect> mOutline;
+};
+
+} // namespace Vortalis
