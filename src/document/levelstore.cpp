@@ -69,6 +69,7 @@ LevelStore &LevelStore::operator=(const LevelStore &other)
     std::copy_n(other.mDecor.get(), kLevelCapacity, mDecor.get());
     std::copy_n(other.mScenar.get(), kLevelCapacity, mScenar.get());
     std::copy_n(other.mLines.get(), kLevelCapacity, mLines.get());
+    mBlocks = other.mBlocks; // every line now comes from the other store
     mNbLevel = other.mNbLevel;
     CurLevel = other.CurLevel;
     Brush = other.Brush;
@@ -85,6 +86,7 @@ void LevelStore::swapLevels(LevelStore &other) noexcept
     mDecor.swap(other.mDecor);
     mScenar.swap(other.mScenar);
     mLines.swap(other.mLines);
+    mBlocks.swap(other.mBlocks);
     mNbLevel.swap(other.mNbLevel);
 }
 
@@ -110,11 +112,14 @@ bool LevelStore::setMapRow(int level, int row, QByteArrayView text)
     if (!isLevelIndex(level) || row < 0 || row >= kRowCount)
         return false;
     char *dst = mRows[level].data() + row * kColumnCount;
-    const qsizetype n = std::min<qsizetype>(text.size(), kColumnCount);
-    if (n > 0) // an empty view may have no data pointer at all
-        std::memcpy(dst, text.data(), size_t(n));
-    if (n < kColumnCount)
-        std::memset(dst + n, ' ', size_t(kColumnCount - n));
+    // A whole row, what a reader meets nearly always, is one copy of a fixed size.
+    if (text.size() >= kColumnCount) {
+        std::memcpy(dst, text.data(), size_t(kColumnCount));
+        return true;
+    }
+    if (!text.isEmpty()) // an empty view may have no data pointer at all
+        std::memcpy(dst, text.data(), size_t(text.size()));
+    std::memset(dst + text.size(), ' ', size_t(kColumnCount - text.size()));
     return true;
 }
 
@@ -301,6 +306,30 @@ bool LevelStore::setScenarLinesPacked(int level, QByteArrayView bytes,
     return true;
 }
 
+bool LevelStore::adoptScenarLines(int level, const QByteArray &block, qsizetype offset,
+                                  std::vector<quint32> ends)
+{
+    if (!isLevelIndex(level) || offset < 0 || offset > block.size()
+        || ends.size() > size_t(kScenarioLineCount))
+        return false;
+    quint32 previous = 0;
+    for (const quint32 end : ends) {
+        if (end < previous || end > block.size() - offset)
+            return false;
+        previous = end;
+    }
+    if (mBlocks.empty() || !mBlocks.back().isSharedWith(block))
+        mBlocks.push_back(block);
+    ScenarioText text;
+    text.ends = std::move(ends);
+    // A QByteArray over bytes it does not own copies them before any change, so a later edit of
+    // this level never writes into the shared block.
+    text.bytes = QByteArray::fromRawData(block.constData() + offset, qsizetype(previous));
+    trimScenario(text);
+    mLines[level] = std::move(text);
+    return true;
+}
+
 int LevelStore::nonEmptyScenarLineCount(int level) const
 {
     if (!isLevelIndex(level))
@@ -341,6 +370,7 @@ void LevelStore::blankAll()
         if (!mLines[level].ends.empty() || !mLines[level].bytes.isNull())
             mLines[level] = ScenarioText();
     }
+    mBlocks.clear();
 }
 
 bool LevelStore::CopyLevel(int source, int target)

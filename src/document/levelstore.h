@@ -72,6 +72,12 @@ public:
     // Replaces all 1000 lines of a level by texts that lie one after another in `bytes`, line i
     // ending at ends[i]; one allocation of the exact size. At most 1000 lines are taken.
     bool setScenarLinesPacked(int level, QByteArrayView bytes, const std::vector<quint32> &ends);
+    // The same without a copy: the texts lie in `block` from `offset` on. The store keeps the
+    // block for as long as the document it belongs to, so that the levels of a read map share
+    // one buffer instead of taking one allocation each; a level whose lines change later gets
+    // a buffer of its own. False, and nothing changed, when the texts do not lie in the block.
+    bool adoptScenarLines(int level, const QByteArray &block, qsizetype offset,
+                          std::vector<quint32> ends);
     int nonEmptyScenarLineCount(int level) const;
 
     void BlankLevel(int level);
@@ -122,6 +128,8 @@ private:
     static void trimScenario(ScenarioText &text);
 
     std::unique_ptr<ScenarioText[]> mLines;
+    // The blocks that adopted lines lie in; dropped when no level can refer to them any more.
+    std::vector<QByteArray> mBlocks;
     QByteArray mNbLevel = "0";
 };
 

@@ -402,11 +402,19 @@ namespace {
 class MapReader
 {
 public:
-    MapReader(LevelStore &store, LoadResult &result)
+    // `textHint`: the size of the input when it is known; no text is longer than its input.
+    // Blocks stay at a megabyte or so, so that the allocator hands them memory that earlier
+    // documents gave back: a single block the size of a large file would be fresh pages from
+    // the system on every Open, each costing a fault when first written.
+    MapReader(LevelStore &store, LoadResult &result, qsizetype textHint)
         : mStore(store)
         , mResult(result)
+        , mAdoptedOf(size_t(kLevelCapacity), -1)
     {
-        mPending.bytes.reserve(128 * 1024);
+        mBlocks.push_back(
+                Block{QByteArray(textHint > 0 ? std::min(textHint, kLargeBlockSize) : kBlockSize,
+                                 Qt::Uninitialized),
+                      0});
         mPending.ends.reserve(kScenarioLineCount);
     }
 
@@ -438,6 +446,7 @@ public:
         if (!mStarted || mRefused)
             return false;
         storePending();
+        adoptAll();
         mStore.setLevelCount(mCounted);
         return true;
     }
@@ -518,17 +527,38 @@ private:
         if (mPending.ends.empty()) {
             mPending.level = mCurrent;
             mPending.first = mNextLine;
+            mPending.begin = mBlocks.back().used;
         }
-        const qsizetype begin = mPending.bytes.size();
-        if (quint64(begin) + quint64(text.size()) > std::numeric_limits<quint32>::max()) {
+        const qsizetype gathered = mBlocks.back().used - mPending.begin;
+        if (quint64(gathered) + quint64(text.size()) > std::numeric_limits<quint32>::max()) {
             ++mResult.ignoredLines; // beyond what one level can hold
             return;
         }
-        mPending.bytes.resize(begin + text.size());
-        translate(text.data(), text.size(), mPending.bytes.data() + begin, kOem.fromOem);
-        mPending.ends.push_back(quint32(mPending.bytes.size()));
+        char *dst = room(text.size());
+        translate(text.data(), text.size(), dst, kOem.fromOem);
+        mBlocks.back().used += text.size();
+        mPending.ends.push_back(quint32(mBlocks.back().used - mPending.begin));
         ++mNextLine;
         countUpTo(mCurrent);
+    }
+
+    // Where the next `size` bytes of the current level's text go. When the block is full, the
+    // level's text so far moves to a new one, since the text of a level lies in one piece.
+    char *room(qsizetype size)
+    {
+        Block *block = &mBlocks.back();
+        if (block->used + size > block->bytes.size()) {
+            const qsizetype gathered = block->used - mPending.begin;
+            QByteArray bytes(std::max(kLargeBlockSize, 2 * (gathered + size)), Qt::Uninitialized);
+            if (gathered > 0)
+                std::memcpy(bytes.data(), block->bytes.constData() + mPending.begin,
+                            size_t(gathered));
+            block->used = mPending.begin;
+            mBlocks.push_back(Block{std::move(bytes), gathered});
+            mPending.begin = 0;
+            block = &mBlocks.back();
+        }
+        return block->bytes.data() + block->used;
     }
 
     // The caller lists levels 1..count, so every level up to one that receives data is counted.
@@ -540,37 +570,93 @@ private:
         }
     }
 
-    // The scenario lines of the current level are gathered and stored in one go when the level
-    // ends, so that each level's text is allocated once, at its exact size.
+    // The scenario lines of a level are gathered in the current block as they come. When the
+    // level ends they are noted there, and all levels take their texts from the blocks once the
+    // whole input is in: no level's text is copied again, and no level takes an allocation.
     void storePending()
     {
         if (mPending.ends.empty())
             return;
-        if (mPending.first == 0 && mStore.scenarLineExtent(mPending.level) == 0) {
-            mStore.setScenarLinesPacked(mPending.level, mPending.bytes, mPending.ends);
+        const int level = mPending.level;
+        Block &block = mBlocks.back();
+        if (mPending.first == 0 && mStore.scenarLineExtent(level) == 0
+            && mAdoptedOf[size_t(level)] < 0) {
+            mAdoptedOf[size_t(level)] = int(mAdopted.size());
+            mAdopted.push_back(Adopted{level, mBlocks.size() - 1, mPending.begin,
+                                       std::vector<quint32>(mPending.ends)});
         } else {
-            // A level read twice: its lines are changed one by one.
+            // A level read twice: its lines are changed one by one, on top of what it had.
+            adopt(level);
+            const char *text = block.bytes.constData() + mPending.begin;
             quint32 begin = 0;
             for (size_t i = 0; i < mPending.ends.size(); ++i) {
-                const QByteArray text(mPending.bytes.data() + begin,
-                                      qsizetype(mPending.ends[i] - begin));
-                mStore.setScenarLine(mPending.level, mPending.first + int(i), text);
+                mStore.setScenarLine(level, mPending.first + int(i),
+                                     QByteArray(text + begin, qsizetype(mPending.ends[i] - begin)));
                 begin = mPending.ends[i];
             }
+            block.used = mPending.begin; // those bytes were copied; the room is free again
         }
-        mPending.bytes.resize(0); // keeps its capacity
         mPending.ends.clear();
     }
 
+    // Hands a level its noted text now, as a copy, since the block may still move.
+    void adopt(int level)
+    {
+        int &index = mAdoptedOf[size_t(level)];
+        if (index < 0)
+            return;
+        Adopted &noted = mAdopted[size_t(index)];
+        const Block &block = mBlocks[noted.block];
+        const quint32 size = noted.ends.empty() ? 0 : noted.ends.back();
+        mStore.setScenarLinesPacked(
+                level, QByteArrayView(block.bytes.constData() + noted.offset, size), noted.ends);
+        noted.ends.clear(); // nothing left to adopt at the end
+        noted.level = -1;
+        index = -1;
+    }
+
+    // Each block is cut to what it holds (shrinking in place, not copying), and only then do
+    // the levels refer to it, since cutting may move it.
+    void adoptAll()
+    {
+        for (Block &block : mBlocks) {
+            block.bytes.truncate(block.used);
+            block.bytes.squeeze();
+        }
+        for (Adopted &noted : mAdopted) {
+            if (noted.level >= 0)
+                mStore.adoptScenarLines(noted.level, mBlocks[noted.block].bytes, noted.offset,
+                                        std::move(noted.ends));
+        }
+    }
+
+    static constexpr qsizetype kBlockSize = 64 * 1024; // the first, when the size is not known
+    static constexpr qsizetype kLargeBlockSize = 1024 * 1024;
+
     LevelStore &mStore;
     LoadResult &mResult;
+    struct Block
+    {
+        QByteArray bytes; // its size is its room; resizing would set the bytes
+        qsizetype used = 0;
+    };
+    std::vector<Block> mBlocks; // the current one last
     struct Pending
     {
         int level = 0;
         int first = 0; // line index of the first gathered line
-        QByteArray bytes; // resizing it leaves new bytes as they are, unlike a std::string
-        std::vector<quint32> ends;
+        qsizetype begin = 0; // where the level's text starts in the current block
+        std::vector<quint32> ends; // from `begin`
     } mPending;
+    struct Adopted
+    {
+        int level; // -1: handed over already
+        size_t block;
+        qsizetype offset;
+        std::vector<quint32> ends;
+    };
+    std::vector<Adopted> mAdopted;
+    std::vector<int> mAdoptedOf; // per level, its entry in mAdopted or -1
     std::vector<int> mSteps;
     bool mStarted = false; // the first line was accepted
     bool mRefused = false;
@@ -627,7 +713,7 @@ bool readParts(MapReader &reader, const Source &source, QString *error)
 
 // Reads into a fresh store and hands it to the caller only once the whole file was read and
 // accepted: a file that fails in its middle leaves the document as it was.
-LoadResult load(LevelStore &store, const LoadSteps &steps,
+LoadResult load(LevelStore &store, const LoadSteps &steps, qsizetype sizeHint,
                 const std::function<bool(MapReader &, QString *)> &fill)
 {
     LoadResult result;
@@ -637,7 +723,7 @@ LoadResult load(LevelStore &store, const LoadSteps &steps,
     try {
         fresh = std::make_unique<LevelStore>();
         fresh->setLevelCount(0);
-        MapReader reader(*fresh, result);
+        MapReader reader(*fresh, result, sizeHint);
         if (!fill(reader, &result.error))
             return LoadResult{LoadResult::Unreadable, result.error, 0};
         if (!reader.finish())
@@ -684,19 +770,22 @@ LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &step
                     *error = file.errorString();
                 return n;
             },
-            steps);
+            steps, file.sizeWhenOpened());
 }
 
-LoadResult LoadMapFromSource(LevelStore &store, const Source &source, const LoadSteps &steps)
+LoadResult LoadMapFromSource(LevelStore &store, const Source &source, const LoadSteps &steps,
+                             qint64 sizeHint)
 {
-    return load(store, steps, [&source](MapReader &reader, QString *error) {
+    // A hint beyond what a file may hold is not taken at its word.
+    const qsizetype hint = qsizetype(std::clamp<qint64>(sizeHint, 0, FileOps::kLargestReadable));
+    return load(store, steps, hint, [&source](MapReader &reader, QString *error) {
         return readParts(reader, source, error);
     });
 }
 
 LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadSteps &steps)
 {
-    return load(store, steps, [bytes](MapReader &reader, QString *) {
+    return load(store, steps, bytes.size(), [bytes](MapReader &reader, QString *) {
         reader.take(bytes);
         return true;
     });

@@ -67,7 +67,10 @@ using Source = std::function<qint64(char *buffer, qint64 capacity, QString *erro
 // the store's only when the whole file was read: a rejected file changes nothing and runs no
 // step.
 LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &steps);
-LoadResult LoadMapFromSource(LevelStore &store, const Source &source, const LoadSteps &steps);
+// `sizeHint`: how many bytes the source is expected to hand, when known (0 otherwise); a wrong
+// hint costs time, never a byte of the document.
+LoadResult LoadMapFromSource(LevelStore &store, const Source &source, const LoadSteps &steps,
+                             qint64 sizeHint = 0);
 LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadSteps &steps);
 
 } // namespace MapFile

@@ -125,6 +125,7 @@ private slots:
     void readsInPartsOfAnySize_data();
     void readsInPartsOfAnySize();
     void readErrorMidFileKeepsTheDocument();
+    void levelsReadTogetherChangeApart();
     void endlessFirstLineIsRefusedEarly();
     void savesALargeDocumentInParts();
     void failedSaveKeepsThePreviousFile();
@@ -547,6 +548,44 @@ void TestMapFile::readErrorMidFileKeepsTheDocument()
         QVERIFY(MapFile::serialize(store) == before);
         QCOMPARE(store.Fichier, QStringLiteral("old"));
     }
+}
+
+// The levels of a read map share their text buffers; changing, copying or replacing one must
+// never show through another, nor in a copy of the document, even once the store that read
+// them has read another map. A hint far below the real size makes the texts span many buffers.
+void TestMapFile::levelsReadTogetherChangeApart()
+{
+    const QByteArray bytes = mixedEndsMap();
+    LevelStore whole;
+    QVERIFY(MapFile::LoadMapFromBytes(whole, bytes, {}).accepted());
+
+    LevelStore store;
+    QVERIFY(MapFile::LoadMapFromSource(store, partsOf(bytes, 100), {}, 10).accepted());
+    QVERIFY(MapFile::serialize(store) == MapFile::serialize(whole));
+    const QByteArray line0 = store.scenarLine(0, 39);
+    const QByteArray line4 = store.scenarLine(4, 0);
+
+    LevelStore copy(store);
+    QVERIFY(store.setScenarLine(2, 39, QByteArray("changed")));
+    char *in = store.reserveScenarLine(2, 0, 3);
+    QVERIFY(in);
+    std::memcpy(in, "abc", 3);
+    QVERIFY(store.setScenarLine(0, 5, QByteArray()));
+    QVERIFY(store.CopyLevel(4, 3));
+    QVERIFY(store.setScenarLine(3, 0, QByteArray("only in 3")));
+    QCOMPARE(store.scenarLine(0, 5), QByteArray());
+    QCOMPARE(store.scenarLine(0, 39), line0);
+    QCOMPARE(store.scenarLine(4, 0), line4);
+    QCOMPARE(store.scenarLine(2, 39), QByteArray("changed"));
+    QCOMPARE(store.scenarLine(2, 0), QByteArray("abc"));
+    QVERIFY(MapFile::serialize(copy) == MapFile::serialize(whole));
+
+    // Replacing the document frees what only it held; the copy keeps its own.
+    QVERIFY(MapFile::LoadMapFromBytes(store, kMagic + blankBlock(0), {}).accepted());
+    store.blankAll();
+    QCOMPARE(store.scenarLineExtent(2), 0);
+    QCOMPARE(copy.scenarLine(0, 39), line0);
+    QVERIFY(MapFile::serialize(copy) == MapFile::serialize(whole));
 }
 
 void TestMapFile::endlessFirstLineIsRefusedEarly()
