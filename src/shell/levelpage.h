@@ -9,8 +9,11 @@ class QLabel;
 
 namespace Vortalis {
 
-// The page of a level's two level-wide properties: its decor and whether it has a scenario.
-// It holds no data of its own; the main window sets it up and handles its changes.
+class ChoiceList;
+
+// The page of a level's two level-wide properties, its decor and whether it has a scenario, and
+// of what the level breaks. It holds no data of its own; the main window sets it up and handles
+// its changes.
 class LevelPage : public QFrame
 {
     Q_OBJECT
@@ -21,12 +24,22 @@ public:
     QLabel *Label1 = nullptr;
     QComboBox *cDecor = nullptr;
     QCheckBox *cSenar = nullptr;
+    QLabel *problemsLabel = nullptr;
+    // One item per message; "Aucun problème" alone for a level that breaks nothing. A message's
+    // Qt::UserRole is true.
+    ChoiceList *problemsList = nullptr;
+
+    void showProblems(const QStringList &problems);
 
     // The tag of cSenar: "m" while one change that the program makes is to be ignored.
     QString senarTag;
     // Changes the box without running the scenario switch; does nothing when it already shows
     // the state, so that no tag is left behind for the user's next change.
     void setSenarQuietly(bool ticked);
+
+signals:
+    // Enter or a double click on a message.
+    void problemChosen();
 };
 
 } // namespace Vortalis

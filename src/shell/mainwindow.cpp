@@ -6,6 +6,7 @@
 #include "levelpage.h"
 #include "leveltreemodel.h"
 #include "menushortcutfilter.h"
+#include "overviewpage.h"
 #include "scenariopage.h"
 #include "treeicons.h"
 #include "treerowdelegate.h"
@@ -31,14 +32,6 @@ namespace {
 
 constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 540;
-
-QFrame *createPageFrame(QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    frame->setLineWidth(2);
-    return frame;
-}
 
 } // namespace
 
@@ -193,6 +186,7 @@ void MainWindow::createTree()
 {
     Tree = new QTreeView(centralWidget());
     mTreeModel = new LevelTreeModel(Tree);
+    mTreeModel->setStatusSource(&mStatus);
     Tree->setModel(mTreeModel);
     Tree->setItemDelegate(new TreeRowDelegate(Tree));
     Tree->setObjectName(QStringLiteral("Tree"));
@@ -225,8 +219,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::createPages()
 {
-    Pict[0] = createPageFrame(centralWidget());
+    overviewPage = new OverviewPage(centralWidget());
+    Pict[0] = overviewPage;
     Pict[0]->setGeometry(144, 0, 649, 489);
+    connect(overviewPage, &OverviewPage::levelChosen, this,
+            [this](int number) { chooseNode(levelKey(number)); });
 
     levelPage = new LevelPage(centralWidget());
     Pict[1] = levelPage;
@@ -234,6 +231,9 @@ void MainWindow::createPages()
     cSenar = levelPage->cSenar;
     connect(cDecor, &QComboBox::currentIndexChanged, this, &MainWindow::cDecor_Click);
     connect(cSenar, &QCheckBox::toggled, this, [this] { cSenar_Click(); });
+    connect(levelPage, &LevelPage::problemChosen, this,
+            [this] { chooseNode(mapKey(mStore.CurLevel + 1)); });
+    connect(&mStatus, &LevelStatus::statusChanged, this, &MainWindow::levelStatusChanged);
 
     Pict[2] = createMapPage();
     scenarioPage = new ScenarioPage(centralWidget());
@@ -265,6 +265,7 @@ void MainWindow::startUp()
 
     // 6. Level 1 in the tree.
     MarkerNouvNiv();
+    noteChange(Change::Replaced);
 
     // 7. The decors; adding the first selects it, which runs the decor change for level 0.
     for (int decor = 0; decor < Catalogue::kDecorCount; ++decor)
@@ -498,6 +499,7 @@ void MainWindow::showPage(int index)
 
 void MainWindow::showBlankPage()
 {
+    refreshOverview();
     showPage(0);
     Tree->setCurrentIndex(QModelIndex());
     Tree->clearSelection();
@@ -546,6 +548,7 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
         if (cDecor->currentIndex() != entry)
             cDecor->setCurrentIndex(entry);
         levelPage->setSenarQuietly(mStore.levelScenar(mStore.CurLevel) == 1);
+        showLevelProblems();
         Pict[1]->show();
     } else if (prefix == QLatin1String("Map")) {
         Pict[2]->show();

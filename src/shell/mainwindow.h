@@ -3,6 +3,7 @@
 #include "document/catalogue.h"
 #include "document/levelstore.h"
 #include "editing/fixedseedrandom.h"
+#include "editing/levelstatus.h"
 #include "editing/mapstroke.h"
 #include "shell/prompter.h"
 
@@ -29,6 +30,7 @@ class MapPage;
 class MailClient;
 class ScenarioPage;
 class MenuShortcutFilter;
+class OverviewPage;
 
 // The editor's one top-level window. It owns the document for the whole run, lists its levels
 // in the tree and shows one of four pages beside it. Its operations are split by topic over
@@ -48,6 +50,7 @@ public:
     // Controls, under the names the rest of the editor uses.
     QTreeView *Tree = nullptr;
     std::array<QWidget *, 4> Pict{}; // 0 blank, 1 level page, 2 map page, 3 scenario page
+    OverviewPage *overviewPage = nullptr; // Pict[0]
     LevelPage *levelPage = nullptr;
     QComboBox *cDecor = nullptr; // on the level page
     QCheckBox *cSenar = nullptr; // on the level page
@@ -165,6 +168,13 @@ public:
     // show gives way to the blank page and the scenario text is bound to no level any more.
     void leaveMovedLevel();
 
+    // --- Rule status (mainwindow_status.cpp) ---
+    const LevelStatus &levelStatus() const { return mStatus; }
+    // Shows the document as it is now on the blank page.
+    void refreshOverview();
+    // Shows what the current level breaks in the level page's list.
+    void showLevelProblems();
+
     // --- Mail (mainwindow_mail.cpp) ---
     // The mail client the send command uses; null: the editor's own, set up by vortalis.ini.
     // Not owned.
@@ -192,9 +202,16 @@ private:
     // One pick in the object menus: a single check mark, and the item's code as the brush.
     void chooseObject(Catalogue::MenuGroup group, QAction *item, int index);
     void fitOuterSize();
+    // The window's changes to the document, told to the rule status.
+    enum class Change { Cells, Inserted, Removed, Replaced };
+    void noteChange(Change change, int level = -1);
+    void levelStatusChanged(int first, int last);
+    // Chooses a node as a click on it does, and makes it the tree's current node.
+    void chooseNode(const QString &key);
 
     Prompter &mPrompter;
     LevelStore mStore;
+    LevelStatus mStatus{mStore};
     QLabel *mNbLevelLabel = nullptr;
     LevelTreeModel *mTreeModel = nullptr;
     // Set while a file is read or a level inserted: the store changes step by step and the tree

@@ -53,6 +53,9 @@ void MainWindow::mnuFile_Click(int index)
     default:
         break;
     }
+    // New, Open, Save and Save As may all have given the map another name.
+    if (shownPage() == 0)
+        refreshOverview();
 }
 
 bool MainWindow::Enregistre(const QString &path, QString *error)
@@ -90,6 +93,7 @@ void MainWindow::newMap()
     storeScenarioPage();
     clearDocument();
     MarkerNouvNiv();
+    noteChange(Change::Replaced);
     // A new document has no name: a later Save asks for one instead of writing it over the
     // previous map.
     mStore.Fichier.clear();
@@ -139,6 +143,7 @@ bool MainWindow::readMapFile(const QString &name)
     // flags give, whatever order the file had them in.
     if (cleared) {
         listDocument();
+        noteChange(Change::Replaced);
         showBlankPage();
     }
 

@@ -28,6 +28,7 @@ void MainWindow::cDecor_Click(int index)
         return;
     const int level = mStore.CurLevel;
     mStore.setLevelDecor(level, index);
+    noteChange(Change::Cells, level);
     if (Catalogue::fireAllowed(index))
         return;
     if (holdsFire(mStore, level))

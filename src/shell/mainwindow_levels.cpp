@@ -42,6 +42,7 @@ void MainWindow::insertLevel()
     if (answer == QLatin1String("fin")) {
         // The level beyond the count is blank already; the current level keeps its place.
         MarkerNouvNiv();
+        noteChange(Change::Inserted, mStore.levelCount() - 1);
         return;
     }
 
@@ -60,6 +61,8 @@ void MainWindow::insertLevel()
     if (mNbLevelLabel)
         mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
     rebuildScenarioNodes();
+    // Levels beyond the count are all blank: an index past it adds one at the end.
+    noteChange(Change::Inserted, qMin(index, mStore.levelCount() - 1));
 
     if (currentMoves)
         leaveMovedLevel();
@@ -88,6 +91,7 @@ void MainWindow::deleteLevel()
     if (mNbLevelLabel)
         mNbLevelLabel->setText(QString::fromLatin1(mStore.NbLevel()));
     rebuildScenarioNodes();
+    noteChange(Change::Removed, current);
 
     // The page on show belonged to the deleted level.
     leaveMovedLevel();

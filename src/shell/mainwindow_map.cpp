@@ -39,21 +39,27 @@ void MainWindow::ReDrawMap()
         return;
     RuleCheck::repairOuterWall(mStore, level);
     mapPage->drawLevel(drawingSheet(), mStore, level);
-    const QString report = RuleCheck::report(RuleCheck::problems(mStore, level));
+    const QString report = RuleCheck::report(RuleCheck::levelProblems(mStore, level));
     if (!report.isEmpty())
         mPrompter.ask({report, Prompter::Buttons::Ok, Prompter::Icon::None, 0});
 }
 
 void MainWindow::Pict_MouseDown(int index, int button, Qt::KeyboardModifiers, QPointF position)
 {
-    if (const auto box = mStroke.mouseDown(mStore, index, button, position))
+    if (const auto box = mStroke.mouseDown(mStore, index, button, position)) {
         mapPage->drawBox(box->rect, box->colour);
+        if (box->written)
+            noteChange(Change::Cells, mStore.CurLevel);
+    }
 }
 
 void MainWindow::Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers, QPointF position)
 {
-    if (const auto box = mStroke.mouseMove(mStore, index, buttons, position))
+    if (const auto box = mStroke.mouseMove(mStore, index, buttons, position)) {
         mapPage->drawBox(box->rect, box->colour);
+        if (box->written)
+            noteChange(Change::Cells, mStore.CurLevel);
+    }
 }
 
 void MainWindow::Pict_MouseUp(int index, int, Qt::KeyboardModifiers, QPointF)

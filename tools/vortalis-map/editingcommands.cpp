@@ -83,9 +83,7 @@ int runCheck(const QStringList &arguments)
     QJsonArray report;
     bool anyProblem = false;
     for (int level = 0; level < store.levelCount(); ++level) {
-        // The map page repairs the outer wall before it counts; the store is our own copy.
-        RuleCheck::repairOuterWall(store, level);
-        const QStringList problems = RuleCheck::problems(store, level);
+        const QStringList problems = RuleCheck::levelProblems(store, level);
         if (problems.isEmpty())
             continue;
         anyProblem = true;
