@@ -7,6 +7,7 @@
 #include "document/catalogue.h"
 #include "document/levelstore.h"
 #include "editing/levelrenderer.h"
+#include "editing/levelstatus.h"
 #include "editing/mappage.h"
 #include "editing/tilesheet.h"
 #include "editing/tilesheetgenerator.h"
@@ -136,8 +137,26 @@ void BM_PaintingMove(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
+// The status of the painted level after one more cell, a cell that changes what the level
+// breaks each time (a second bonus comes and goes), so that the status has news to tell.
+void BM_StatusAfterStroke(benchmark::State &state)
+{
+    Window &w = window();
+    LevelStore &store = w.window->store();
+    LevelStatus status(store);
+    const char before = store.cell(0, 5, 5);
+    bool bonus = false;
+    BenchUtil::timeEach(state, "status after a stroke", [&] {
+        bonus = !bonus;
+        store.setCell(0, 5, 5, bonus ? 'b' : ' ');
+        status.levelCellsChanged(0);
+    });
+    store.setCell(0, 5, 5, before);
+}
+
 BENCHMARK(BM_ReDrawMapBesideBareLoop)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_PaintingMove)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_StatusAfterStroke)->UseManualTime()->MinTime(0.5);
 
 } // namespace
 
@@ -155,5 +174,7 @@ int main(int argc, char **argv)
 
     BenchUtil::printRatio("ReDrawMap / bare loop of 768 cells", "ReDrawMap", "bare cell loop", 1.5);
     BenchUtil::printRatio("painting move / ReDrawMap", "painting move", "ReDrawMap", 1.0 / 20);
+    BenchUtil::printRatio("status after a stroke / ReDrawMap", "status after a stroke", "ReDrawMap",
+                          1.0 / 20);
     return 0;
 }

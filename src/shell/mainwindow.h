@@ -202,7 +202,8 @@ private:
     // One pick in the object menus: a single check mark, and the item's code as the brush.
     void chooseObject(Catalogue::MenuGroup group, QAction *item, int index);
     void fitOuterSize();
-    // The window's changes to the document, told to the rule status.
+    // Every change the window makes to the cells, decors or levels of the document reaches the
+    // rule status through here.
     enum class Change { Cells, Inserted, Removed, Replaced };
     void noteChange(Change change, int level = -1);
     void levelStatusChanged(int first, int last);
