@@ -66,6 +66,8 @@ void TestLevelStatus::agreesWithTheRuleCheck_data()
     QTest::newRow("fire in decor 10") << 10 << QByteArrayList{blank, blank, "m f"} << QList<int>{7};
     QTest::newRow("decor 255 without fire")
             << 255 << QByteArrayList{blank, blank, "m 1 2"} << QList<int>{};
+    QTest::newRow("full of fire in the volcano")
+            << 2 << QByteArrayList(kRowCount, QByteArray(kColumnCount, 'f')) << QList<int>{2};
     QTest::newRow("fire over a key in decor 17")
             << 17 << QByteArrayList{blank, blank, "m f", "m c"} << QList<int>{1, 7};
 }

@@ -212,6 +212,15 @@ void TestRuleCheck::repairOuterWall()
     }
     // The lives that stood on the ring are gone from the count too.
     QCOMPARE(RuleCheck::count(store, level).objectColumns.count(), size_t(30));
+
+    // Counts as large as a level allows stay apart.
+    RuleCheck::Cells fire;
+    fire.fill('f');
+    const RuleCheck::Counts all = RuleCheck::count(fire);
+    QCOMPARE(all.enemies, kRowCount * kColumnCount);
+    QCOMPARE(all.fireballs, kRowCount * kColumnCount);
+    QCOMPARE(all.visionPoints + all.traps + all.mines + all.bonuses, 0);
+    QCOMPARE(all.fireColumns.count(), size_t(kColumnCount));
 }
 
 void TestRuleCheck::repairLeavesOtherLevelsAlone()
