@@ -19,10 +19,24 @@ RuleCheck::ProblemSet LevelStatus::check(int level) const
     return RuleCheck::levelProblemSet(mStore, level);
 }
 
-void LevelStatus::changed(int first, int last)
+void LevelStatus::changed(const std::vector<RuleCheck::ProblemSet> &before)
 {
+    // Only the rows that show another status are told of: a view repaints those alone, and
+    // telling a tree of a thousand rows that all of them changed costs more than the check.
+    const size_t common = std::min(before.size(), mSets.size());
+    for (size_t first = 0; first < common;) {
+        if (before[first] == mSets[first]) {
+            ++first;
+            continue;
+        }
+        size_t last = first;
+        while (last + 1 < common && before[last + 1] != mSets[last + 1])
+            ++last;
+        emit levelsChanged(int(first), int(last));
+        first = last + 1;
+    }
     ++mRevision;
-    emit statusChanged(first, last);
+    emit statusChanged();
 }
 
 RuleCheck::ProblemSet LevelStatus::problemSet(int level) const
@@ -59,30 +73,35 @@ void LevelStatus::levelCellsChanged(int level)
         return;
     mFaulty += (now ? 1 : 0) - (set ? 1 : 0);
     set = now;
-    changed(level, level);
+    emit levelsChanged(level, level);
+    ++mRevision;
+    emit statusChanged();
 }
 
 void LevelStatus::levelInserted(int level)
 {
     if (level < 0 || level > levelCount() || levelCount() >= kLevelCapacity)
         return;
+    const std::vector<RuleCheck::ProblemSet> before = mSets;
     const RuleCheck::ProblemSet set = check(level);
     mSets.insert(mSets.begin() + level, set);
     mFaulty += set ? 1 : 0;
-    changed(level, levelCount() - 1);
+    changed(before);
 }
 
 void LevelStatus::levelRemoved(int level)
 {
     if (level < 0 || level >= levelCount())
         return;
+    const std::vector<RuleCheck::ProblemSet> before = mSets;
     mFaulty -= mSets[size_t(level)] ? 1 : 0;
     mSets.erase(mSets.begin() + level);
-    changed(level, levelCount() - 1);
+    changed(before);
 }
 
 void LevelStatus::documentReplaced()
 {
+    const std::vector<RuleCheck::ProblemSet> before = mSets;
     const int count = std::clamp(mStore.levelCount(), 0, kLevelCapacity);
     mSets.resize(size_t(count));
     mFaulty = 0;
@@ -90,7 +109,7 @@ void LevelStatus::documentReplaced()
         mSets[size_t(level)] = check(level);
         mFaulty += mSets[size_t(level)] ? 1 : 0;
     }
-    changed(0, count - 1);
+    changed(before);
 }
 
 } // namespace Vortalis

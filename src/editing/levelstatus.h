@@ -41,13 +41,16 @@ public:
     void documentReplaced(); // every level anew
 
 signals:
-    // Levels first .. last may show another status (or their row another level); the range is
-    // empty (last < first) when only the count of levels or of faulty levels changed.
-    void statusChanged(int first, int last);
+    // Levels first .. last, all of them levels before and after the change, now have another
+    // status than the level that stood at their place. Levels that come or go with the change
+    // are not told of.
+    void levelsChanged(int first, int last);
+    // After every change, once the levelsChanged of the change are told.
+    void statusChanged();
 
 private:
     RuleCheck::ProblemSet check(int level) const;
-    void changed(int first, int last);
+    void changed(const std::vector<RuleCheck::ProblemSet> &before);
 
     const LevelStore &mStore;
     std::vector<RuleCheck::ProblemSet> mSets; // by level index

@@ -48,7 +48,7 @@ void LevelTreeModel::setStatusSource(const LevelStatus *status)
         disconnect(mStatus, nullptr, this, nullptr);
     mStatus = status;
     if (mStatus)
-        connect(mStatus, &LevelStatus::statusChanged, this, &LevelTreeModel::levelStatusChanged);
+        connect(mStatus, &LevelStatus::levelsChanged, this, &LevelTreeModel::levelStatusChanged);
     levelStatusChanged(0, levelCount() - 1);
 }
 

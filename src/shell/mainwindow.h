@@ -206,7 +206,7 @@ private:
     // rule status through here.
     enum class Change { Cells, Inserted, Removed, Replaced };
     void noteChange(Change change, int level = -1);
-    void levelStatusChanged(int first, int last);
+    void levelStatusChanged();
     // Chooses a node as a click on it does, and makes it the tree's current node.
     void chooseNode(const QString &key);
 

@@ -28,15 +28,14 @@ void MainWindow::noteChange(Change change, int level)
     }
 }
 
-void MainWindow::levelStatusChanged(int first, int last)
+void MainWindow::levelStatusChanged()
 {
     switch (shownPage()) {
     case 0:
         refreshOverview();
         break;
     case 1:
-        if (mStore.CurLevel >= first && mStore.CurLevel <= last)
-            showLevelProblems();
+        showLevelProblems();
         break;
     default:
         break;

@@ -103,30 +103,32 @@ void TestLevelStatus::followsChanges()
     LevelStore store = blankDocument(4);
     store.setMapRow(1, 5, "m bb");
     LevelStatus status(store);
-    QSignalSpy spy(&status, &LevelStatus::statusChanged);
+    QSignalSpy rows(&status, &LevelStatus::levelsChanged);
+    QSignalSpy changes(&status, &LevelStatus::statusChanged);
     QCOMPARE(faulty(status), std::vector<int>{1});
 
     // A stroke tells of every cell; only a cell that changes the status is told further.
     store.setCell(0, 5, 5, 'b');
     status.levelCellsChanged(0);
-    QCOMPARE(spy.size(), 0);
+    QCOMPARE(changes.size(), 0);
     store.setCell(0, 6, 6, 'b');
     status.levelCellsChanged(0);
-    QCOMPARE(spy.size(), 1);
-    QCOMPARE(spy.takeFirst(), (QVariantList{0, 0}));
+    QCOMPARE(rows.takeFirst(), (QVariantList{0, 0}));
+    QCOMPARE(changes.size(), 1);
     QCOMPARE(faulty(status), (std::vector<int>{0, 1}));
     store.setLevelDecor(0, 2);
     store.setCell(0, 6, 6, ' ');
     store.setCell(0, 6, 5, 'f'); // under the bonus
     status.levelCellsChanged(0);
     QCOMPARE(status.problems(0), messages({1}));
-    spy.clear();
+    rows.clear();
 
-    // Inserting moves the later levels up, and their rows with them.
+    // Inserting moves the later levels up: the rows that now show another status are told of.
     LevelShift::insertBlankLevel(store, 1);
     store.setLevelCount(5);
     status.levelInserted(1);
-    QCOMPARE(spy.takeFirst(), (QVariantList{1, 4}));
+    QCOMPARE(rows.takeFirst(), (QVariantList{1, 2}));
+    QVERIFY(rows.isEmpty());
     QCOMPARE(status.levelCount(), 5);
     QCOMPARE(faulty(status), (std::vector<int>{0, 2}));
 
@@ -136,17 +138,19 @@ void TestLevelStatus::followsChanges()
     LevelShift::removeLevel(store, 0);
     store.setLevelCount(4);
     status.levelRemoved(0);
-    QCOMPARE(spy.takeFirst(), (QVariantList{0, 3}));
+    QCOMPARE(rows.takeFirst(), (QVariantList{0, 2}));
     QCOMPARE(faulty(status), std::vector<int>{1});
     QCOMPARE(status.problems(1), messages({6}));
     status.documentReplaced();
-    QCOMPARE(spy.takeFirst(), (QVariantList{0, 3}));
+    QCOMPARE(rows.takeFirst(), (QVariantList{3, 3}));
     QCOMPARE(faulty(status), (std::vector<int>{1, 3}));
 
-    // Removing the last level changes no row that stays.
+    // Removing the last level changes no row that stays, but the count of faulty levels.
+    changes.clear();
     store.setLevelCount(3);
     status.levelRemoved(3);
-    QCOMPARE(spy.takeFirst(), (QVariantList{3, 2}));
+    QVERIFY(rows.isEmpty());
+    QCOMPARE(changes.size(), 1);
     QCOMPARE(status.faultyLevelCount(), 1);
 }
 
