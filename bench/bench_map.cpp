@@ -9,6 +9,7 @@
 #include "document/levelstore.h"
 #include "editing/document.h"
 #include "editing/levelrenderer.h"
+#include "editing/levelstatus.h"
 #include "editing/mappage.h"
 #include "editing/mapstroke.h"
 #include "editing/tilesheet.h"
@@ -264,6 +265,23 @@ void BM_UndoStroke(benchmark::State &state)
         rectangleMoves(state, "rectangle preview move, painted", true);
     }
 
+    // The status of the painted level after one more cell, a cell that changes what the level
+    // breaks each time (a second bonus comes and goes), so that the status has news to tell.
+    void BM_StatusAfterStroke(benchmark::State & state)
+    {
+        Window &w = window();
+        LevelStore &store = w.window->document().editingState();
+        LevelStatus status(store);
+        const char before = store.cell(0, 5, 5);
+        bool bonus = false;
+        BenchUtil::timeEach(state, "status after a stroke", [&] {
+            bonus = !bonus;
+            store.setCell(0, 5, 5, bonus ? 'b' : ' ');
+            status.levelCellsChanged(0);
+        });
+        store.setCell(0, 5, 5, before);
+    }
+
     BENCHMARK(BM_ReDrawMapBesideBareLoop)->UseManualTime()->MinTime(2.0);
     BENCHMARK(BM_PaintingMove)->UseManualTime()->MinTime(0.5);
     BENCHMARK(BM_UndoStroke)->UseManualTime()->MinTime(0.5);
@@ -271,6 +289,7 @@ void BM_UndoStroke(benchmark::State &state)
     BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->MinTime(1.0);
     BENCHMARK(BM_RectanglePreviewMove)->UseManualTime()->MinTime(0.5);
     BENCHMARK(BM_RectanglePreviewMovePainted)->UseManualTime()->MinTime(0.5);
+    BENCHMARK(BM_StatusAfterStroke)->UseManualTime()->MinTime(0.5);
 
 } // namespace
 
@@ -296,5 +315,7 @@ int main(int argc, char **argv)
                           "ReDrawMap", 1.0 / 20);
     BenchUtil::printRatio("the same, both painted", "rectangle preview move, painted",
                           "ReDrawMap, painted", 1.0 / 20);
+    BenchUtil::printRatio("status after a stroke / ReDrawMap", "status after a stroke", "ReDrawMap",
+                          1.0 / 20);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "shell/fichiers.h"
 #include "shell/leveltreemodel.h"
 #include "shell/mainwindow.h"
+#include "shell/overviewpage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -174,6 +175,50 @@ void BM_OpenCommandLarge(benchmark::State &state)
 void BM_WindowReadsLargeAfterNew(benchmark::State &state)
 {
     openBesideLoadMap(state, QStringLiteral("large"), OpenMode::ReadsAfterNew);
+}
+
+// Opening the max map through the window, which now also makes the status of every level and
+// the overview, beside that status work alone on the same document: the open without it is the
+// difference. Every level of this max map breaks a rule, the most the overview can list.
+void BM_StatusShareOfOpenMax(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QString name = QStringLiteral("maxfaulty");
+    if (!QFile::exists(name + QStringLiteral(".map"))) {
+        LevelStore store = BenchFixtures::maxDocument();
+        for (int level = 0; level < kLevelCapacity; ++level)
+            store.setMapRow(level, 2, "m bb");
+        QString error;
+        if (!MapFile::Enregistre(store, name + QStringLiteral(".map"), &error))
+            qFatal("%s.map: %s", qPrintable(name), qPrintable(error));
+    }
+    QElapsedTimer timer;
+    qint64 openTotal = 0;
+    qint64 statusTotal = 0;
+    qint64 rounds = 0;
+    OverviewPage page;
+    for (auto _ : state) {
+        timer.start();
+        f.window->readMapFile(name);
+        QCoreApplication::processEvents();
+        const qint64 openNs = timer.nsecsElapsed();
+
+        timer.start();
+        {
+            LevelStatus status(f.window->store());
+            page.showMap(name, status);
+        }
+        const qint64 statusNs = timer.nsecsElapsed();
+        if (f.window->levelStatus().faultyLevelCount() != kLevelCapacity)
+            state.SkipWithError("the levels were not all found faulty");
+        state.SetIterationTime(double(openNs) / 1e9);
+        openTotal += openNs;
+        statusTotal += statusNs;
+        ++rounds;
+    }
+    record(state, "open max with status", openTotal, rounds);
+    record(state, "open max without status", openTotal - statusTotal, rounds);
+    state.counters["status_ms"] = double(statusTotal) / 1e6 / double(std::max<qint64>(rounds, 1));
 }
 
 // The scenario nodes of n levels following the deletion of the first: linear in n, not
@@ -357,6 +402,7 @@ BENCHMARK(BM_OpenCommandMax)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_WindowReadsLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCommandLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowReadsLargeAfterNew)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusShareOfOpenMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ScenarioNodes)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -392,6 +438,8 @@ int main(int argc, char **argv)
                                       "LoadMap beside " + measured, 1.5);
             }
         }
+        BenchUtil::printRatio("open max with status / without", "open max with status",
+                              "open max without status", 1.05);
         // Ten times the levels at most ten times the time, with the same margin as above.
         auto &t = BenchUtil::timings();
         if (t.count("scenario nodes 100"))

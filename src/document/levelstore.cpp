@@ -107,6 +107,13 @@ QByteArrayView LevelStore::mapRow(int level, int row) const
     return QByteArrayView(mRows[level].data() + row * kColumnCount, kColumnCount);
 }
 
+QByteArrayView LevelStore::levelCells(int level) const
+{
+    if (!isLevelIndex(level))
+        return {};
+    return QByteArrayView(mRows[level].data(), kRowCount * kColumnCount);
+}
+
 bool LevelStore::setMapRow(int level, int row, QByteArrayView text)
 {
     if (!isLevelIndex(level) || row < 0 || row >= kRowCount)

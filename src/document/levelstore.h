@@ -46,6 +46,9 @@ public:
 
     // Rows: always exactly 32 bytes. Storing left-justifies into 32 (filled with spaces or cut).
     QByteArrayView mapRow(int level, int row) const;
+    // All 24 rows of a level one after another (768 bytes), for readers that go through every
+    // cell; empty for a level index outside the store.
+    QByteArrayView levelCells(int level) const;
     bool setMapRow(int level, int row, QByteArrayView text);
     char cell(int level, int row, int column) const; // '\0' when out of range
     bool setCell(int level, int row, int column, char code);

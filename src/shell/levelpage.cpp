@@ -1,5 +1,7 @@
 #include "levelpage.h"
 
+#include "choicelist.h"
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +44,34 @@ LevelPage::LevelPage(QWidget *parent)
     cSenar = new QCheckBox(QStringLiteral("&Scenario"), this);
     cSenar->setObjectName(QStringLiteral("cSenar"));
     cSenar->setGeometry(24, 48, 101, 17);
+
+    problemsLabel = new QLabel(QStringLiteral("Problèmes"), this);
+    problemsLabel->setObjectName(QStringLiteral("problemsLabel"));
+    problemsLabel->setGeometry(24, 80, 200, 17);
+    problemsList = new ChoiceList(this);
+    problemsList->setObjectName(QStringLiteral("problemsList"));
+    problemsList->setAccessibleName(QStringLiteral("Problèmes"));
+    problemsList->setGeometry(24, 100, 596, 360);
+    // The messages are longer than the page is wide.
+    problemsList->setWordWrap(true);
+    problemsList->setTextElideMode(Qt::ElideNone);
+    problemsLabel->setBuddy(problemsList);
+    connect(problemsList, &ChoiceList::chosen, this, [this](QListWidgetItem *item) {
+        if (item->data(Qt::UserRole).toBool())
+            emit problemChosen();
+    });
+}
+
+void LevelPage::showProblems(const QStringList &problems)
+{
+    problemsList->clear();
+    for (const QString &message : problems) {
+        auto *item = new QListWidgetItem(message, problemsList);
+        item->setData(Qt::UserRole, true);
+    }
+    if (problems.isEmpty())
+        new QListWidgetItem(QStringLiteral("Aucun problème"), problemsList);
+    problemsList->setCurrentRow(0);
 }
 
 bool LevelPage::eventFilter(QObject *watched, QEvent *event)

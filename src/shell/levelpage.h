@@ -9,8 +9,11 @@ class QLabel;
 
 namespace Vortalis {
 
-// The page of a level's two level-wide properties: its decor and whether it has a scenario.
-// It holds no data of its own; the main window sets it up and handles its changes.
+class ChoiceList;
+
+// The page of a level's two level-wide properties, its decor and whether it has a scenario, and
+// of what the level breaks. It holds no data of its own; the main window sets it up and handles
+// its changes.
 class LevelPage : public QFrame
 {
     Q_OBJECT
@@ -21,6 +24,12 @@ public:
     QLabel *Label1 = nullptr;
     QComboBox *cDecor = nullptr;
     QCheckBox *cSenar = nullptr;
+    QLabel *problemsLabel = nullptr;
+    // One item per message; "Aucun problème" alone for a level that breaks nothing. A message's
+    // Qt::UserRole is true.
+    ChoiceList *problemsList = nullptr;
+
+    void showProblems(const QStringList &problems);
 
     // The tag of cSenar: "m" while one change that the program makes is to be ignored.
     QString senarTag;
@@ -32,6 +41,8 @@ signals:
     // A decor was chosen in cDecor: every change of its selection, by the program or the user,
     // and also the user's choice of the entry it already shows.
     void decorChosen(int index);
+    // Enter or a double click on a message.
+    void problemChosen();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

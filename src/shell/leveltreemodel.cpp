@@ -1,5 +1,6 @@
 #include "leveltreemodel.h"
 
+#include "editing/levelstatus.h"
 #include "treeicons.h"
 
 #include "document/levelnames.h"
@@ -19,11 +20,14 @@ quintptr idOf(LevelTreeModel::Kind kind, int number)
     return (quintptr(number) << kKindBits) | quintptr(kind);
 }
 
-const QIcon &iconOf(LevelTreeModel::Kind kind)
+const QIcon &iconOf(LevelTreeModel::Kind kind, bool faulty)
 {
     static const QIcon ouvert(TreeIcons::ouvert());
+    static const QIcon alerte(TreeIcons::alerte());
     static const QIcon feuille(TreeIcons::feuille());
-    return kind == LevelTreeModel::Level ? ouvert : feuille;
+    if (kind != LevelTreeModel::Level)
+        return feuille;
+    return faulty ? alerte : ouvert;
 }
 
 } // namespace
@@ -31,6 +35,32 @@ const QIcon &iconOf(LevelTreeModel::Kind kind)
 LevelTreeModel::LevelTreeModel(QObject *parent)
     : QAbstractItemModel(parent)
 { }
+
+void LevelTreeModel::setStatusSource(const LevelStatus *status)
+{
+    if (mStatus)
+        disconnect(mStatus, nullptr, this, nullptr);
+    mStatus = status;
+    if (mStatus)
+        connect(mStatus, &LevelStatus::levelsChanged, this, &LevelTreeModel::levelStatusChanged);
+    levelStatusChanged(0, levelCount() - 1);
+}
+
+void LevelTreeModel::levelStatusChanged(int first, int last)
+{
+    // Level index i is the row i; rows the tree does not list yet read the status when they come.
+    first = qMax(first, 0);
+    last = qMin(last, levelCount() - 1);
+    if (first > last)
+        return;
+    emit dataChanged(index(first, 0), index(last, 0),
+                     {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
+QString LevelTreeModel::problemText(int number) const
+{
+    return mStatus ? mStatus->problems(number - 1).join(QLatin1Char('\n')) : QString();
+}
 
 QString LevelTreeModel::keyOf(Kind kind, int number)
 {
@@ -209,12 +239,21 @@ QVariant LevelTreeModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
+    const Kind kind = kindOf(index);
+    const int number = numberOf(index);
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        return textOf(kindOf(index), numberOf(index));
+        return textOf(kind, number);
+    case Qt::ToolTipRole: {
+        // A level row tells what its level breaks, and nothing when it breaks nothing; the
+        // row delegate shows a row's whole text where the tree cuts it.
+        const QString text = kind == Level ? problemText(number) : QString();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    case Qt::AccessibleDescriptionRole:
+        return kind == Level ? problemText(number) : QString();
     case Qt::DecorationRole:
-        return iconOf(kindOf(index));
+        return iconOf(kind, kind == Level && mStatus && mStatus->hasProblems(number - 1));
     default:
         break;
     }

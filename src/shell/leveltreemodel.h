@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QPointer>
 
 #include <vector>
 
 namespace Vortalis {
+
+class LevelStatus;
 
 // The rows of the level tree. Every key, text and picture follows from a node's kind and level
 // number, and the nodes themselves from the level count and which levels have a scenario node,
@@ -18,6 +21,10 @@ public:
     enum Kind { Level = 0, Map = 1, Scenario = 2 };
 
     explicit LevelTreeModel(QObject *parent = nullptr);
+
+    // Where level rows find what their level breaks: its rows then carry the warning picture,
+    // and the messages as tooltip and accessible description. Not owned; null for none.
+    void setStatusSource(const LevelStatus *status);
 
     static QString keyOf(Kind kind, int number);
     static QString textOf(Kind kind, int number);
@@ -51,6 +58,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
+    void levelStatusChanged(int first, int last);
+    QString problemText(int number) const;
+
+    QPointer<const LevelStatus> mStatus;
     std::vector<char> mScenario; // by level number less one: it has a scenario node
 };
 

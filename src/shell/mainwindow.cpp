@@ -9,6 +9,7 @@
 #include "leveltree.h"
 #include "leveltreemodel.h"
 #include "menushortcutfilter.h"
+#include "overviewpage.h"
 #include "scenariopage.h"
 #include "treeicons.h"
 #include "treerowdelegate.h"
@@ -37,14 +38,6 @@ namespace {
 constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 540;
 
-QFrame *createPageFrame(QWidget *parent)
-{
-    auto *frame = new QFrame(parent);
-    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    frame->setLineWidth(2);
-    return frame;
-}
-
 } // namespace
 
 MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
@@ -61,6 +54,14 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     };
 
     mDocument = new Document(this);
+    // Before anything else follows the document, so that every view finds the status of a
+    // change already up to date.
+    mStatus = new LevelStatus(mDocument->store(), this);
+    connect(mDocument, &Document::cellsChanged, mStatus, &LevelStatus::levelCellsChanged);
+    connect(mDocument, &Document::decorChanged, mStatus, &LevelStatus::levelCellsChanged);
+    connect(mDocument, &Document::levelInserted, mStatus, &LevelStatus::levelInserted);
+    connect(mDocument, &Document::levelRemoved, mStatus, &LevelStatus::levelRemoved);
+    connect(mDocument, &Document::documentReplaced, mStatus, &LevelStatus::documentReplaced);
     auto *central = new QWidget(this);
     setCentralWidget(central);
     createMenus();
@@ -239,6 +240,7 @@ void MainWindow::createTree()
 {
     Tree = new QTreeView(centralWidget());
     mTreeModel = new LevelTreeModel(Tree);
+    mTreeModel->setStatusSource(mStatus);
     Tree->setModel(mTreeModel);
     new LevelTree(*mDocument, *mTreeModel, *Tree);
     Tree->setItemDelegate(new TreeRowDelegate(Tree));
@@ -276,8 +278,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::createPages()
 {
-    Pict[0] = createPageFrame(centralWidget());
+    overviewPage = new OverviewPage(centralWidget());
+    Pict[0] = overviewPage;
     Pict[0]->setGeometry(144, 0, 649, 489);
+    connect(overviewPage, &OverviewPage::levelChosen, this, [this](int number) {
+        chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Level, number));
+    });
 
     levelPage = new LevelPage(centralWidget());
     Pict[1] = levelPage;
@@ -285,6 +291,10 @@ void MainWindow::createPages()
     cSenar = levelPage->cSenar;
     connect(levelPage, &LevelPage::decorChosen, this, &MainWindow::cDecor_Click);
     connect(cSenar, &QCheckBox::toggled, this, [this] { cSenar_Click(); });
+    connect(levelPage, &LevelPage::problemChosen, this, [this] {
+        chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Map, store().CurLevel + 1));
+    });
+    connect(mStatus, &LevelStatus::statusChanged, this, &MainWindow::levelStatusChanged);
 
     Pict[2] = createMapPage();
     scenarioPage = new ScenarioPage(centralWidget());
@@ -404,6 +414,7 @@ void MainWindow::showPage(int index)
 
 void MainWindow::showBlankPage()
 {
+    refreshOverview();
     showPage(0);
     Tree->setCurrentIndex(QModelIndex());
     Tree->clearSelection();
@@ -453,6 +464,7 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
         if (cDecor->currentIndex() != entry)
             cDecor->setCurrentIndex(entry);
         levelPage->setSenarQuietly(store().levelScenar(state.CurLevel) == 1);
+        showLevelProblems();
         Pict[1]->show();
     } else if (prefix == QLatin1String("Map")) {
         Pict[2]->show();

@@ -4,6 +4,7 @@
 #include "document/levelstore.h"
 #include "editing/document.h"
 #include "editing/fixedseedrandom.h"
+#include "editing/levelstatus.h"
 #include "editing/mapshape.h"
 #include "editing/mapstroke.h"
 #include "ui/prompter.h"
@@ -33,6 +34,7 @@ class MapPage;
 class MailClient;
 class ScenarioPage;
 class MenuShortcutFilter;
+class OverviewPage;
 
 // The editor's one top-level window. It owns the document for the whole run, lists its levels
 // in the tree and shows one of four pages beside it. Its operations are split by topic over
@@ -52,6 +54,7 @@ public:
     // Controls, under the names the rest of the editor uses.
     QTreeView *Tree = nullptr;
     std::array<QWidget *, 4> Pict{}; // 0 blank, 1 level page, 2 map page, 3 scenario page
+    OverviewPage *overviewPage = nullptr; // Pict[0]
     LevelPage *levelPage = nullptr;
     QComboBox *cDecor = nullptr; // on the level page
     QCheckBox *cSenar = nullptr; // on the level page
@@ -177,6 +180,13 @@ public:
     // show gives way to the blank page and the scenario text is bound to no level any more.
     void leaveMovedLevel();
 
+    // --- Rule status (mainwindow_status.cpp) ---
+    const LevelStatus &levelStatus() const { return *mStatus; }
+    // Shows the document as it is now on the blank page.
+    void refreshOverview();
+    // Shows what the current level breaks in the level page's list.
+    void showLevelProblems();
+
     // --- Mail (mainwindow_mail.cpp) ---
     // The mail client the send command uses; null: the editor's own, set up by vortalis.ini.
     // Not owned.
@@ -207,9 +217,14 @@ private:
     // The menu item of an entry of the object menus; nullptr for an index the group lacks.
     QAction *objectItem(Catalogue::MenuGroup group, int index) const;
     void fitOuterSize();
+    void levelStatusChanged();
+    // Chooses a node as a click on it does, and makes it the tree's current node.
+    void chooseNode(const QString &key);
 
     Prompter &mPrompter;
     Document *mDocument = nullptr;
+    // Follows the document's changes; the tree, the overview and the level page show it.
+    LevelStatus *mStatus = nullptr;
     QLabel *mNbLevelLabel = nullptr;
     LevelTreeModel *mTreeModel = nullptr;
     // Set while the map page draws itself: from the press of a stroke to the redraw of its

@@ -54,6 +54,9 @@ void MainWindow::mnuFile_Click(int index)
     default:
         break;
     }
+    // New, Open, Save and Save As may all have given the map another name.
+    if (shownPage() == 0)
+        refreshOverview();
 }
 
 bool MainWindow::Enregistre(const QString &path, QString *error)

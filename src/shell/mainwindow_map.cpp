@@ -55,7 +55,7 @@ void MainWindow::ReDrawMap()
         mDocument->repairOuterWall(level);
     }
     mapPage->drawLevel(drawingSheet(), store(), level);
-    const QString report = RuleCheck::report(RuleCheck::problems(store(), level));
+    const QString report = RuleCheck::report(RuleCheck::levelProblems(store(), level));
     if (!report.isEmpty())
         mPrompter.ask({report, Prompter::Buttons::Ok, Prompter::Icon::None, 0});
 }

@@ -21,6 +21,21 @@ QPixmap TreeIcons::ouvert()
     return pixmap;
 }
 
+QPixmap TreeIcons::alerte()
+{
+    QPixmap pixmap = ouvert();
+    QPainter p(&pixmap);
+    // A red triangle over the folder's lower right corner, with a white "!" inside; a dark
+    // edge keeps it apart from the yellow.
+    p.setPen(QColor(96, 0, 0));
+    p.setBrush(QColor(224, 0, 0));
+    p.drawPolygon(QPolygon({{9, 5}, {12, 12}, {6, 12}}));
+    p.setPen(Qt::white);
+    p.drawLine(9, 8, 9, 9);
+    p.drawPoint(9, 11);
+    return pixmap;
+}
+
 QPixmap TreeIcons::feuille()
 {
     QPixmap pixmap(kSize, kSize);

@@ -4,13 +4,15 @@
 
 namespace Vortalis {
 
-// The two 13 x 13 pictures of the level tree, drawn in code.
+// The 13 x 13 pictures of the level tree, drawn in code.
 class TreeIcons
 {
 public:
     static constexpr int kSize = 13;
     // An open yellow folder: level nodes.
     static QPixmap ouvert();
+    // The open folder with a small red warning sign: level nodes of levels that break a rule.
+    static QPixmap alerte();
     // A sheet of paper with lines and a folded corner: map and scenario nodes.
     static QPixmap feuille();
 };

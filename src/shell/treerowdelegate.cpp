@@ -112,12 +112,16 @@ bool TreeRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
 {
     if (event->type() != QEvent::ToolTip || !view || !index.isValid())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
-    if (showsWhole(*view, option, index)) {
+    // What the row says of itself (a level's problems) comes first; else a cut text is shown
+    // whole.
+    QString text = index.data(Qt::ToolTipRole).toString();
+    if (text.isEmpty() && !showsWhole(*view, option, index))
+        text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) {
         QToolTip::hideText();
         return false;
     }
-    QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
-                       option.rect);
+    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
     return true;
 }
 

@@ -131,6 +131,11 @@ void TestRuleCheck::problems_data()
     QTest::newRow("three of 1, one of 3") << 0 << QStringList{"1*3", "3*1"} << QList<int>{8, 9, 10};
     QTest::newRow("fire on a teleporter column outside the volcano")
             << 0 << QStringList{"f@4,4", "1@8,4"} << QList<int>{1, 7, 9};
+    // Whatever stands on the ring or the start cell is gone once the wall is repaired.
+    QTest::newRow("objects on the ring and the start cell")
+            << 0 << QStringList{"b@0,5", "b@23,5", "1@5,0", "3@6,31", "f@1,1"} << QList<int>{};
+    QTest::newRow("fire in a decor that only a file brings")
+            << 12 << QStringList{"f@5,3"} << QList<int>{7};
     QTest::newRow("everything at once")
             << 0
             << QStringList{"f@2,1", "v@3,1", "e*50", "t*101", "k*51", "-*101", "b*2", "1*2", "3*1"}
@@ -148,11 +153,17 @@ void TestRuleCheck::problems()
     const int level = 4;
     store.setLevelDecor(level, decor);
     place(store, level, recipe);
-    QVERIFY(RuleCheck::repairOuterWall(store, level));
-
     QStringList wanted;
     for (int number : expected)
         wanted << message(number);
+
+    // Asked of the level as it is, the check works on a repaired copy and changes nothing.
+    const LevelStore before = store;
+    QCOMPARE(RuleCheck::levelProblems(store, level), wanted);
+    for (int row = 0; row < kRowCount; ++row)
+        QCOMPARE(store.mapRow(level, row), before.mapRow(level, row));
+
+    QVERIFY(RuleCheck::repairOuterWall(store, level));
     QCOMPARE(RuleCheck::problems(store, level), wanted);
 }
 
@@ -177,6 +188,7 @@ void TestRuleCheck::noProblemNoReport()
     // Out of the store: nothing to tell and nothing changed.
     QVERIFY(RuleCheck::problems(store, -1).isEmpty());
     QVERIFY(RuleCheck::problems(store, kLevelCapacity).isEmpty());
+    QVERIFY(RuleCheck::levelProblems(store, -1).isEmpty());
     QVERIFY(!RuleCheck::repairOuterWall(store, kLevelCapacity));
 }
 
@@ -200,6 +212,15 @@ void TestRuleCheck::repairOuterWall()
     }
     // The lives that stood on the ring are gone from the count too.
     QCOMPARE(RuleCheck::count(store, level).objectColumns.count(), size_t(30));
+
+    // Counts as large as a level allows stay apart.
+    RuleCheck::Cells fire;
+    fire.fill('f');
+    const RuleCheck::Counts all = RuleCheck::count(fire);
+    QCOMPARE(all.enemies, kRowCount * kColumnCount);
+    QCOMPARE(all.fireballs, kRowCount * kColumnCount);
+    QCOMPARE(all.visionPoints + all.traps + all.mines + all.bonuses, 0);
+    QCOMPARE(all.fireColumns.count(), size_t(kColumnCount));
 }
 
 void TestRuleCheck::repairLeavesOtherLevelsAlone()

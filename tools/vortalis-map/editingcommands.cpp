@@ -34,14 +34,6 @@ std::unique_ptr<QGuiApplication> guiApplication()
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-// What the map page would report for a level: it repairs the outer wall before it counts, so
-// the check does too, on the caller's copy of the map.
-QStringList levelProblems(LevelStore &store, int level)
-{
-    RuleCheck::repairOuterWall(store, level);
-    return RuleCheck::problems(store, level);
-}
-
 // A picture encoded as a file of `format`; empty when it cannot be.
 QByteArray encodedImage(const QImage &image, const char *format)
 {
@@ -124,7 +116,7 @@ int runCheck(const Invocation &invocation)
             continue;
         }
         for (int level = 0; level < store.levelCount(); ++level) {
-            const QStringList problems = levelProblems(store, level);
+            const QStringList problems = RuleCheck::levelProblems(store, level);
             if (problems.isEmpty())
                 continue;
             anyProblem = true;

@@ -1,0 +1,182 @@
+#include "document/levelshift.h"
+#include "document/levelstore.h"
+#include "editing/levelstatus.h"
+#include "editing/rulecheck.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace Vortalis;
+
+namespace {
+
+// A document of `count` blank levels.
+LevelStore blankDocument(int count)
+{
+    LevelStore store;
+    store.blankAll();
+    store.setLevelCount(count);
+    return store;
+}
+
+QStringList messages(const QList<int> &numbers)
+{
+    QStringList list;
+    for (int number : numbers)
+        list << RuleCheck::message(number - 1);
+    return list;
+}
+
+std::vector<int> faulty(const LevelStatus &status)
+{
+    return status.faultyLevels();
+}
+
+} // namespace
+
+class TestLevelStatus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void agreesWithTheRuleCheck_data();
+    void agreesWithTheRuleCheck();
+    void followsChanges();
+    void ignoresLevelsOutsideTheDocument();
+};
+
+void TestLevelStatus::agreesWithTheRuleCheck_data()
+{
+    QTest::addColumn<int>("decor");
+    QTest::addColumn<QByteArrayList>("rows"); // rows 0, 1, 2 ... of the level
+    QTest::addColumn<QList<int>>("expected"); // message numbers, from 1
+
+    const QByteArray blank = LevelStore::blankRow(2);
+    QTest::newRow("blank") << 0 << QByteArrayList{} << QList<int>{};
+    QTest::newRow("two bonuses") << 0
+                                 << QByteArrayList{blank, blank, "m  b  b                        m"}
+                                 << QList<int>{6};
+    QTest::newRow("codes the catalogue does not list")
+            << 0
+            << QByteArrayList{blank, blank, QByteArray("m\x01\xff\x7fxyz0589Z#\"") + '\0' + "qQ"}
+            << QList<int>{};
+    QTest::newRow("objects on the ring only")
+            << 0 << QByteArrayList{QByteArray(32, 'b'), "f", "1", "3"} << QList<int>{};
+    QTest::newRow("fire in the volcano")
+            << 2 << QByteArrayList{blank, blank, "m fff"} << QList<int>{};
+    QTest::newRow("fire in decor 10") << 10 << QByteArrayList{blank, blank, "m f"} << QList<int>{7};
+    QTest::newRow("decor 255 without fire")
+            << 255 << QByteArrayList{blank, blank, "m 1 2"} << QList<int>{};
+    QTest::newRow("full of fire in the volcano")
+            << 2 << QByteArrayList(kRowCount, QByteArray(kColumnCount, 'f')) << QList<int>{2};
+    QTest::newRow("fire over a key in decor 17")
+            << 17 << QByteArrayList{blank, blank, "m f", "m c"} << QList<int>{1, 7};
+}
+
+void TestLevelStatus::agreesWithTheRuleCheck()
+{
+    QFETCH(int, decor);
+    QFETCH(QByteArrayList, rows);
+    QFETCH(QList<int>, expected);
+
+    // The level lies between levels with problems of their own, which must not leak into it.
+    LevelStore store = blankDocument(5);
+    for (int level : {1, 3})
+        store.setMapRow(level, 5, "m bb");
+    const int level = 2;
+    store.setLevelDecor(level, decor);
+    for (int row = 0; row < rows.size(); ++row)
+        store.setMapRow(level, row, rows.at(row));
+    const LevelStore before = store;
+
+    LevelStatus status(store);
+    QCOMPARE(status.problems(level), RuleCheck::levelProblems(store, level));
+    QCOMPARE(status.problems(level), messages(expected));
+    QCOMPARE(status.hasProblems(level), !expected.isEmpty());
+    QCOMPARE(status.faultyLevelCount(), expected.isEmpty() ? 2 : 3);
+    // The status looks at a repaired copy: the document keeps its ring as it was.
+    for (int row = 0; row < kRowCount; ++row)
+        QCOMPARE(store.mapRow(level, row), before.mapRow(level, row));
+}
+
+void TestLevelStatus::followsChanges()
+{
+    LevelStore store = blankDocument(4);
+    store.setMapRow(1, 5, "m bb");
+    LevelStatus status(store);
+    QSignalSpy rows(&status, &LevelStatus::levelsChanged);
+    QSignalSpy changes(&status, &LevelStatus::statusChanged);
+    QCOMPARE(faulty(status), std::vector<int>{1});
+
+    // A stroke tells of every cell; only a cell that changes the status is told further.
+    store.setCell(0, 5, 5, 'b');
+    status.levelCellsChanged(0);
+    QCOMPARE(changes.size(), 0);
+    store.setCell(0, 6, 6, 'b');
+    status.levelCellsChanged(0);
+    QCOMPARE(rows.takeFirst(), (QVariantList{0, 0}));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(faulty(status), (std::vector<int>{0, 1}));
+    store.setLevelDecor(0, 2);
+    store.setCell(0, 6, 6, ' ');
+    store.setCell(0, 6, 5, 'f'); // under the bonus
+    status.levelCellsChanged(0);
+    QCOMPARE(status.problems(0), messages({1}));
+    rows.clear();
+
+    // Inserting moves the later levels up: the rows that now show another status are told of.
+    LevelShift::insertBlankLevel(store, 1);
+    store.setLevelCount(5);
+    status.levelInserted(1);
+    QCOMPARE(rows.takeFirst(), (QVariantList{1, 2}));
+    QVERIFY(rows.isEmpty());
+    QCOMPARE(status.levelCount(), 5);
+    QCOMPARE(faulty(status), (std::vector<int>{0, 2}));
+
+    // Moved levels keep the status they had: a change nobody told of is not seen until the level
+    // or the whole document is told of.
+    store.setMapRow(4, 7, "m bb");
+    LevelShift::removeLevel(store, 0);
+    store.setLevelCount(4);
+    status.levelRemoved(0);
+    QCOMPARE(rows.takeFirst(), (QVariantList{0, 2}));
+    QCOMPARE(faulty(status), std::vector<int>{1});
+    QCOMPARE(status.problems(1), messages({6}));
+    status.documentReplaced();
+    QCOMPARE(rows.takeFirst(), (QVariantList{3, 3}));
+    QCOMPARE(faulty(status), (std::vector<int>{1, 3}));
+
+    // Removing the last level changes no row that stays, but the count of faulty levels.
+    changes.clear();
+    store.setLevelCount(3);
+    status.levelRemoved(3);
+    QVERIFY(rows.isEmpty());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(status.faultyLevelCount(), 1);
+}
+
+void TestLevelStatus::ignoresLevelsOutsideTheDocument()
+{
+    LevelStore store = blankDocument(2);
+    store.setMapRow(5, 5, "m bb"); // beyond the count
+    LevelStatus status(store);
+    QSignalSpy spy(&status, &LevelStatus::statusChanged);
+    status.levelCellsChanged(-1);
+    status.levelCellsChanged(5);
+    status.levelRemoved(2);
+    status.levelInserted(3);
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(status.levelCount(), 2);
+    QVERIFY(status.problems(5).isEmpty());
+    QVERIFY(status.problems(-1).isEmpty());
+
+    // A full document takes no further level.
+    store.setLevelCount(kLevelCapacity);
+    status.documentReplaced();
+    QCOMPARE(faulty(status), std::vector<int>{5});
+    status.levelInserted(0);
+    QCOMPARE(status.levelCount(), kLevelCapacity);
+    QCOMPARE(faulty(status), std::vector<int>{5});
+}
+
+QTEST_GUILESS_MAIN(TestLevelStatus)
+#include "tst_levelstatus.moc"

@@ -1,0 +1,210 @@
+#include "windowfixture.h"
+
+#include "editing/rulecheck.h"
+#include "shell/choicelist.h"
+#include "shell/fichiers.h"
+#include "shell/levelpage.h"
+#include "shell/leveltreemodel.h"
+#include "shell/overviewpage.h"
+#include "shell/treeicons.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace Vortalis;
+using Vortalis::Testing::WindowFixture;
+using Answer = Prompter::Answer;
+
+namespace {
+
+const QString kBonus = QStringLiteral("Un seul niveau bonus est autorisé");
+const QString kFire = QStringLiteral("Le feu n'est permis que dans les niveaux le volcan");
+
+// What the tree shows on the level row of a level number.
+struct LevelRow
+{
+    bool warns = false;
+    QVariant tooltip;
+    QString description;
+};
+
+LevelRow levelRow(const MainWindow &w, int number)
+{
+    const QModelIndex index = w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, number));
+    const QImage picture = qvariant_cast<QIcon>(index.data(Qt::DecorationRole))
+                                   .pixmap(TreeIcons::kSize)
+                                   .toImage();
+    return {picture == TreeIcons::alerte().toImage(), index.data(Qt::ToolTipRole),
+            index.data(Qt::AccessibleDescriptionRole).toString()};
+}
+
+// A row that tells the messages, or the plain row of a level that breaks nothing.
+void checkRow(const MainWindow &w, int number, const QStringList &problems)
+{
+    const LevelRow row = levelRow(w, number);
+    const QString where = QStringLiteral("Niveau %1").arg(number);
+    QVERIFY2(row.warns == !problems.isEmpty(), qPrintable(where));
+    if (problems.isEmpty())
+        QVERIFY2(!row.tooltip.isValid(), qPrintable(where));
+    else
+        QCOMPARE(row.tooltip.toString(), problems.join('\n'));
+    QCOMPARE(row.description, problems.join('\n'));
+}
+
+QStringList itemTexts(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+} // namespace
+
+class TestRuleStatus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void treeAndLevelPageFollowStrokeAndDeletion();
+    void levelPageFollowsTheDecor();
+    void overviewAfterStartUpOpenAndNew();
+};
+
+void TestRuleStatus::treeAndLevelPageFollowStrokeAndDeletion()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    WindowFixture::writeMap(QStringLiteral("three"), 3);
+    QVERIFY(w.readMapFile(QStringLiteral("three")));
+    for (int number = 1; number <= 3; ++number)
+        checkRow(w, number, {});
+
+    // Two bonuses painted on level 2: the row warns while the button is still down.
+    f.click(QStringLiteral("Map 2"));
+    w.document().editingState().Brush = 'b';
+    w.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(105, 105));
+    checkRow(w, 2, {});
+    w.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
+    checkRow(w, 2, {kBonus});
+    // A map row tells nothing of its own: only a cut text is shown whole by the tree.
+    QVERIFY(!w.node(LevelTreeModel::keyOf(LevelTreeModel::Map, 2)).data(Qt::ToolTipRole).isValid());
+    // The release still tells in its box.
+    const int before = f.prompter.messages.size();
+    f.prompter.answer(Answer::Ok);
+    w.Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
+    QCOMPARE(f.prompter.texts().mid(before), QStringList{RuleCheck::report({kBonus})});
+    // Undo and redo of the stroke take the mark away and bring it back, with no box.
+    w.undoStep();
+    checkRow(w, 2, {});
+    w.redoStep();
+    checkRow(w, 2, {kBonus});
+    QCOMPARE(f.prompter.texts().mid(before), QStringList{RuleCheck::report({kBonus})});
+
+    // The level page lists the same; Enter on a message shows the map page with its box.
+    f.click(QStringLiteral("Niv 1"));
+    QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{QStringLiteral("Aucun problème")});
+    f.click(QStringLiteral("Niv 2"));
+    QCOMPARE(w.levelPage->problemsList->accessibleName(), QStringLiteral("Problèmes"));
+    QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{kBonus});
+    f.prompter.answer(Answer::Ok);
+    QTest::keyClick(w.levelPage->problemsList, Qt::Key_Return);
+    QCOMPARE(w.shownPage(), 2);
+    QCOMPARE(w.store().CurLevel, 1);
+    QCOMPARE(w.Tree->currentIndex(), w.node(LevelTreeModel::keyOf(LevelTreeModel::Map, 2)));
+    QCOMPARE(f.prompter.texts().mid(before + 1), QStringList{RuleCheck::report({kBonus})});
+
+    // Deleting level 1: the faulty level keeps its status in its new row.
+    f.click(QStringLiteral("Niv 1"));
+    f.prompter.answer(Answer::Ok);
+    w.deleteLevel();
+    QCOMPARE(w.store().levelCount(), 2);
+    checkRow(w, 1, {kBonus});
+    checkRow(w, 2, {});
+    QCOMPARE(f.prompter.unexpected, 0);
+}
+
+void TestRuleStatus::levelPageFollowsTheDecor()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    w.document().editingState().setCell(0, 5, 5, 'f');
+    f.click(QStringLiteral("Niv 1"));
+    // The fire was put in without the window knowing; choosing a decor tells of the level.
+    f.prompter.answer(Answer::Ok);
+    w.cDecor->setCurrentIndex(5);
+    QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{kFire});
+    checkRow(w, 1, {kFire});
+    w.cDecor->setCurrentIndex(Catalogue::kFireDecor);
+    QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{QStringLiteral("Aucun problème")});
+    checkRow(w, 1, {});
+    QCOMPARE(f.prompter.unexpected, 0);
+}
+
+void TestRuleStatus::overviewAfterStartUpOpenAndNew()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    OverviewPage &page = *w.overviewPage;
+    auto texts = [&page] {
+        return QStringList{page.fileName->text(), page.levelCount->text(),
+                           page.faultyCount->text()};
+    };
+    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
+    QCOMPARE(page.faultyList->count(), 0);
+
+    // Levels 2 and 4 break rules; level 4 two of them, of which the first is listed.
+    LevelStore store;
+    store.blankAll();
+    store.setLevelCount(5);
+    store.setMapRow(1, 4, "m b b");
+    store.setMapRow(3, 4, "m b b f");
+    WindowFixture::writeFile(QStringLiteral("pack.map"), MapFile::serialize(store));
+    f.prompter.answer(Answer::Ok);
+    f.prompter.onDialog([](QDialog &d) {
+        auto &chooser = dynamic_cast<Fichiers &>(d);
+        chooser.Text1->setText(QStringLiteral("pack"));
+        chooser.Command1[0]->click();
+        return d.result();
+    });
+    w.mnuFile_Click(1);
+    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(texts(), (QStringList{"pack.map", "5 niveau(x)", "2 niveau(x) à corriger"}));
+    QCOMPARE(page.faultyList->accessibleName(), QStringLiteral("Niveaux à corriger"));
+    QCOMPARE(itemTexts(page.faultyList),
+             (QStringList{"Niveau 002 : " + kBonus, "Niveau 004 : " + kBonus}));
+    checkRow(w, 4, {kBonus, kFire});
+
+    // Enter or a double click shows the level's page.
+    page.faultyList->setCurrentRow(1);
+    QTest::keyClick(page.faultyList, Qt::Key_Enter);
+    QCOMPARE(w.shownPage(), 1);
+    QCOMPARE(w.store().CurLevel, 3);
+    QCOMPARE(w.Tree->currentIndex(), w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, 4)));
+    QCOMPARE(itemTexts(w.levelPage->problemsList), (QStringList{kBonus, kFire}));
+    w.showBlankPage();
+    QListWidget *list = page.faultyList;
+    QVERIFY(QTest::qWaitFor([list] { return list->visualItemRect(list->item(0)).isValid(); }));
+    // A double click as the system delivers it: a click, then the double click event.
+    const QPoint centre = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(w.shownPage(), 0);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(w.shownPage(), 1);
+    QCOMPARE(w.store().CurLevel, 1);
+
+    f.prompter.answer(Answer::Ok);
+    w.mnuFile_Click(0);
+    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
+    QCOMPARE(page.faultyList->count(), 0);
+    QCOMPARE(f.prompter.unexpected, 0);
+}
+
+QTEST_MAIN(TestRuleStatus)
+#include "tst_rulestatus.moc"
