@@ -179,117 +179,119 @@ void BM_UndoStroke(benchmark::State &state)
         state.SkipWithError("the stroke was not one step, or its undo was refused");
     if (rounds > 0)
         BenchUtil::timings()["undo of a stroke"] = total / double(rounds);
-    // Counts the paints of the map page, to show that a timed move did paint its outline.
-    class PaintCounter : public QObject
-    {
-    public:
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                ++paints;
-            return false;
-        }
-        long paints = 0;
-    };
+}
 
-    void BM_FillWholeLevel(benchmark::State & state)
+// Counts the paints of the map page, to show that a timed move did paint its outline.
+class PaintCounter : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        Window &w = window();
-        LevelStore &store = w.window->document().editingState();
-        // Level 1 holds one code in all 768 cells; each fill gives every cell the other code.
-        for (int row = 0; row < kRowCount; ++row)
-            store.setMapRow(1, row, QByteArray(kColumnCount, ' '));
-        store.CurLevel = 1;
-        store.BrushDensity = 8;
-        w.window->mnuForme[2]->trigger();
-        bool guards = false;
-        BenchUtil::timeEach(state, "fill of 768 cells", [&] {
-            guards = !guards;
-            store.Brush = guards ? 'e' : ' ';
-            w.window->Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(305, 205));
-        });
-        if (store.cell(1, 23, 31) != store.Brush)
-            state.SkipWithError("the fill did not reach the far corner");
-        w.window->mnuForme[0]->trigger();
-        store.CurLevel = 0;
-        store.Brush = 'e';
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
     }
+    long paints = 0;
+};
 
-    // ReDrawMap followed by the paint of the page it asks for.
-    void BM_ReDrawMapPainted(benchmark::State & state)
-    {
-        Window &w = window();
-        BenchUtil::timeEach(state, "ReDrawMap, painted", [&] {
-            w.window->ReDrawMap();
+void BM_FillWholeLevel(benchmark::State &state)
+{
+    Window &w = window();
+    LevelStore &store = w.window->document().editingState();
+    // Level 1 holds one code in all 768 cells; each fill gives every cell the other code.
+    for (int row = 0; row < kRowCount; ++row)
+        store.setMapRow(1, row, QByteArray(kColumnCount, ' '));
+    store.CurLevel = 1;
+    store.BrushDensity = 8;
+    w.window->mnuForme[2]->trigger();
+    bool guards = false;
+    BenchUtil::timeEach(state, "fill of 768 cells", [&] {
+        guards = !guards;
+        store.Brush = guards ? 'e' : ' ';
+        w.window->Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(305, 205));
+    });
+    if (store.cell(1, 23, 31) != store.Brush)
+        state.SkipWithError("the fill did not reach the far corner");
+    w.window->mnuForme[0]->trigger();
+    store.CurLevel = 0;
+    store.Brush = 'e';
+}
+
+// ReDrawMap followed by the paint of the page it asks for.
+void BM_ReDrawMapPainted(benchmark::State &state)
+{
+    Window &w = window();
+    BenchUtil::timeEach(state, "ReDrawMap, painted", [&] {
+        w.window->ReDrawMap();
+        QCoreApplication::processEvents();
+    });
+}
+
+// A rectangle from cell (1, 1) whose free corner goes between cells (22, 30) and (21, 29): its
+// outline runs round most of the map, clear of the letters. With `paint`, each move is followed
+// by the paint it asks for.
+void rectangleMoves(benchmark::State &state, const std::string &name, bool paint)
+{
+    Window &w = window();
+    MapPage *page = w.window->mapPage;
+    PaintCounter counter;
+    page->installEventFilter(&counter);
+    w.window->mnuForme[1]->trigger();
+    w.window->Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(25, 25));
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    bool flip = false;
+    long moves = 0;
+    BenchUtil::timeEach(state, name, [&] {
+        flip = !flip;
+        w.window->Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier,
+                                 QPointF(flip ? 605 : 585, flip ? 445 : 425));
+        if (paint)
             QCoreApplication::processEvents();
-        });
-    }
+        ++moves;
+    });
+    state.counters["paints_per_move"] = moves > 0 ? double(counter.paints) / double(moves) : 0;
+    page->removeEventFilter(&counter);
+    w.window->cancelShape();
+    w.window->mnuForme[0]->trigger();
+    QCoreApplication::processEvents();
+}
 
-    // A rectangle from cell (1, 1) whose free corner goes between cells (22, 30) and (21, 29): its
-    // outline runs round most of the map, clear of the letters. With `paint`, each move is followed
-    // by the paint it asks for.
-    void rectangleMoves(benchmark::State & state, const std::string &name, bool paint)
-    {
-        Window &w = window();
-        MapPage *page = w.window->mapPage;
-        PaintCounter counter;
-        page->installEventFilter(&counter);
-        w.window->mnuForme[1]->trigger();
-        w.window->Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(25, 25));
-        QCoreApplication::processEvents();
-        counter.paints = 0;
-        bool flip = false;
-        long moves = 0;
-        BenchUtil::timeEach(state, name, [&] {
-            flip = !flip;
-            w.window->Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier,
-                                     QPointF(flip ? 605 : 585, flip ? 445 : 425));
-            if (paint)
-                QCoreApplication::processEvents();
-            ++moves;
-        });
-        state.counters["paints_per_move"] = moves > 0 ? double(counter.paints) / double(moves) : 0;
-        page->removeEventFilter(&counter);
-        w.window->cancelShape();
-        w.window->mnuForme[0]->trigger();
-        QCoreApplication::processEvents();
-    }
+void BM_RectanglePreviewMove(benchmark::State &state)
+{
+    rectangleMoves(state, "rectangle preview move", false);
+}
 
-    void BM_RectanglePreviewMove(benchmark::State & state)
-    {
-        rectangleMoves(state, "rectangle preview move", false);
-    }
+void BM_RectanglePreviewMovePainted(benchmark::State &state)
+{
+    rectangleMoves(state, "rectangle preview move, painted", true);
+}
 
-    void BM_RectanglePreviewMovePainted(benchmark::State & state)
-    {
-        rectangleMoves(state, "rectangle preview move, painted", true);
-    }
+// The status of the painted level after one more cell, a cell that changes what the level
+// breaks each time (a second bonus comes and goes), so that the status has news to tell.
+void BM_StatusAfterStroke(benchmark::State &state)
+{
+    Window &w = window();
+    LevelStore &store = w.window->document().editingState();
+    LevelStatus status(store);
+    const char before = store.cell(0, 5, 5);
+    bool bonus = false;
+    BenchUtil::timeEach(state, "status after a stroke", [&] {
+        bonus = !bonus;
+        store.setCell(0, 5, 5, bonus ? 'b' : ' ');
+        status.levelCellsChanged(0);
+    });
+    store.setCell(0, 5, 5, before);
+}
 
-    // The status of the painted level after one more cell, a cell that changes what the level
-    // breaks each time (a second bonus comes and goes), so that the status has news to tell.
-    void BM_StatusAfterStroke(benchmark::State & state)
-    {
-        Window &w = window();
-        LevelStore &store = w.window->document().editingState();
-        LevelStatus status(store);
-        const char before = store.cell(0, 5, 5);
-        bool bonus = false;
-        BenchUtil::timeEach(state, "status after a stroke", [&] {
-            bonus = !bonus;
-            store.setCell(0, 5, 5, bonus ? 'b' : ' ');
-            status.levelCellsChanged(0);
-        });
-        store.setCell(0, 5, 5, before);
-    }
-
-    BENCHMARK(BM_ReDrawMapBesideBareLoop)->UseManualTime()->MinTime(2.0);
-    BENCHMARK(BM_PaintingMove)->UseManualTime()->MinTime(0.5);
-    BENCHMARK(BM_UndoStroke)->UseManualTime()->MinTime(0.5);
-    BENCHMARK(BM_FillWholeLevel)->UseManualTime()->MinTime(0.5);
-    BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->MinTime(1.0);
-    BENCHMARK(BM_RectanglePreviewMove)->UseManualTime()->MinTime(0.5);
-    BENCHMARK(BM_RectanglePreviewMovePainted)->UseManualTime()->MinTime(0.5);
-    BENCHMARK(BM_StatusAfterStroke)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_ReDrawMapBesideBareLoop)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_PaintingMove)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_UndoStroke)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_FillWholeLevel)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_RectanglePreviewMove)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_RectanglePreviewMovePainted)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_StatusAfterStroke)->UseManualTime()->MinTime(0.5);
 
 } // namespace
 
