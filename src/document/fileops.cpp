@@ -25,6 +25,23 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// How much of a file being written is handed to the disk at a time.
+constexpr qint64 kWritebackStep = qint64(8) << 20;
+
+// Asks the system to start writing a range of the file out; only a hint, so its failure
+// changes nothing.
+void startWriteback(int fd, qint64 offset, qint64 length)
+{
+#ifdef Q_OS_LINUX
+    if (fd >= 0)
+        ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(fd);
+    Q_UNUSED(offset);
+    Q_UNUSED(length);
+#endif
+}
+
 } // namespace
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
@@ -56,15 +73,31 @@ bool writeFileInParts(const QString &path, const std::function<bool(const Sink &
     }
     int failure = 0;
     bool failed = false;
-    const Sink sink = [&file, &failed, &failure](QByteArrayView part) {
+    qint64 written = 0;
+    qint64 handedToDisk = 0;
+    const Sink sink = [&](QByteArrayView part) {
         if (failed)
             return false;
         errno = 0;
         if (file.write(part.data(), part.size()) != part.size()) {
             failed = true;
             failure = errno;
+            return false;
         }
-        return !failed;
+        written += part.size();
+        // A large file starts on its way to the disk while the rest is still being made, so
+        // that the sync of the commit has less left to wait for.
+        if (written - handedToDisk >= kWritebackStep) {
+            errno = 0;
+            if (!file.flush()) {
+                failed = true;
+                failure = errno;
+                return false;
+            }
+            startWriteback(file.handle(), handedToDisk, written - handedToDisk);
+            handedToDisk = written;
+        }
+        return true;
     };
     const bool produced = produce(sink);
     // The last part may still sit in the write buffer; commit() would not see its failure and

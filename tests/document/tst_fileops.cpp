@@ -252,6 +252,11 @@ void TestFileOps::writeUnderSizeLimit_data()
         QTest::newRow(name + ", map parts, room enough") << size << mapPart << size;
     }
     QTest::newRow("early part failing") << 3 * mapPart << mapPart << mapPart + mapPart / 2;
+    // Past 8 MB the file is flushed and handed to the disk while the rest is written.
+    const qint64 handed = 9 * mapPart;
+    QTest::newRow("after a part handed to the disk, one byte short")
+            << handed << mapPart << handed - 1;
+    QTest::newRow("after a part handed to the disk, room enough") << handed << mapPart << handed;
 }
 
 void TestFileOps::writeUnderSizeLimit()
