@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <vector>
 
 namespace Vortalis {
