@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "bandedscrollbarstyle.h"
 #include "document/catalogue.h"
 #include "document/fileops.h"
 #include "document/numerictext.h"
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSessionManager>
 #include <QTextEdit>
 #include <QTreeView>
@@ -250,6 +252,8 @@ void MainWindow::createTree()
     Tree->setIconSize(QSize(TreeIcons::kSize, TreeIcons::kSize));
     Tree->setUniformRowHeights(true);
     Tree->setRootIsDecorated(true);
+    // The bar is as tall as the window and is painted anew at every Open.
+    Tree->verticalScrollBar()->setStyle(new BandedScrollBarStyle(Tree));
     // The widest texts of a full document show whole beside the scroll bar.
     TreeRowDelegate::fitTexts(*Tree,
                               {{LevelTreeModel::textOf(LevelTreeModel::Level, 1000), 0},

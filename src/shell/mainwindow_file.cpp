@@ -117,20 +117,15 @@ bool MainWindow::readMapFile(const QString &name)
         return false;
     }
 
-    // The store is read in place; the tree and the pages follow once, when it is read, and
-    // list the levels 1 to the count with the scenario nodes their flags give, whatever order
-    // the file had them in.
+    // The reader fills a store of its own and swaps it in only once the whole file was read,
+    // so the document changes exactly when the file is accepted; blanking the old levels first
+    // would only be thrown away with them. The tree and the pages follow once, when it is read,
+    // and list the levels 1 to the count with the scenario nodes their flags give, whatever
+    // order the file had them in.
     MapFile::LoadResult result;
     mDocument->replace([&](LevelStore &store) {
-        bool cleared = false;
-        MapFile::LoadSteps steps;
-        steps.clear = [&store, &cleared] {
-            store.setLevelCount(0);
-            store.blankAll();
-            cleared = true;
-        };
-        result = MapFile::LoadMap(store, path, steps);
-        return cleared;
+        result = MapFile::LoadMap(store, path, {});
+        return result.accepted();
     });
 
     if (!result.accepted()) {

@@ -1,0 +1,114 @@
+#include "shell/bandedscrollbarstyle.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+using namespace Vortalis;
+
+namespace {
+
+constexpr int kLast = 2000;
+
+void setUp(QScrollBar &bar, QSize size, int value)
+{
+    bar.resize(size);
+    bar.setRange(0, kLast);
+    bar.setPageStep(27);
+    bar.setValue(value);
+}
+
+} // namespace
+
+class TestBandedScrollBarStyle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Painting in bands must give the very pixels of the style painting the bar at once, in
+    // every state a user can bring it to; the tall bars cross several bands, and the slider
+    // and the arrows sit across or inside them.
+    void samePixelsAsTheStyle_data()
+    {
+        QTest::addColumn<Qt::Orientation>("orientation");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("active"); // a QStyle::SubControl
+        QTest::addColumn<bool>("sunken");
+
+        const QSize tall(15, 489);
+        const int none = QStyle::SC_None;
+        const int slider = QStyle::SC_ScrollBarSlider;
+        QTest::newRow("at the top") << Qt::Vertical << tall << 0 << none << false;
+        QTest::newRow("in the middle") << Qt::Vertical << tall << kLast / 2 << none << false;
+        QTest::newRow("across a band's edge") << Qt::Vertical << tall << 330 << none << false;
+        QTest::newRow("at the end") << Qt::Vertical << tall << kLast << none << false;
+        QTest::newRow("slider hovered") << Qt::Vertical << tall << 700 << slider << false;
+        QTest::newRow("slider dragged") << Qt::Vertical << tall << 700 << slider << true;
+        QTest::newRow("arrow pressed")
+                << Qt::Vertical << tall << 1 << int(QStyle::SC_ScrollBarAddLine) << true;
+        QTest::newRow("page pressed")
+                << Qt::Vertical << tall << 1 << int(QStyle::SC_ScrollBarAddPage) << true;
+        QTest::newRow("not a whole band at the end")
+                << Qt::Vertical << QSize(15, 3 * BandedScrollBarStyle::kBandRows + 5) << 3 << none
+                << false;
+        QTest::newRow("one band only")
+                << Qt::Vertical << QSize(15, BandedScrollBarStyle::kBandRows) << 3 << none << false;
+        QTest::newRow("horizontal") << Qt::Horizontal << QSize(489, 15) << 9 << none << false;
+    }
+    void samePixelsAsTheStyle()
+    {
+        QFETCH(Qt::Orientation, orientation);
+        QFETCH(QSize, size);
+        QFETCH(int, value);
+        QFETCH(int, active);
+        QFETCH(bool, sunken);
+
+        BandedScrollBarStyle banded;
+        QStyle &plain = *banded.baseStyle();
+        QScrollBar bar(orientation);
+        setUp(bar, size, value);
+
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = orientation;
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        option.sliderPosition = bar.sliderPosition();
+        option.sliderValue = bar.value();
+        option.singleStep = bar.singleStep();
+        option.pageStep = bar.pageStep();
+        if (orientation == Qt::Horizontal)
+            option.state |= QStyle::State_Horizontal;
+        option.activeSubControls = QStyle::SubControl(active);
+        if (sunken)
+            option.state |= QStyle::State_Sunken;
+        else if (active != QStyle::SC_None)
+            option.state |= QStyle::State_MouseOver;
+
+        // Over a background that shows through anything left unpainted or blended twice.
+        auto paint = [&](const QStyle &style) {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(200, 40, 90));
+            QPainter painter(&image);
+            style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &bar);
+            return image;
+        };
+        QCOMPARE(paint(banded), paint(plain));
+
+        // And as the widget paints itself, with its own painter and state.
+        QScrollBar plainBar(orientation);
+        QScrollBar bandedBar(orientation);
+        plainBar.setStyle(&plain);
+        bandedBar.setStyle(&banded);
+        setUp(plainBar, size, value);
+        setUp(bandedBar, size, value);
+        QCOMPARE(bandedBar.grab().toImage(), plainBar.grab().toImage());
+    }
+};
+
+QTEST_MAIN(TestBandedScrollBarStyle)
+#include "tst_bandedscrollbarstyle.moc"
