@@ -114,6 +114,18 @@ void fill(FormMail &dialog, const QString &name, const QString &author, const QS
     dialog.Text1[2]->setText(text);
 }
 
+// Shows the dialog as the active window, its three fields filled; false when it never became
+// active.
+bool showActiveAndFilled(FormMail &dialog)
+{
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    if (!QTest::qWaitForWindowActive(&dialog))
+        return false;
+    fill(dialog, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+    return true;
+}
+
 QByteArray mapBytes()
 {
     QByteArray bytes("\"VL Scenar 1.1\"\r\nLVL  0\r\nTYP  3\r\nLDS \x82t\x82\r\nRNS\r\n");
@@ -353,10 +365,7 @@ void TestFormMail::onlyTheButtonSends()
     FakeClient client;
     ScriptedPrompter prompter;
     FormMail dialog(client, prompter, kAddress);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    fill(dialog, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+    QVERIFY(showActiveAndFilled(dialog));
     QWidget *target = focus < 3 ? static_cast<QWidget *>(dialog.Text1[size_t(focus)])
                                 : static_cast<QWidget *>(dialog.Command1);
     target->setFocus();
@@ -570,10 +579,7 @@ void TestFormMail::cancelGivesUpAStalledServer()
     DesktopMailClient client;
     ScriptedPrompter prompter;
     FormMail dialog(client, prompter, kAddress);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    fill(dialog, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"));
+    QVERIFY(showActiveAndFilled(dialog));
     QSignalSpy finished(&dialog, &QDialog::finished);
     QElapsedTimer timer;
     timer.start();
