@@ -51,7 +51,10 @@ void OverviewPage::showMap(const QString &name, const LevelStatus &status)
     levelCount->setText(QStringLiteral("%1 niveau(x)").arg(status.levelCount()));
     faultyCount->setText(QStringLiteral("%1 niveau(x) à corriger").arg(status.faultyLevelCount()));
 
-    faultyList->clear();
+    // Clearing a list that is already empty still repaints the whole of it, which costs an
+    // Open more than anything else this page does.
+    if (faultyList->count() > 0)
+        faultyList->clear();
     for (int level : status.faultyLevels()) {
         const QStringList problems = status.problems(level);
         auto *item = new QListWidgetItem(LevelTreeModel::textOf(LevelTreeModel::Level, level + 1)
