@@ -9,6 +9,13 @@
 #include <emmintrin.h>
 #endif
 
+// Where the processor may have AVX2, a second build of the level scan uses it; the choice is
+// made once, at the first check.
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define VORTALIS_WIDE_SCAN 1
+#include <immintrin.h>
+#define VORTALIS_WIDE_TARGET __attribute__((target("avx2,bmi,bmi2")))
+#endif
 namespace Vortalis::RuleCheck {
 
 namespace {
@@ -16,8 +23,8 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // A level's counts are gathered in two words of six 10-bit fields each, one field per counter,
-// so that a cell adds its code's share with two additions instead of ten: no counter can pass
-// 768, the number of cells.
+// so that a cell adds its code's share with one 128-bit addition instead of ten: no counter can
+// pass 768, the number of cells.
 constexpr int kFieldBits = 10;
 constexpr quint64 kFieldMask = (quint64(1) << kFieldBits) - 1;
 enum Field { // word, then place in the word
@@ -37,9 +44,9 @@ constexpr int kFieldsPerWord = 6;
 // What each byte adds, worked out once from the catalogue.
 struct CodeShares
 {
-    std::array<quint64, 256> words[2]{};
+    alignas(16) quint64 counts[256][2]{};
     // The object-column mark in bit 0, the fire-column mark in bit 32.
-    std::array<quint64, 256> columnMarks{};
+    quint64 columnMarks[256]{};
     // Floor and wall fill most of a level; when neither has a role, rows are scanned for the
     // other bytes only.
     bool skipFloorAndWall = false;
@@ -62,10 +69,10 @@ struct CodeShares
             const unsigned roles = Catalogue::roles(char(code));
             for (const auto &[role, field] : fields) {
                 if (roles & role)
-                    words[field / kFieldsPerWord][size_t(code)] += quint64(1)
+                    counts[code][field / kFieldsPerWord] += quint64(1)
                             << (field % kFieldsPerWord * kFieldBits);
             }
-            columnMarks[size_t(code)] = ((roles & Catalogue::ObjectColumn) ? 1 : 0)
+            columnMarks[code] = ((roles & Catalogue::ObjectColumn) ? 1 : 0)
                     | ((roles & Catalogue::FireColumn) ? quint64(1) << 32 : 0);
         }
         Q_ASSERT(Catalogue::roles('\0') == Catalogue::NoRole);
@@ -84,76 +91,126 @@ const CodeShares &codeShares()
 // (bits 32 to 63).
 struct Tally
 {
-    quint64 words[2] = {0, 0};
+    alignas(16) quint64 words[2] = {0, 0};
     quint64 columns = 0;
 };
 
-// Cells are tallied two rows at a time: bit 32 k + c of a pair's mask stands for column c of
-// its row k.
-constexpr int kPairCells = 2 * kColumnCount;
-constexpr quint64 kAllCells = ~quint64(0);
-constexpr quint64 kInnerCells = 0x7ffffffe7ffffffeULL; // columns 1 to 30 of both rows
-
-// Bit i set when cell i of the 64 holds something other than floor and wall.
-Q_ALWAYS_INLINE quint64 otherThanFloorAndWall(const char *cells)
+// The two count words, added as one where the processor can.
+struct Counters
 {
 #if defined(__SSE2__)
-    const __m128i floor = _mm_set1_epi8(' ');
-    const __m128i wall = _mm_set1_epi8('m');
-    auto plain = [&](int offset) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cells + offset));
-        return quint64(quint32(_mm_movemask_epi8(
-                       _mm_or_si128(_mm_cmpeq_epi8(v, floor), _mm_cmpeq_epi8(v, wall)))))
-                << offset;
-    };
-    return ~(plain(0) | plain(16) | plain(32) | plain(48));
+    __m128i words;
+    explicit Counters(const Tally &t)
+        : words(_mm_load_si128(reinterpret_cast<const __m128i *>(t.words)))
+    { }
+    void add(const quint64 *share)
+    {
+        words = _mm_add_epi64(words, _mm_load_si128(reinterpret_cast<const __m128i *>(share)));
+    }
+    void store(Tally &t) const
+    {
+        _mm_store_si128(reinterpret_cast<__m128i *>(t.words), words);
+    }
 #else
-    quint64 mask = 0;
-    for (int i = 0; i < kPairCells; ++i) {
-        if (cells[i] != ' ' && cells[i] != 'm')
-            mask |= quint64(1) << i;
+    quint64 words[2];
+    explicit Counters(const Tally &t)
+        : words{t.words[0], t.words[1]}
+    { }
+    void add(const quint64 *share)
+    {
+        words[0] += share[0];
+        words[1] += share[1];
     }
-    return mask;
+    void store(Tally &t) const
+    {
+        t.words[0] = words[0];
+        t.words[1] = words[1];
+    }
 #endif
-}
+};
 
-// Adds the cells of two rows, those set in `which`, to the tally.
-Q_ALWAYS_INLINE void tallyPair(Tally &t, const CodeShares &shares, const char *cells, quint64 which)
+constexpr quint32 kWholeRow = ~quint32(0);
+constexpr quint32 kInnerColumns = 0x7ffffffeU; // columns 1 to 30
+static_assert(kColumnCount == 32, "a row is scanned as one 32-bit mask");
+
+// Bit c set when column c of a row holds something other than floor and wall: the scan that
+// any processor of the kind runs.
+struct PortableScan
 {
-    if (shares.skipFloorAndWall)
-        which &= otherThanFloorAndWall(cells);
-    quint64 first = t.words[0];
-    quint64 second = t.words[1];
+    static quint32 otherThanFloorAndWall(const char *row)
+    {
+#if defined(__SSE2__)
+        const __m128i floor = _mm_set1_epi8(' ');
+        const __m128i wall = _mm_set1_epi8('m');
+        auto plain = [&](int offset) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + offset));
+            return quint32(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi8(v, floor), _mm_cmpeq_epi8(v, wall))));
+        };
+        return ~(plain(0) | plain(16) << 16);
+#else
+        quint32 mask = 0;
+        for (int column = 0; column < kColumnCount; ++column) {
+            if (row[column] != ' ' && row[column] != 'm')
+                mask |= quint32(1) << column;
+        }
+        return mask;
+#endif
+    }
+};
+
+#if defined(VORTALIS_WIDE_SCAN)
+// The same in one AVX2 load. A byte is floor or wall when the entry of its low four bits in a
+// 16-byte table is the byte itself; the other entries hold 0xff, which no byte below 0x80
+// equals, and bytes from 0x80 up look up 0, which they do not equal either.
+struct WideScan
+{
+    static_assert((' ' & 0xf) != ('m' & 0xf) && ' ' < 0x80 && 'm' < 0x80);
+
+    VORTALIS_WIDE_TARGET static quint32 otherThanFloorAndWall(const char *row)
+    {
+        constexpr char x = char(0xff);
+        const __m256i table = _mm256_setr_epi8(' ', x, x, x, x, x, x, x, x, x, x, x, x, 'm', x, x,
+                                               ' ', x, x, x, x, x, x, x, x, x, x, x, x, 'm', x, x);
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row));
+        return ~quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v)));
+    }
+};
+#endif
+
+// Adds the cells of rows `first` to `last` of a level to the tally, only the columns set in
+// `columns` (in `firstColumns` for the first row). A row mostly holds no object or a few, so
+// each is walked bit by bit.
+template<class Scan>
+Q_ALWAYS_INLINE void tallyRows(Tally &t, const char *cells, int first, int last,
+                               quint32 firstColumns, quint32 columns)
+{
+    const CodeShares &shares = codeShares();
+    Counters counters(t);
     quint64 marks = t.columns;
-    auto add = [&](int cell, size_t code) {
-        first += shares.words[0][code];
-        second += shares.words[1][code];
-        marks |= shares.columnMarks[code] << (cell % kColumnCount);
-    };
-    // Two rows mostly hold a few objects or none: the first two are added without a branch,
-    // which costs less than a branch that goes one way for this pair and the other for the
-    // next. A missing one adds the share of code 0, which has no role.
-    for (int k = 0; k < 2; ++k) {
-        const int cell = std::countr_zero(which | (quint64(1) << (kPairCells - 1)));
-        add(cell, uchar(cells[cell]) & (0 - size_t(which != 0)));
-        which &= which - 1;
+    quint32 wanted = firstColumns;
+    for (int row = first; row <= last; ++row) {
+        const char *codes = cells + row * kColumnCount;
+        quint32 which = wanted;
+        if (shares.skipFloorAndWall)
+            which &= Scan::otherThanFloorAndWall(codes);
+        wanted = columns;
+        while (which) {
+            const int column = std::countr_zero(which);
+            which &= which - 1;
+            const uchar code = uchar(codes[column]);
+            counters.add(shares.counts[code]);
+            marks |= shares.columnMarks[code] << column;
+        }
     }
-    while (which) {
-        const int cell = std::countr_zero(which);
-        which &= which - 1;
-        add(cell, uchar(cells[cell]));
-    }
-    t.words[0] = first;
-    t.words[1] = second;
+    counters.store(t);
     t.columns = marks;
 }
 
 Tally tallyOf(const Cells &cells)
 {
-    const CodeShares &shares = codeShares();
     Tally t;
-    for (int pair = 0; pair < kRowCount / 2; ++pair)
-        tallyPair(t, shares, cells.data() + pair * kPairCells, kAllCells);
+    tallyRows<PortableScan>(t, cells.data(), 0, kRowCount - 1, kWholeRow, kWholeRow);
     return t;
 }
 
@@ -222,6 +279,44 @@ Q_ALWAYS_INLINE ProblemSet rulesBroken(const Counts &c, int decor)
     for (int test = 0; test < kTestCount; ++test)
         set |= tests[test] ? ProblemSet(1u << test) : ProblemSet(0);
     return set;
+}
+
+// The repaired copy of a level is its stored inside within the repaired ring: the ring's share
+// is the same for every level, so only the inside is read, in place.
+template<class Scan>
+Q_ALWAYS_INLINE Tally repairedTally(const char *cells)
+{
+    static_assert(Catalogue::kStartRow == 1);
+    Tally t = repairedRingTally();
+    tallyRows<Scan>(t, cells, 1, kRowCount - 2,
+                    kInnerColumns & ~(quint32(1) << Catalogue::kStartColumn), kInnerColumns);
+    return t;
+}
+
+Tally portableRepairedTally(const char *cells)
+{
+    return repairedTally<PortableScan>(cells);
+}
+
+#if defined(VORTALIS_WIDE_SCAN)
+// Everything the scan calls is built into this one function, for the wide instructions.
+VORTALIS_WIDE_TARGET __attribute__((flatten)) Tally wideRepairedTally(const char *cells)
+{
+    return repairedTally<WideScan>(cells);
+}
+#endif
+
+using RepairedTally = Tally (*)(const char *cells);
+
+RepairedTally bestRepairedTally()
+{
+#if defined(VORTALIS_WIDE_SCAN)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
+        && __builtin_cpu_supports("bmi2"))
+        return wideRepairedTally;
+#endif
+    return portableRepairedTally;
 }
 
 } // namespace
@@ -333,18 +428,8 @@ ProblemSet levelProblemSet(const LevelStore &store, int level)
 {
     if (!LevelStore::isLevelIndex(level))
         return 0;
-    // The repaired copy is the stored inside of the level within the repaired ring: the ring's
-    // share is the same for every level, so only the inside is read, in place.
-    const CodeShares &shares = codeShares();
-    Tally t = repairedRingTally();
-    const char *cells = store.levelCells(level).data();
-    static_assert(Catalogue::kStartRow == 1 && kRowCount % 2 == 0);
-    quint64 which = kInnerCells & ~(quint64(1) << Catalogue::kStartColumn);
-    for (int row = 1; row < kRowCount - 1; row += 2) {
-        tallyPair(t, shares, cells + row * kColumnCount, which);
-        which = kInnerCells;
-    }
-    return rulesBroken(countsOf(t), store.levelDecor(level));
+    static const RepairedTally tally = bestRepairedTally();
+    return rulesBroken(countsOf(tally(store.levelCells(level).data())), store.levelDecor(level));
 }
 
 QStringList levelProblems(const LevelStore &store, int level)

@@ -72,6 +72,7 @@ private slots:
     void noProblemNoReport();
     void repairOuterWall();
     void repairLeavesOtherLevelsAlone();
+    void levelCheckAgreesWithCountsOfTheRepairedCopy();
 };
 
 void TestRuleCheck::problems_data()
@@ -231,6 +232,38 @@ void TestRuleCheck::repairLeavesOtherLevelsAlone()
     RuleCheck::repairOuterWall(store, 3);
     QCOMPARE(store.mapRow(2, 0).toByteArray().left(4), QByteArray("eeee"));
     QCOMPARE(store.mapRow(3, 0), QByteArrayView(QByteArray(kColumnCount, 'm')));
+}
+
+// The check of a stored level scans rows in place, with the fastest scan the processor has; the
+// counts of a copy take the plain way. Random levels from empty to full, of every code and of
+// bytes the catalogue does not list, must give both the same answer.
+void TestRuleCheck::levelCheckAgreesWithCountsOfTheRepairedCopy()
+{
+    const QByteArray codes = QByteArrayLiteral(" mveETcptkGbf-1234g") + "xZ\x80\xff\0";
+    QRandomGenerator random(20261220);
+    LevelStore store;
+    store.blankAll();
+    for (int level = 0; level < kLevelCapacity; ++level) {
+        // A few objects in most levels, crowds in some.
+        const int density = level % 4 == 0 ? random.bounded(1, 101) : random.bounded(1, 8);
+        RuleCheck::Cells cells;
+        for (char &cell : cells) {
+            const bool object = random.bounded(100) < density;
+            cell = object ? codes.at(random.bounded(int(codes.size())))
+                          : (random.bounded(2) ? ' ' : 'm');
+        }
+        for (int row = 0; row < kRowCount; ++row)
+            store.setMapRow(level, row,
+                            QByteArrayView(cells.data() + row * kColumnCount, kColumnCount));
+        const int decor = random.bounded(16);
+        store.setLevelDecor(level, decor);
+
+        RuleCheck::repairOuterWall(cells);
+        const RuleCheck::ProblemSet expected
+                = RuleCheck::problemSet(RuleCheck::count(cells), decor);
+        QVERIFY2(RuleCheck::levelProblemSet(store, level) == expected,
+                 qPrintable(QStringLiteral("level %1, density %2").arg(level).arg(density)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestRuleCheck)
