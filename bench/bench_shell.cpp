@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 
@@ -397,12 +398,24 @@ void reportOpenMaxPeak(const QString &program)
 
 } // namespace
 
+// A screen of the tree's rows painted again, as scrolling and every change of a row does, after
+// the large map was opened; it has no goal of its own, and shows where the Open's paint goes.
+void BM_TreeRepaint(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.window->readMapFile(QStringLiteral("large"));
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        f.window->Tree->viewport()->repaint();
+}
+
 BENCHMARK(BM_WindowReadsMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenCommandMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_WindowReadsLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCommandLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowReadsLargeAfterNew)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatusShareOfOpenMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TreeRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScenarioNodes)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

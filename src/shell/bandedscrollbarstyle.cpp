@@ -50,26 +50,10 @@ void BandedScrollBarStyle::drawComplexControl(ComplexControl control,
         return;
     }
 
-    // Only the groove is as tall as the bar. The style sets clips of its own while drawing
-    // it, so a band is bounded by its picture, not by a clip; a picture the groove does not
-    // cover whole would blend differently, and the bar is then painted as usual.
-    QStyleOptionSlider groove = *bar;
-    groove.subControls = SC_ScrollBarGroove;
-    std::vector<QImage> bands;
-    for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
-        QImage band(area.width(), std::min(kBandRows, area.bottom() + 1 - top),
-                    QImage::Format_ARGB32_Premultiplied);
-        band.fill(Qt::transparent);
-        QPainter bandPainter(&band);
-        bandPainter.setRenderHints(painter->renderHints());
-        bandPainter.translate(-area.left(), -top);
-        QProxyStyle::drawComplexControl(control, &groove, &bandPainter, widget);
-        bandPainter.end();
-        if (!opaque(band)) {
-            QProxyStyle::drawComplexControl(control, option, painter, widget);
-            return;
-        }
-        bands.push_back(std::move(band));
+    const std::vector<QImage> &bands = grooveBands(*bar, grooveKey(*bar, *painter), widget);
+    if (bands.empty()) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
     }
     int top = area.top();
     for (const QImage &band : bands) {
@@ -79,6 +63,47 @@ void BandedScrollBarStyle::drawComplexControl(ComplexControl control,
     QStyleOptionSlider rest = *bar;
     rest.subControls = bar->subControls & ~SC_ScrollBarGroove;
     QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+}
+
+BandedScrollBarStyle::GrooveKey BandedScrollBarStyle::grooveKey(const QStyleOptionSlider &bar,
+                                                                const QPainter &painter)
+{
+    return {bar.rect.size(),        int(bar.state),     int(bar.activeSubControls),
+            bar.palette.cacheKey(), int(bar.direction), int(painter.renderHints())};
+}
+
+const std::vector<QImage> &BandedScrollBarStyle::grooveBands(const QStyleOptionSlider &bar,
+                                                             const GrooveKey &key,
+                                                             const QWidget *widget) const
+{
+    if (mGrooveKept && key == mGrooveKey)
+        return mGrooveBands;
+    mGrooveKept = true;
+    mGrooveKey = key;
+    mGrooveBands.clear();
+
+    // The style sets clips of its own while drawing the groove, so a band is bounded by its
+    // picture, not by a clip; a picture the groove does not cover whole would blend
+    // differently, and the bar is then painted as usual.
+    const QRect area = bar.rect;
+    QStyleOptionSlider groove = bar;
+    groove.subControls = SC_ScrollBarGroove;
+    std::vector<QImage> bands;
+    for (int top = area.top(); top <= area.bottom(); top += kBandRows) {
+        QImage band(area.width(), std::min(kBandRows, area.bottom() + 1 - top),
+                    QImage::Format_ARGB32_Premultiplied);
+        band.fill(Qt::transparent);
+        QPainter bandPainter(&band);
+        bandPainter.setRenderHints(QPainter::RenderHints(key.renderHints));
+        bandPainter.translate(-area.left(), -top);
+        QProxyStyle::drawComplexControl(CC_ScrollBar, &groove, &bandPainter, widget);
+        bandPainter.end();
+        if (!opaque(band))
+            return mGrooveBands;
+        bands.push_back(std::move(band));
+    }
+    mGrooveBands = std::move(bands);
+    return mGrooveBands;
 }
 
 } // namespace Vortalis

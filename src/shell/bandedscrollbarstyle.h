@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QProxyStyle>
+#include <QStyleOptionSlider>
+
+#include <vector>
 
 namespace Vortalis {
 
@@ -8,7 +12,9 @@ namespace Vortalis {
 // dozen rows. The raster engine hands any fill of about a hundred rows or more to worker
 // threads and waits for them; for a bar a few pixels wide the hand-over costs far more than
 // the pixels, the more so on a busy machine. Each band is drawn whole into a picture of its
-// own and copied in place, so the bar looks exactly as the style paints it.
+// own and copied in place, so the bar looks exactly as the style paints it. The groove does not
+// move with the slider, so its bands are kept and copied again until the bar's size, state or
+// palette changes.
 class BandedScrollBarStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -21,6 +27,28 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                             QPainter *painter, const QWidget *widget = nullptr) const override;
+
+private:
+    // What the groove's pixels depend on, besides the style itself.
+    struct GrooveKey
+    {
+        QSize size;
+        int state = 0;
+        int activeSubControls = 0;
+        qint64 palette = 0;
+        int direction = 0;
+        int renderHints = 0;
+        bool operator==(const GrooveKey &) const = default;
+    };
+    static GrooveKey grooveKey(const QStyleOptionSlider &bar, const QPainter &painter);
+    // The bands of the groove for `key`, drawn anew when it is not the one kept; empty when
+    // the groove does not cover its bands whole.
+    const std::vector<QImage> &grooveBands(const QStyleOptionSlider &bar, const GrooveKey &key,
+                                           const QWidget *widget) const;
+
+    mutable GrooveKey mGrooveKey;
+    mutable bool mGrooveKept = false;
+    mutable std::vector<QImage> mGrooveBands;
 };
 
 } // namespace Vortalis

@@ -45,6 +45,28 @@ const TreeRowDelegate::LaidOut &TreeRowDelegate::laidOutRow(const QString &text,
     return *it;
 }
 
+QPixmap TreeRowDelegate::iconPicture(const QIcon &icon, QRect *rect, QIcon::Mode mode,
+                                     qreal ratio) const
+{
+    const IconKey key{icon.cacheKey(), rect->size(), int(mode), ratio};
+    auto it = std::find_if(mIcons.begin(), mIcons.end(),
+                           [&key](const KeptIcon &kept) { return kept.key == key; });
+    if (it == mIcons.end()) {
+        // A tree shows a picture or two per kind of row; more only if the sizes change.
+        constexpr size_t kKept = 16;
+        if (mIcons.size() >= kKept)
+            mIcons.clear();
+        // Where and what QIcon::paint would draw: the icon's own size at most, centred.
+        const QSize size = icon.actualSize(rect->size(), mode);
+        const QRect placed(rect->width() / 2 - size.width() / 2,
+                           rect->height() / 2 - size.height() / 2, size.width(), size.height());
+        mIcons.push_back({key, placed, icon.pixmap(size, ratio, mode)});
+        it = mIcons.end() - 1;
+    }
+    *rect = it->placed.translated(rect->topLeft());
+    return it->pixmap;
+}
+
 void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                             const QModelIndex &index) const
 {
@@ -59,26 +81,41 @@ void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const bool selected = option.state & QStyle::State_Selected;
     const bool enabled = option.state & QStyle::State_Enabled;
     const QIcon icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
-    icon.paint(painter, iconRect, Qt::AlignCenter,
-               !enabled           ? QIcon::Disabled
-                       : selected ? QIcon::Selected
-                                  : QIcon::Normal);
+    const QIcon::Mode mode = !enabled ? QIcon::Disabled
+            : selected                ? QIcon::Selected
+                                      : QIcon::Normal;
+    // What QIcon::paint draws, without its look-ups for every row.
+    QRect iconAt = iconRect;
+    const QPixmap picture = iconPicture(icon, &iconAt, mode, painter->device()->devicePixelRatio());
+    if (!picture.isNull())
+        painter->drawPixmap(iconAt, picture);
 
     QPalette::ColorGroup group = !enabled           ? QPalette::Disabled
             : (option.state & QStyle::State_Active) ? QPalette::Normal
                                                     : QPalette::Inactive;
-    painter->save();
-    painter->setFont(option.font);
-    painter->setPen(
-            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     const QRect textRect = option.rect.adjusted(
             iconRect.right() + 1 - option.rect.left() + kTextGap, 0, -kTextRight, 0);
     const QPoint textAt(textRect.left(),
                         textRect.top() + (textRect.height() - option.fontMetrics.height()) / 2);
-    painter->setClipRect(textRect, Qt::IntersectClip);
-    painter->drawStaticText(textAt,
-                            laidOutRow(index.data(Qt::DisplayRole).toString(), option.font).text);
-    painter->restore();
+    const LaidOut &laid = laidOutRow(index.data(Qt::DisplayRole).toString(), option.font);
+    // Set and put back by hand: a saved state costs a row more than its text. Only a text
+    // that does not fit is clipped.
+    const QFont oldFont = painter->font();
+    const QPen oldPen = painter->pen();
+    painter->setFont(option.font);
+    painter->setPen(
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    const bool cut
+            = laid.width > textRect.width() || option.fontMetrics.height() > textRect.height();
+    if (cut) {
+        painter->save();
+        painter->setClipRect(textRect, Qt::IntersectClip);
+    }
+    painter->drawStaticText(textAt, laid.text);
+    if (cut)
+        painter->restore();
+    painter->setPen(oldPen);
+    painter->setFont(oldFont);
 
     if (option.state & QStyle::State_HasFocus) {
         QStyleOptionFocusRect focus;

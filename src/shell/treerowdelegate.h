@@ -2,8 +2,12 @@
 
 #include <QFont>
 #include <QHash>
+#include <QIcon>
+#include <QPixmap>
 #include <QStaticText>
 #include <QStyledItemDelegate>
+
+#include <vector>
 
 class QTreeView;
 
@@ -57,8 +61,26 @@ private:
     };
     const LaidOut &laidOutRow(const QString &text, const QFont &font) const;
 
+    struct IconKey
+    {
+        qint64 icon = 0;
+        QSize size;
+        int mode = 0;
+        qreal ratio = 1.0;
+        bool operator==(const IconKey &) const = default;
+    };
+    struct KeptIcon
+    {
+        IconKey key;
+        QRect placed; // within a rectangle of the key's size
+        QPixmap pixmap;
+    };
+    // The picture of `icon` for a rectangle, and in `rect` where in it QIcon::paint puts it.
+    QPixmap iconPicture(const QIcon &icon, QRect *rect, QIcon::Mode mode, qreal ratio) const;
+
     mutable QHash<QString, LaidOut> mTexts;
     mutable QFont mTextFont;
+    mutable std::vector<KeptIcon> mIcons;
 };
 
 } // namespace Vortalis

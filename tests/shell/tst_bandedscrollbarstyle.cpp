@@ -27,6 +27,9 @@ class TestBandedScrollBarStyle : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { mKept = std::make_unique<BandedScrollBarStyle>(); }
+    void cleanupTestCase() { mKept.reset(); }
+
     // Painting in bands must give the very pixels of the style painting the bar at once, in
     // every state a user can bring it to; the tall bars cross several bands, and the slider
     // and the arrows sit across or inside them.
@@ -37,26 +40,35 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<int>("active"); // a QStyle::SubControl
         QTest::addColumn<bool>("sunken");
+        QTest::addColumn<QColor>("button"); // the palette's, when valid
 
         const QSize tall(15, 489);
         const int none = QStyle::SC_None;
         const int slider = QStyle::SC_ScrollBarSlider;
-        QTest::newRow("at the top") << Qt::Vertical << tall << 0 << none << false;
-        QTest::newRow("in the middle") << Qt::Vertical << tall << kLast / 2 << none << false;
-        QTest::newRow("across a band's edge") << Qt::Vertical << tall << 330 << none << false;
-        QTest::newRow("at the end") << Qt::Vertical << tall << kLast << none << false;
-        QTest::newRow("slider hovered") << Qt::Vertical << tall << 700 << slider << false;
-        QTest::newRow("slider dragged") << Qt::Vertical << tall << 700 << slider << true;
-        QTest::newRow("arrow pressed")
-                << Qt::Vertical << tall << 1 << int(QStyle::SC_ScrollBarAddLine) << true;
-        QTest::newRow("page pressed")
-                << Qt::Vertical << tall << 1 << int(QStyle::SC_ScrollBarAddPage) << true;
+        QTest::newRow("at the top") << Qt::Vertical << tall << 0 << none << false << QColor();
+        QTest::newRow("in the middle")
+                << Qt::Vertical << tall << kLast / 2 << none << false << QColor();
+        // The size and state of the row above, whose kept groove must not show here.
+        QTest::newRow("another palette")
+                << Qt::Vertical << tall << kLast / 2 << none << false << QColor(40, 90, 200);
+        QTest::newRow("across a band's edge")
+                << Qt::Vertical << tall << 330 << none << false << QColor();
+        QTest::newRow("at the end") << Qt::Vertical << tall << kLast << none << false << QColor();
+        QTest::newRow("slider hovered")
+                << Qt::Vertical << tall << 700 << slider << false << QColor();
+        QTest::newRow("slider dragged")
+                << Qt::Vertical << tall << 700 << slider << true << QColor();
+        QTest::newRow("arrow pressed") << Qt::Vertical << tall << 1
+                                       << int(QStyle::SC_ScrollBarAddLine) << true << QColor();
+        QTest::newRow("page pressed") << Qt::Vertical << tall << 1
+                                      << int(QStyle::SC_ScrollBarAddPage) << true << QColor();
         QTest::newRow("not a whole band at the end")
                 << Qt::Vertical << QSize(15, 3 * BandedScrollBarStyle::kBandRows + 5) << 3 << none
-                << false;
-        QTest::newRow("one band only")
-                << Qt::Vertical << QSize(15, BandedScrollBarStyle::kBandRows) << 3 << none << false;
-        QTest::newRow("horizontal") << Qt::Horizontal << QSize(489, 15) << 9 << none << false;
+                << false << QColor();
+        QTest::newRow("one band only") << Qt::Vertical << QSize(15, BandedScrollBarStyle::kBandRows)
+                                       << 3 << none << false << QColor();
+        QTest::newRow("horizontal")
+                << Qt::Horizontal << QSize(489, 15) << 9 << none << false << QColor();
     }
     void samePixelsAsTheStyle()
     {
@@ -65,11 +77,17 @@ private slots:
         QFETCH(int, value);
         QFETCH(int, active);
         QFETCH(bool, sunken);
+        QFETCH(QColor, button);
 
         BandedScrollBarStyle banded;
         QStyle &plain = *banded.baseStyle();
         QScrollBar bar(orientation);
         setUp(bar, size, value);
+        if (button.isValid()) {
+            QPalette palette = bar.palette();
+            palette.setColor(QPalette::Button, button);
+            bar.setPalette(palette);
+        }
 
         QStyleOptionSlider option;
         option.initFrom(&bar);
@@ -98,6 +116,8 @@ private slots:
             return image;
         };
         QCOMPARE(paint(banded), paint(plain));
+        // A style that has painted the bars of the rows before keeps their grooves.
+        QCOMPARE(paint(*mKept), paint(plain));
 
         // And as the widget paints itself, with its own painter and state.
         QScrollBar plainBar(orientation);
@@ -108,6 +128,9 @@ private slots:
         setUp(bandedBar, size, value);
         QCOMPARE(bandedBar.grab().toImage(), plainBar.grab().toImage());
     }
+
+private:
+    std::unique_ptr<BandedScrollBarStyle> mKept;
 };
 
 QTEST_MAIN(TestBandedScrollBarStyle)
