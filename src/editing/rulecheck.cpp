@@ -16,6 +16,7 @@
 #include <immintrin.h>
 #define VORTALIS_WIDE_TARGET __attribute__((target("avx2,bmi,bmi2")))
 #endif
+
 namespace Vortalis::RuleCheck {
 
 namespace {
