@@ -17,8 +17,8 @@ namespace Vortalis {
 // and focus marks. The standard delegate lays each row's text out several times over to allow
 // for wrapping, eliding and rich roles that these rows never have, which cost more than listing
 // the whole document when a file is opened. The texts of the rows on show are laid out once and
-// kept, as the same rows are painted over and over. A row whose text the tree cuts off shows it
-// whole in a tooltip.
+// kept, as the same rows are painted over and over, and so are the few pictures they show. A
+// row whose text the tree cuts off shows it whole in a tooltip.
 class TreeRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
