@@ -76,9 +76,8 @@ const std::vector<QImage> &BandedScrollBarStyle::grooveBands(const QStyleOptionS
                                                              const GrooveKey &key,
                                                              const QWidget *widget) const
 {
-    if (mGrooveKept && key == mGrooveKey)
+    if (mGrooveKey == key)
         return mGrooveBands;
-    mGrooveKept = true;
     mGrooveKey = key;
     mGrooveBands.clear();
 

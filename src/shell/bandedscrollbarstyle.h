@@ -4,6 +4,7 @@
 #include <QProxyStyle>
 #include <QStyleOptionSlider>
 
+#include <optional>
 #include <vector>
 
 namespace Vortalis {
@@ -46,8 +47,7 @@ private:
     const std::vector<QImage> &grooveBands(const QStyleOptionSlider &bar, const GrooveKey &key,
                                            const QWidget *widget) const;
 
-    mutable GrooveKey mGrooveKey;
-    mutable bool mGrooveKept = false;
+    mutable std::optional<GrooveKey> mGrooveKey; // of the bands kept, if any
     mutable std::vector<QImage> mGrooveBands;
 };
 
