@@ -8,6 +8,7 @@
 #include "scriptedprompter.h"
 #include "shell/fichiers.h"
 #include "shell/leveltreemodel.h"
+#include "shell/leveltreeview.h"
 #include "shell/mainwindow.h"
 #include "shell/overviewpage.h"
 
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 

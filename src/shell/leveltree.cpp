@@ -2,15 +2,14 @@
 
 #include "editing/document.h"
 #include "leveltreemodel.h"
-
-#include <QTreeView>
+#include "leveltreeview.h"
 
 #include <cstdlib>
 #include <vector>
 
 namespace Vortalis {
 
-LevelTree::LevelTree(Document &document, LevelTreeModel &model, QTreeView &view)
+LevelTree::LevelTree(Document &document, LevelTreeModel &model, LevelTreeView &view)
     : QObject(&view)
     , mDocument(document)
     , mModel(model)
@@ -122,21 +121,8 @@ void LevelTree::onDocumentReplaced()
                 mModel.removeScenarioNode(number);
         }
     }
-    std::vector<QModelIndex> folded;
-    for (int row = 0; row < count; ++row) {
-        const QModelIndex level = mModel.index(row, 0);
-        if (anew || !mView.isExpanded(level))
-            folded.push_back(level);
-    }
-    // Many at once in one layout of the tree; a few folded by the user one by one, which lays
-    // out just those.
-    constexpr size_t kFewFolded = 32;
-    if (folded.size() > kFewFolded) {
-        mView.expandAll();
-    } else {
-        for (const QModelIndex &level : folded)
-            mView.expand(level);
-    }
+    // Listing the levels one by one would have expanded each of them.
+    mView.expandAll();
     scrollToNoted();
 }
 

@@ -2,12 +2,11 @@
 
 #include <QObject>
 
-class QTreeView;
-
 namespace Vortalis {
 
 class Document;
 class LevelTreeModel;
+class LevelTreeView;
 
 // Keeps the level tree in line with the document: its rows follow the level count and the
 // scenario flags, and the nodes a change brings are made visible (their level node expanded
@@ -17,7 +16,7 @@ class LevelTree : public QObject
     Q_OBJECT
 
 public:
-    LevelTree(Document &document, LevelTreeModel &model, QTreeView &view);
+    LevelTree(Document &document, LevelTreeModel &model, LevelTreeView &view);
 
 private:
     void onLevelInserted(int level);
@@ -32,7 +31,7 @@ private:
 
     Document &mDocument;
     LevelTreeModel &mModel;
-    QTreeView &mView;
+    LevelTreeView &mView;
     int mNotedKind = 0; // a LevelTreeModel::Kind
     int mNotedNumber = 0; // 0: none
 };

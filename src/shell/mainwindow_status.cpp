@@ -6,7 +6,7 @@
 #include "leveltreemodel.h"
 #include "overviewpage.h"
 
-#include <QTreeView>
+#include "leveltreeview.h"
 
 namespace Vortalis {
 

@@ -18,6 +18,9 @@ OverviewPage::OverviewPage(QWidget *parent)
         auto *label = new QLabel(this);
         label->setObjectName(QLatin1String(name));
         label->setGeometry(24, y, 600, 17);
+        // Filled with the colour the page shows behind it, so that a new text repaints the
+        // label alone, not the page and the window under it.
+        label->setAutoFillBackground(true);
         return label;
     };
     fileName = addLabel("fileName", 18);

@@ -1,12 +1,13 @@
 #include "treerowdelegate.h"
 
+#include "leveltreeview.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QIcon>
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
-#include <QTreeView>
 
 #include <algorithm>
 
@@ -162,14 +163,15 @@ bool TreeRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     return true;
 }
 
-void TreeRowDelegate::fitTexts(QTreeView &tree, const QList<std::pair<QString, int>> &texts)
+void TreeRowDelegate::fitTexts(LevelTreeView &tree, const QList<std::pair<QString, int>> &texts)
 {
     const int frame = 2 * tree.frameWidth();
     const int scrollBar = tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
                                                     tree.verticalScrollBar());
     const int room = tree.width() - frame - scrollBar;
     const int iconWidth = tree.iconSize().width();
-    const int decorated = tree.rootIsDecorated() ? 1 : 0;
+    // Top-level rows are moved in once, for their expand buttons.
+    constexpr int decorated = 1;
 
     // The largest indentation with which every text fits in this font, or 0.
     const auto indentationFor = [&](const QFont &font) {

@@ -9,9 +9,9 @@
 
 #include <vector>
 
-class QTreeView;
-
 namespace Vortalis {
+
+class LevelTreeView;
 
 // Paints a row of the level tree: its picture, its text on one line, and the style's selection
 // and focus marks. The standard delegate lays each row's text out several times over to allow
@@ -40,7 +40,7 @@ public:
     // its depth (0 for a top-level row) beside a vertical scroll bar: the indentation shrinks
     // first, down to what still leaves room for the expand buttons, then the font, down to a
     // size still easy to read. What fits nowhere is left to the tooltips.
-    static void fitTexts(QTreeView &tree, const QList<std::pair<QString, int>> &texts);
+    static void fitTexts(LevelTreeView &tree, const QList<std::pair<QString, int>> &texts);
 
     // Pixels around a row's picture and text.
     static constexpr int kIconLeft = 1;

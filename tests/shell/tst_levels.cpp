@@ -6,6 +6,7 @@
 #include "scriptedprompter.h"
 #include "shell/ajoutdialog.h"
 #include "shell/leveltreemodel.h"
+#include "shell/leveltreeview.h"
 #include "shell/mainwindow.h"
 #include "shell/scenariopage.h"
 
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QTreeView>
 
 #include <memory>
 

@@ -482,7 +482,7 @@ private slots:
         });
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTreeView *tree = w.Tree;
+        LevelTreeView *tree = w.Tree;
         QCOMPARE(tree->width(), 129);
         QVERIFY(tree->indentation() >= 8);
 

@@ -3,6 +3,7 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
+#include "shell/leveltreeview.h"
 #include "shell/mainwindow.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 
 #include <functional>
 #include <memory>
