@@ -4,6 +4,8 @@
 #include "leveltreemodel.h"
 
 #include <QAccessible>
+#include <QHoverEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -423,6 +425,7 @@ void LevelTreeView::paintEvent(QPaintEvent *event)
     QStyleOptionViewItem base;
     initViewItemOption(&base);
     base.viewItemPosition = QStyleOptionViewItem::OnlyOne;
+    base.showDecorationSelected = true;
     for (int row = first; row <= last; ++row)
         paintRow(painter, base, row, (row - top) * height);
 }
@@ -436,47 +439,100 @@ void LevelTreeView::paintRow(QPainter &painter, const QStyleOptionViewItem &base
     const int width = viewport()->width();
     const int height = rowHeight();
 
+    // The states and colours of a tree view's row: rows are chosen whole, so the selection
+    // also covers the indentation.
     QStyleOptionViewItem option = base;
-    if (!(index.flags() & Qt::ItemIsEnabled))
-        option.state &= ~QStyle::State_Enabled;
     const bool selected = selectionModel() && selectionModel()->isSelected(index);
     if (selected)
         option.state |= QStyle::State_Selected;
     if (hasFocus() && index == currentIndex())
         option.state |= QStyle::State_HasFocus;
+    const bool hovered = index == mHover;
+    if (hovered)
+        option.state |= QStyle::State_MouseOver;
+    if (option.state & QStyle::State_Enabled) {
+        QPalette::ColorGroup group = QPalette::Active;
+        if (!(index.flags() & Qt::ItemIsEnabled)) {
+            option.state &= ~QStyle::State_Enabled;
+            group = QPalette::Disabled;
+        } else if (!(option.state & QStyle::State_Active)) {
+            group = QPalette::Inactive;
+        }
+        option.palette.setCurrentColorGroup(group);
+    }
+    option.rect = QRect(0, y, itemX, height);
+    style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
 
-    // The indentation: the selection where the style marks whole rows, then the buttons and
-    // lines the style draws for a tree.
-    QStyleOptionViewItem branch = option;
-    branch.state &= ~QStyle::State_HasFocus;
-    if (!option.showDecorationSelected)
-        branch.state &= ~QStyle::State_Selected;
-    branch.rect = QRect(0, y, itemX, height);
-    if (selected && option.showDecorationSelected)
-        style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &branch, &painter, this);
-    const QStyle::State branchState = branch.state;
-    const bool levelHasNext = number < mModel->levelCount();
+    // The buttons and lines the style draws for a tree: the level's column, then the child's.
+    QStyleOptionViewItem branch = base;
+    QStyle::State extra = QStyle::State_None;
+    if (isEnabled())
+        extra |= QStyle::State_Enabled;
+    if (window()->isActiveWindow())
+        extra |= QStyle::State_Active;
+    if (selected)
+        extra |= QStyle::State_Selected;
+    if (hovered)
+        extra |= QStyle::State_MouseOver;
+    const QStyle::State levelSibling
+            = number < mModel->levelCount() ? QStyle::State_Sibling : QStyle::State_None;
     branch.rect = QRect(0, y, mIndentation, height);
     if (isLevel) {
-        branch.state = branchState | QStyle::State_Item | QStyle::State_Children;
+        branch.state = extra | QStyle::State_Item | QStyle::State_Children | levelSibling;
         if (isExpanded(index))
             branch.state |= QStyle::State_Open;
+        drawBranch(painter, branch);
     } else {
-        branch.state = branchState;
-    }
-    if (levelHasNext)
-        branch.state |= QStyle::State_Sibling;
-    style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, &painter, this);
-    if (!isLevel) {
         branch.rect.translate(mIndentation, 0);
-        branch.state = branchState | QStyle::State_Item;
+        branch.state = extra | QStyle::State_Item;
         if (LevelTreeModel::kindOf(index) == LevelTreeModel::Map && mModel->hasScenarioNode(number))
             branch.state |= QStyle::State_Sibling;
-        style()->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, &painter, this);
+        drawBranch(painter, branch);
+        branch.rect.translate(-mIndentation, 0);
+        branch.state = extra | levelSibling;
+        drawBranch(painter, branch);
     }
 
     option.rect = QRect(itemX, y, std::max(0, width - itemX), height);
     itemDelegateForIndex(index)->paint(&painter, option, index);
+}
+
+void LevelTreeView::drawBranch(QPainter &painter, const QStyleOptionViewItem &branch)
+{
+    const qreal ratio = painter.device()->devicePixelRatio();
+    const BranchKey key{int(branch.state), branch.rect.size(), branch.palette.cacheKey(), ratio,
+                        (branch.rect.x() & 1) | ((branch.rect.y() & 1) << 1)};
+    auto kept = std::find_if(mBranches.begin(), mBranches.end(),
+                             [&key](const KeptBranch &branch) { return branch.key == key; });
+    if (kept == mBranches.end()) {
+        // A few states by a few sizes; more only when the palette or the sizes change.
+        constexpr size_t kKept = 32;
+        if (mBranches.size() >= kKept)
+            mBranches.clear();
+        // Drawn where the branch falls on an even or odd pixel, as on the screen, in a picture
+        // one pixel larger.
+        const QPoint offset(branch.rect.x() & 1, branch.rect.y() & 1);
+        QImage image((QSizeF(branch.rect.size() + QSize(1, 1)) * ratio).toSize(),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter picture(&image);
+            QStyleOptionViewItem placed = branch;
+            placed.rect.moveTopLeft(offset);
+            style()->drawPrimitive(QStyle::PE_IndicatorBranch, &placed, &picture, this);
+        }
+        const auto *pixels = reinterpret_cast<const QRgb *>(image.constBits());
+        const bool blank = std::all_of(pixels, pixels + image.sizeInBytes() / sizeof(QRgb),
+                                       [](QRgb pixel) { return qAlpha(pixel) == 0; });
+        mBranches.push_back({key, blank ? QPixmap() : QPixmap::fromImage(std::move(image))});
+        kept = mBranches.end() - 1;
+    }
+    if (!kept->picture.isNull()) {
+        const QPointF offset(branch.rect.x() & 1, branch.rect.y() & 1);
+        painter.drawPixmap(QRectF(branch.rect), kept->picture,
+                           QRectF(offset * ratio, QSizeF(branch.rect.size()) * ratio));
+    }
 }
 
 void LevelTreeView::mousePressEvent(QMouseEvent *event)
@@ -539,8 +595,40 @@ void LevelTreeView::keyPressEvent(QKeyEvent *event)
     QAbstractItemView::keyPressEvent(event);
 }
 
+bool LevelTreeView::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        setHover(indexAt(static_cast<QHoverEvent *>(event)->position().toPoint()));
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave:
+        setHover({});
+        break;
+    default:
+        break;
+    }
+    return QAbstractItemView::viewportEvent(event);
+}
+
+void LevelTreeView::setHover(const QModelIndex &index)
+{
+    if (index == mHover)
+        return;
+    // The whole row shows the mouse over it, its indentation too.
+    const int top = topRow();
+    for (const int row : {shownRow(mHover), shownRow(index)}) {
+        if (row >= 0)
+            viewport()->update(0, (row - top) * rowHeight(), viewport()->width(), rowHeight());
+    }
+    mHover = index;
+}
+
 void LevelTreeView::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::StyleChange)
+        mBranches.clear();
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         mRowHeight = -1;
         updateGeometries();

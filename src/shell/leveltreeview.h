@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QPixmap>
 
 #include <vector>
 
@@ -73,6 +74,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -86,7 +88,10 @@ private:
     void shapeChanged();
     void ensureRows() const;
     void paintRow(QPainter &painter, const QStyleOptionViewItem &base, int row, int y);
-    void notifyFocus();
+    void setHover(const QModelIndex &index);
+    // Draws what the style draws for a branch, from a picture kept for the same state, size,
+    // palette and pixel parity: a tree shows the same few buttons over and over.
+    void drawBranch(QPainter &painter, const QStyleOptionViewItem &branch);
 
     LevelTreeModel *mModel = nullptr;
     std::vector<char> mExpanded; // by level index
@@ -96,6 +101,22 @@ private:
     mutable int mRowHeight = -1;
     int mIndentation = 20;
     quint64 mShape = 0;
+    QPersistentModelIndex mHover; // the node under the mouse
+    struct BranchKey
+    {
+        int state = 0;
+        QSize size;
+        qint64 palette = 0;
+        qreal ratio = 1.0;
+        int parity = 0; // of the position, for styles that draw dotted lines
+        bool operator==(const BranchKey &) const = default;
+    };
+    struct KeptBranch
+    {
+        BranchKey key;
+        QPixmap picture; // null when the style draws nothing there
+    };
+    std::vector<KeptBranch> mBranches;
     bool mPressOnButton = false; // the press that the release ends fell on a level's button
 };
 

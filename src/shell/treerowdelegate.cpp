@@ -30,9 +30,10 @@ const TreeRowDelegate::LaidOut &TreeRowDelegate::laidOutRow(const QString &text,
     // A tree shows a few dozen rows; a bound keeps a long scroll through 1000 levels from
     // keeping them all.
     constexpr qsizetype kKept = 256;
-    if (font != mTextFont || mTexts.size() >= kKept) {
+    if (mTextHeight < 0 || font != mTextFont || mTexts.size() >= kKept) {
         mTexts.clear();
         mTextFont = font;
+        mTextHeight = QFontMetrics(font).height();
     }
     auto it = mTexts.find(text);
     if (it == mTexts.end()) {
@@ -96,9 +97,8 @@ void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                                                     : QPalette::Inactive;
     const QRect textRect = option.rect.adjusted(
             iconRect.right() + 1 - option.rect.left() + kTextGap, 0, -kTextRight, 0);
-    const QPoint textAt(textRect.left(),
-                        textRect.top() + (textRect.height() - option.fontMetrics.height()) / 2);
     const LaidOut &laid = laidOutRow(index.data(Qt::DisplayRole).toString(), option.font);
+    const QPoint textAt(textRect.left(), textRect.top() + (textRect.height() - mTextHeight) / 2);
     // Set and put back by hand: a saved state costs a row more than its text. Only a text
     // that does not fit is clipped.
     const QFont oldFont = painter->font();
@@ -106,8 +106,7 @@ void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->setFont(option.font);
     painter->setPen(
             option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    const bool cut
-            = laid.width > textRect.width() || option.fontMetrics.height() > textRect.height();
+    const bool cut = laid.width > textRect.width() || mTextHeight > textRect.height();
     if (cut) {
         painter->save();
         painter->setClipRect(textRect, Qt::IntersectClip);

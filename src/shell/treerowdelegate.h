@@ -80,6 +80,7 @@ private:
 
     mutable QHash<QString, LaidOut> mTexts;
     mutable QFont mTextFont;
+    mutable int mTextHeight = -1; // of a line in mTextFont; -1 before the first text
     mutable std::vector<KeptIcon> mIcons;
 };
 
