@@ -4,6 +4,7 @@
 #include "leveltreemodel.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHoverEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -388,14 +389,27 @@ QModelIndex LevelTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
 
 void LevelTreeView::keyboardSearch(const QString &search)
 {
-    // The rows on show from the one after the current, round to it, as the user sees them.
     const int count = shownRowCount();
     if (count == 0 || search.isEmpty())
         return;
-    const int from = std::max(0, shownRow(currentIndex()));
-    for (int step = 1; step <= count; ++step) {
-        const QModelIndex index = shownIndex((from + step) % count);
-        if (index.data(Qt::DisplayRole).toString().startsWith(search, Qt::CaseInsensitive)) {
+    // Keys typed in quick succession make one text; the same key again goes on to the next
+    // row that begins with it.
+    if (mSearchTimer.isValid() && mSearchTimer.elapsed() <= QApplication::keyboardInputInterval())
+        mSearchText += search;
+    else
+        mSearchText = search;
+    mSearchTimer.start();
+    QString text = mSearchText;
+    const bool sameKey = std::all_of(text.cbegin(), text.cend(),
+                                     [&text](QChar c) { return c == text.front(); });
+    if (sameKey)
+        text.truncate(1);
+    // A longer text may still fit the current row; the rows on show, round to the top.
+    const int current = std::max(0, shownRow(currentIndex()));
+    const int first = sameKey ? 1 : 0;
+    for (int step = first; step < count + first; ++step) {
+        const QModelIndex index = shownIndex((current + step) % count);
+        if (index.data(Qt::DisplayRole).toString().startsWith(text, Qt::CaseInsensitive)) {
             setCurrentIndex(index);
             return;
         }

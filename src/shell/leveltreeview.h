@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
 #include <QPixmap>
 
 #include <vector>
@@ -117,6 +118,8 @@ private:
         QPixmap picture; // null when the style draws nothing there
     };
     std::vector<KeptBranch> mBranches;
+    QString mSearchText; // what the user typed to find a row
+    QElapsedTimer mSearchTimer;
     bool mPressOnButton = false; // the press that the release ends fell on a level's button
 };
 

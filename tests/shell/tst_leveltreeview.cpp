@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -258,11 +259,17 @@ void TestLevelTreeView::foldsWithTheMouseAndTheKeys()
     QCOMPARE(view.currentIndex(), model.nodeIndex(LevelTreeModel::Map, 3));
     QTest::keyClick(&view, Qt::Key_Home);
     QCOMPARE(view.currentIndex(), level1);
-    // Typing goes to the next row whose text begins so.
-    view.keyboardSearch(QStringLiteral("carte 002"));
+    // Typing finds the row whose text begins so; a key typed alone goes on to the next such row.
+    QTest::keyClicks(&view, QStringLiteral("carte 002"));
     QCOMPARE(view.currentIndex(), model.nodeIndex(LevelTreeModel::Map, 2));
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClick(&view, Qt::Key_C);
+    QCOMPARE(view.currentIndex(), model.nodeIndex(LevelTreeModel::Map, 3));
+    QTest::keyClick(&view, Qt::Key_C);
+    QCOMPARE(view.currentIndex(), model.nodeIndex(LevelTreeModel::Map, 1));
 
     // Folding the level of the current node leaves the keys working from the level.
+    view.setCurrentIndex(model.nodeIndex(LevelTreeModel::Map, 2));
     view.collapse(level2);
     QTest::keyClick(&view, Qt::Key_Down);
     QCOMPARE(view.currentIndex(), model.nodeIndex(LevelTreeModel::Level, 3));
