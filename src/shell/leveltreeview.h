@@ -15,7 +15,8 @@ class LevelTreeModel;
 // one indentation further in, while it is expanded. The shape of that model is known (two or
 // three rows a level), so the view keeps just one flag a level and finds any row by arithmetic:
 // listing a whole new document costs a pass over 1000 bytes, where a general tree view lays out
-// and keeps a persistent index for every node, which costs as much as reading the file.
+// every node and keeps a persistent index for each open level, which cost a third of reading
+// the file.
 class LevelTreeView : public QAbstractItemView
 {
     Q_OBJECT
