@@ -65,6 +65,13 @@ void LevelTreeView::reset()
     shapeChanged();
 }
 
+void LevelTreeView::doItemsLayout()
+{
+    mRowHeight = -1;
+    mRowsStale = true;
+    QAbstractItemView::doItemsLayout();
+}
+
 void LevelTreeView::rowsInserted(const QModelIndex &parent, int start, int end)
 {
     if (!parent.isValid() && start >= 0 && start <= int(mExpanded.size()) && end >= start)

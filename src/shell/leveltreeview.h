@@ -54,6 +54,8 @@ public:
     QModelIndex indexAt(const QPoint &point) const override;
     void keyboardSearch(const QString &search) override;
     void reset() override;
+    // Also measures the rows again: the base view calls it when the delegate changes.
+    void doItemsLayout() override;
 
 signals:
     void expanded(const QModelIndex &index);

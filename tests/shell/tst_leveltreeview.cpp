@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTreeView>
 
@@ -331,6 +332,20 @@ void TestLevelTreeView::scrollsToANodeAndOpensItsLevel()
     view.scrollTo(model.nodeIndex(LevelTreeModel::Level, 500), QAbstractItemView::PositionAtTop);
     QCOMPARE(view.verticalScrollBar()->value(), 499);
     QCOMPARE(view.indexAt(QPoint(40, 1)), model.nodeIndex(LevelTreeModel::Level, 500));
+
+    // Another delegate, with taller rows, lays the rows out again.
+    struct TallRows : QStyledItemDelegate
+    {
+        QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+        {
+            return {40, 40};
+        }
+    };
+    view.setItemDelegate(new TallRows);
+    QCoreApplication::processEvents();
+    QCOMPARE(view.rowHeight(), 40);
+    QCOMPARE(view.verticalScrollBar()->maximum(),
+             view.shownRowCount() - view.viewport()->height() / 40);
 }
 
 void TestLevelTreeView::tellsAssistiveToolsTheRowsOnShow()
