@@ -19,6 +19,7 @@ public:
 
     // Makes the level tree views of the program answer with this interface; once is enough.
     static void install();
+
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
