@@ -336,12 +336,13 @@ void TestLevelTreeView::scrollsToANodeAndOpensItsLevel()
     // Another delegate, with taller rows, lays the rows out again.
     struct TallRows : QStyledItemDelegate
     {
+        using QStyledItemDelegate::QStyledItemDelegate;
         QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
         {
             return {40, 40};
         }
     };
-    view.setItemDelegate(new TallRows);
+    view.setItemDelegate(new TallRows(&view));
     QCoreApplication::processEvents();
     QCOMPARE(view.rowHeight(), 40);
     QCOMPARE(view.verticalScrollBar()->maximum(),
