@@ -108,14 +108,17 @@ private slots:
             option.state |= QStyle::State_MouseOver;
 
         // Over a background that shows through anything left unpainted or blended twice.
-        auto paint = [&](const QStyle &style) {
+        auto paint = [&](const QStyle &style, QColor background = QColor(200, 40, 90)) {
             QImage image(size, QImage::Format_ARGB32_Premultiplied);
-            image.fill(QColor(200, 40, 90));
+            image.fill(background);
             QPainter painter(&image);
             style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &bar);
             return image;
         };
         QCOMPARE(paint(banded), paint(plain));
+        // Nothing of what lies under the bar shows through, so the window need not paint it
+        // under the bar.
+        QCOMPARE(paint(banded, QColor(10, 220, 30)), paint(banded));
         // A style that has painted the bars of the rows before keeps their grooves.
         QCOMPARE(paint(*mKept), paint(plain));
 
