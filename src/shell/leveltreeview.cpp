@@ -136,7 +136,7 @@ QModelIndex LevelTreeView::shownIndex(int row) const
 
 int LevelTreeView::shownRow(const QModelIndex &index) const
 {
-    if (!mModel || !index.isValid() || index.model() != mModel)
+    if (!isOwn(index))
         return -1;
     ensureRows();
     const int level = LevelTreeModel::numberOf(index) - 1;
@@ -154,27 +154,45 @@ int LevelTreeView::shownRow(const QModelIndex &index) const
     return mExpanded[size_t(level)] && mModel->hasScenarioNode(level + 1) ? first + 2 : -1;
 }
 
-int LevelTreeView::depthOf(const QModelIndex &index) const
+bool LevelTreeView::isOwn(const QModelIndex &index) const
 {
-    return LevelTreeModel::kindOf(index) == LevelTreeModel::Level ? 0 : 1;
+    return mModel && index.isValid() && index.model() == mModel;
+}
+
+int LevelTreeView::expandableLevel(const QModelIndex &index) const
+{
+    if (!isOwn(index) || LevelTreeModel::kindOf(index) != LevelTreeModel::Level)
+        return -1;
+    const int level = LevelTreeModel::numberOf(index) - 1;
+    return level >= 0 && level < int(mExpanded.size()) ? level : -1;
+}
+
+QModelIndex LevelTreeView::levelNodeOf(const QModelIndex &index) const
+{
+    return mModel->nodeIndex(LevelTreeModel::Level, LevelTreeModel::numberOf(index));
+}
+
+int LevelTreeView::itemLeft(const QModelIndex &index) const
+{
+    // A level row is moved in once, for its button; its children once more.
+    return mIndentation * (LevelTreeModel::kindOf(index) == LevelTreeModel::Level ? 1 : 2);
+}
+
+QRect LevelTreeView::rowRect(int row) const
+{
+    return {0, (row - topRow()) * rowHeight(), viewport()->width(), rowHeight()};
 }
 
 bool LevelTreeView::isExpanded(const QModelIndex &index) const
 {
-    if (!mModel || !index.isValid() || index.model() != mModel
-        || LevelTreeModel::kindOf(index) != LevelTreeModel::Level)
-        return false;
-    const int level = LevelTreeModel::numberOf(index) - 1;
-    return level >= 0 && level < int(mExpanded.size()) && mExpanded[size_t(level)];
+    const int level = expandableLevel(index);
+    return level >= 0 && mExpanded[size_t(level)];
 }
 
 void LevelTreeView::setExpanded(const QModelIndex &index, bool expanded)
 {
-    if (!mModel || !index.isValid() || index.model() != mModel
-        || LevelTreeModel::kindOf(index) != LevelTreeModel::Level)
-        return;
-    const int level = LevelTreeModel::numberOf(index) - 1;
-    if (level < 0 || level >= int(mExpanded.size()) || bool(mExpanded[size_t(level)]) == expanded)
+    const int level = expandableLevel(index);
+    if (level < 0 || bool(mExpanded[size_t(level)]) == expanded)
         return;
     mExpanded[size_t(level)] = expanded ? 1 : 0;
     shapeChanged();
@@ -228,8 +246,9 @@ QRect LevelTreeView::visualRect(const QModelIndex &index) const
     const int row = shownRow(index);
     if (row < 0)
         return {};
-    const int x = mIndentation * (depthOf(index) + 1);
-    return {x, (row - topRow()) * rowHeight(), std::max(0, viewport()->width() - x), rowHeight()};
+    const QRect rect = rowRect(row);
+    const int x = itemLeft(index);
+    return {x, rect.y(), std::max(0, rect.width() - x), rect.height()};
 }
 
 QModelIndex LevelTreeView::indexAt(const QPoint &point) const
@@ -255,11 +274,11 @@ void LevelTreeView::toggle(const QModelIndex &level)
 
 void LevelTreeView::scrollTo(const QModelIndex &index, ScrollHint hint)
 {
-    if (!mModel || !index.isValid() || index.model() != mModel)
+    if (!isOwn(index))
         return;
     // As in any tree view, a node scrolled to shows: its level opens.
     if (LevelTreeModel::kindOf(index) != LevelTreeModel::Level && state() == NoState)
-        expand(mModel->nodeIndex(LevelTreeModel::Level, LevelTreeModel::numberOf(index)));
+        expand(levelNodeOf(index));
     const int row = shownRow(index);
     if (row < 0)
         return;
@@ -341,7 +360,7 @@ QRegion LevelTreeView::visualRegionForSelection(const QItemSelection &selection)
         for (int r = range.top(); r <= range.bottom(); ++r) {
             const int row = shownRow(mModel->index(r, 0, range.parent()));
             if (row >= top && row <= top + shown)
-                region += QRect(0, (row - top) * rowHeight(), viewport()->width(), rowHeight());
+                region += rowRect(row);
         }
     }
     return region;
@@ -356,7 +375,7 @@ QModelIndex LevelTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
     QModelIndex current = currentIndex();
     // A node hidden in a folded level moves from its level's row.
     if (current.isValid() && shownRow(current) < 0)
-        current = mModel->nodeIndex(LevelTreeModel::Level, LevelTreeModel::numberOf(current));
+        current = levelNodeOf(current);
     const int row = shownRow(current);
     if (row < 0)
         return shownIndex(0);
@@ -382,8 +401,7 @@ QModelIndex LevelTreeView::moveCursor(CursorAction cursorAction, Qt::KeyboardMod
             collapse(current);
             return current;
         }
-        return level ? current
-                     : mModel->nodeIndex(LevelTreeModel::Level, LevelTreeModel::numberOf(current));
+        return level ? current : levelNodeOf(current);
     case MoveRight:
         if (level && !isExpanded(current)) {
             expand(current);
@@ -456,7 +474,7 @@ void LevelTreeView::paintRow(QPainter &painter, const QStyleOptionViewItem &base
     const QModelIndex index = shownIndex(row);
     const int number = LevelTreeModel::numberOf(index);
     const bool isLevel = LevelTreeModel::kindOf(index) == LevelTreeModel::Level;
-    const int itemX = mIndentation * (isLevel ? 1 : 2);
+    const int itemX = itemLeft(index);
     const int width = viewport()->width();
     const int height = rowHeight();
 
@@ -521,39 +539,30 @@ void LevelTreeView::paintRow(QPainter &painter, const QStyleOptionViewItem &base
 void LevelTreeView::drawBranch(QPainter &painter, const QStyleOptionViewItem &branch)
 {
     const qreal ratio = painter.device()->devicePixelRatio();
+    // Drawn where the branch falls on an even or odd pixel, as on the screen, in a picture one
+    // pixel larger.
+    const QPoint offset(branch.rect.x() & 1, branch.rect.y() & 1);
     const BranchKey key{int(branch.state), branch.rect.size(), branch.palette.cacheKey(), ratio,
-                        (branch.rect.x() & 1) | ((branch.rect.y() & 1) << 1)};
-    auto kept = std::find_if(mBranches.begin(), mBranches.end(),
-                             [&key](const KeptBranch &branch) { return branch.key == key; });
-    if (kept == mBranches.end()) {
-        // A few states by a few sizes; more only when the palette or the sizes change.
-        constexpr size_t kKept = 32;
-        if (mBranches.size() >= kKept)
-            mBranches.clear();
-        // Drawn where the branch falls on an even or odd pixel, as on the screen, in a picture
-        // one pixel larger.
-        const QPoint offset(branch.rect.x() & 1, branch.rect.y() & 1);
+                        offset.x() | (offset.y() << 1)};
+    const QPixmap &picture = mBranches.get(key, [&] {
         QImage image((QSizeF(branch.rect.size() + QSize(1, 1)) * ratio).toSize(),
                      QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
         {
-            QPainter picture(&image);
+            QPainter painting(&image);
             QStyleOptionViewItem placed = branch;
             placed.rect.moveTopLeft(offset);
-            style()->drawPrimitive(QStyle::PE_IndicatorBranch, &placed, &picture, this);
+            style()->drawPrimitive(QStyle::PE_IndicatorBranch, &placed, &painting, this);
         }
         const auto *pixels = reinterpret_cast<const QRgb *>(image.constBits());
         const bool blank = std::all_of(pixels, pixels + image.sizeInBytes() / sizeof(QRgb),
                                        [](QRgb pixel) { return qAlpha(pixel) == 0; });
-        mBranches.push_back({key, blank ? QPixmap() : QPixmap::fromImage(std::move(image))});
-        kept = mBranches.end() - 1;
-    }
-    if (!kept->picture.isNull()) {
-        const QPointF offset(branch.rect.x() & 1, branch.rect.y() & 1);
-        painter.drawPixmap(QRectF(branch.rect), kept->picture,
-                           QRectF(offset * ratio, QSizeF(branch.rect.size()) * ratio));
-    }
+        return blank ? QPixmap() : QPixmap::fromImage(std::move(image));
+    });
+    if (!picture.isNull())
+        painter.drawPixmap(QRectF(branch.rect), picture,
+                           QRectF(QPointF(offset) * ratio, QSizeF(branch.rect.size()) * ratio));
 }
 
 void LevelTreeView::mousePressEvent(QMouseEvent *event)
@@ -638,10 +647,9 @@ void LevelTreeView::setHover(const QModelIndex &index)
     if (index == mHover)
         return;
     // The whole row shows the mouse over it, its indentation too.
-    const int top = topRow();
     for (const int row : {shownRow(mHover), shownRow(index)}) {
         if (row >= 0)
-            viewport()->update(0, (row - top) * rowHeight(), viewport()->width(), rowHeight());
+            viewport()->update(rowRect(row));
     }
     mHover = index;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keptvalues.h"
+
 #include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -82,7 +84,13 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    int depthOf(const QModelIndex &index) const;
+    bool isOwn(const QModelIndex &index) const;
+    // The level index of a level row of the model, or -1.
+    int expandableLevel(const QModelIndex &index) const;
+    QModelIndex levelNodeOf(const QModelIndex &index) const;
+    int itemLeft(const QModelIndex &index) const;
+    // The whole width of a shown row, in the viewport.
+    QRect rowRect(int row) const;
     int topRow() const;
     int rowAt(int y) const;
     // The button of a level row under the point, or an invalid index.
@@ -115,12 +123,8 @@ private:
         int parity = 0; // of the position, for styles that draw dotted lines
         bool operator==(const BranchKey &) const = default;
     };
-    struct KeptBranch
-    {
-        BranchKey key;
-        QPixmap picture; // null when the style draws nothing there
-    };
-    std::vector<KeptBranch> mBranches;
+    // A few states by a few sizes; a null picture where the style draws nothing.
+    KeptValues<BranchKey, QPixmap, 32> mBranches;
     QString mSearchText; // what the user typed to find a row
     QElapsedTimer mSearchTimer;
     bool mPressOnButton = false; // the press that the release ends fell on a level's button

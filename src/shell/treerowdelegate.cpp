@@ -51,22 +51,15 @@ QPixmap TreeRowDelegate::iconPicture(const QIcon &icon, QRect *rect, QIcon::Mode
                                      qreal ratio) const
 {
     const IconKey key{icon.cacheKey(), rect->size(), int(mode), ratio};
-    auto it = std::find_if(mIcons.begin(), mIcons.end(),
-                           [&key](const KeptIcon &kept) { return kept.key == key; });
-    if (it == mIcons.end()) {
-        // A tree shows a picture or two per kind of row; more only if the sizes change.
-        constexpr size_t kKept = 16;
-        if (mIcons.size() >= kKept)
-            mIcons.clear();
+    const KeptIcon &kept = mIcons.get(key, [&] {
         // Where and what QIcon::paint would draw: the icon's own size at most, centred.
         const QSize size = icon.actualSize(rect->size(), mode);
         const QRect placed(rect->width() / 2 - size.width() / 2,
                            rect->height() / 2 - size.height() / 2, size.width(), size.height());
-        mIcons.push_back({key, placed, icon.pixmap(size, ratio, mode)});
-        it = mIcons.end() - 1;
-    }
-    *rect = it->placed.translated(rect->topLeft());
-    return it->pixmap;
+        return KeptIcon{placed, icon.pixmap(size, ratio, mode)};
+    });
+    *rect = kept.placed.translated(rect->topLeft());
+    return kept.pixmap;
 }
 
 void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "keptvalues.h"
+
 #include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QPixmap>
 #include <QStaticText>
 #include <QStyledItemDelegate>
-
-#include <vector>
 
 namespace Vortalis {
 
@@ -71,7 +71,6 @@ private:
     };
     struct KeptIcon
     {
-        IconKey key;
         QRect placed; // within a rectangle of the key's size
         QPixmap pixmap;
     };
@@ -81,7 +80,8 @@ private:
     mutable QHash<QString, LaidOut> mTexts;
     mutable QFont mTextFont;
     mutable int mTextHeight = -1; // of a line in mTextFont; -1 before the first text
-    mutable std::vector<KeptIcon> mIcons;
+    // A tree shows a picture or two per kind of row; more only if the sizes change.
+    mutable KeptValues<IconKey, KeptIcon, 16> mIcons;
 };
 
 } // namespace Vortalis
