@@ -4,9 +4,8 @@
 
 #include "levelpage.h"
 #include "leveltreemodel.h"
-#include "overviewpage.h"
-
 #include "leveltreeview.h"
+#include "overviewpage.h"
 
 namespace Vortalis {
 
