@@ -303,6 +303,14 @@ QString Document::stepName(int kind)
         return QStringLiteral("ajout d'un niveau");
     case Deletion:
         return QStringLiteral("suppression d'un niveau");
+    case Move:
+        return QStringLiteral("déplacement");
+    case Cut:
+        return QStringLiteral("couper");
+    case Paste:
+        return QStringLiteral("coller");
+    case Erase:
+        return QStringLiteral("effacer");
     default:
         return QString();
     }
@@ -360,6 +368,82 @@ void Document::repairOuterWall(int level)
         }
     }
     writeCells(level, writes, stepName(WallRepair));
+}
+
+namespace {
+
+const QRect &grid()
+{
+    static const QRect rect(0, 0, kColumnCount, kRowCount);
+    return rect;
+}
+
+// The writes that put a block with its top-left cell at `topLeft`, cut to the grid.
+void appendBlock(std::vector<CellWrite> &writes, const CellBlock &block, QPoint topLeft)
+{
+    const QRect placed = QRect(topLeft, QSize(block.width(), block.height())).intersected(grid());
+    for (int row = placed.top(); row <= placed.bottom(); ++row) {
+        for (int column = placed.left(); column <= placed.right(); ++column)
+            writes.push_back({qint8(row), qint8(column),
+                              block.cell(row - topLeft.y(), column - topLeft.x())});
+    }
+}
+
+// Past a grid's width or height a block lies wholly outside, however far: bounding the shift
+// keeps the arithmetic clear of overflow.
+QPoint boundedShift(QPoint shift)
+{
+    return QPoint(qBound(-kColumnCount, shift.x(), kColumnCount),
+                  qBound(-kRowCount, shift.y(), kRowCount));
+}
+
+void appendFloor(std::vector<CellWrite> &writes, const QRect &cells)
+{
+    for (int row = cells.top(); row <= cells.bottom(); ++row) {
+        for (int column = cells.left(); column <= cells.right(); ++column)
+            writes.push_back({qint8(row), qint8(column), ' '});
+    }
+}
+
+} // namespace
+
+QRect Document::moveCells(int level, QRect cells, QPoint offset)
+{
+    const QRect from = cells.normalized().intersected(grid());
+    if (!LevelStore::isLevelIndex(level) || from.isEmpty())
+        return {};
+    offset = boundedShift(offset);
+    const CellBlock block = CellBlock::fromLevel(mStore, level, from);
+    std::vector<CellWrite> writes;
+    writes.reserve(size_t(2 * block.cells().size()));
+    // Floor first, then the block: where the two overlap, the block's write comes last and wins.
+    appendFloor(writes, from);
+    appendBlock(writes, block, from.topLeft() + offset);
+    writeCells(level, writes, stepName(Move));
+    return from.translated(offset).intersected(grid());
+}
+
+void Document::clearCells(int level, QRect cells, StepKind kind)
+{
+    const QRect part = cells.normalized().intersected(grid());
+    if (!LevelStore::isLevelIndex(level) || part.isEmpty())
+        return;
+    std::vector<CellWrite> writes;
+    writes.reserve(size_t(part.width() * part.height()));
+    appendFloor(writes, part);
+    writeCells(level, writes, stepName(kind));
+}
+
+QRect Document::pasteCells(int level, QPoint topLeft, const CellBlock &block)
+{
+    if (!LevelStore::isLevelIndex(level) || block.isEmpty())
+        return {};
+    topLeft = boundedShift(topLeft);
+    std::vector<CellWrite> writes;
+    writes.reserve(size_t(block.cells().size()));
+    appendBlock(writes, block, topLeft);
+    writeCells(level, writes, stepName(Paste));
+    return QRect(topLeft, QSize(block.width(), block.height())).intersected(grid());
 }
 
 void Document::setDecor(int level, int decor)
