@@ -21,7 +21,8 @@ class RandomSource;
 class MapShape
 {
 public:
-    enum class Kind { FreeHand, Rectangle, Fill };
+    // Selection paints nothing: its gestures are those of MapSelection.
+    enum class Kind { FreeHand, Rectangle, Fill, Selection };
 
     explicit MapShape(RandomSource &random)
         : mRandom(&random)
