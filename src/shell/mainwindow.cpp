@@ -221,8 +221,9 @@ void MainWindow::createMenus()
         const char *shortcut;
     } shapeItems[] = {{"&Main lev\u00e9e", "Shift+F4"},
                       {"&Rectangle", "Shift+F5"},
-                      {"Rem&plissage", "Shift+F6"}};
-    for (int i = 0; i < 3; ++i) {
+                      {"Rem&plissage", "Shift+F6"},
+                      {"&S\u00e9lection", "Shift+F7"}};
+    for (int i = 0; i < 4; ++i) {
         mnuForme[i] = addItem(mnu[3], QString::fromUtf8(shapeItems[i].caption),
                               QString::fromLatin1(shapeItems[i].shortcut));
         mnuForme[i]->setCheckable(true);
@@ -454,6 +455,10 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
     const QByteArray rest = space < 0 ? QByteArray() : key.mid(space).toLatin1();
     LevelStore &state = mDocument->editingState();
     state.CurLevel = qint16(int(NumericText::value(rest)) - 1);
+
+    // The selection belongs to the level and the page on show until now, even when the
+    // window is not on screen and the page hides without an event.
+    clearSelection();
 
     // Only the page of the node clicked shows.
     for (QWidget *page : Pict)

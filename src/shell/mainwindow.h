@@ -5,6 +5,8 @@
 #include "editing/document.h"
 #include "editing/fixedseedrandom.h"
 #include "editing/levelstatus.h"
+#include "editing/mappaste.h"
+#include "editing/mapselection.h"
 #include "editing/mapshape.h"
 #include "editing/mapstroke.h"
 #include "ui/prompter.h"
@@ -27,6 +29,7 @@ class QShortcut;
 
 namespace Vortalis {
 
+class CellClipboard;
 class LevelPage;
 class LevelTreeModel;
 class LevelTreeView;
@@ -67,12 +70,18 @@ public:
     std::array<QAction *, 2> mnuObjGarde{};
     std::array<QAction *, 5> mnuObjTele{}; // index 0 unused
     std::array<QAction *, 3> mnuPinceau{};
-    // Shapes of the brush menu, one checked: 0 free hand, 1 rectangle, 2 fill.
-    std::array<QAction *, 3> mnuForme{};
+    // Shapes of the brush menu, one checked: 0 free hand, 1 rectangle, 2 fill, 3 selection.
+    std::array<QAction *, 4> mnuForme{};
     // "&Edition", between "&Fichier" and "&Niveaux": undo and redo of the document's steps.
     QMenu *mnuEdition = nullptr;
     QAction *mnuAnnuler = nullptr;
     QAction *mnuRetablir = nullptr;
+    // Then the cells of the map page (mainwindow_clipboard.cpp).
+    QAction *mnuCouper = nullptr;
+    QAction *mnuCopier = nullptr;
+    QAction *mnuColler = nullptr;
+    QAction *mnuEffacer = nullptr;
+    QAction *mnuToutSelectionner = nullptr;
 
     // --- Public operations of the window ---
     void ReDrawMap(); // mainwindow_map.cpp
@@ -159,6 +168,40 @@ public:
     void Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
+
+    // --- Selected cells and the clipboard (mainwindow_clipboard.cpp) ---
+    const MapSelection &selection() const { return mSelection; }
+    const MapPaste &pendingPaste() const { return mPaste; }
+    void cutCells();
+    void copyCells();
+    // Takes the clipboard's cells and lets them float over the map page until a click places
+    // them; a clipboard without cells is refused with its reason.
+    void pasteCells();
+    void eraseCells();
+    void selectAllCells();
+    // Drops the selection, a gesture on it and a paste waiting for its place (Escape).
+    void clearSelection();
+
+private:
+    void createClipboardItems();
+    void updateClipboardItems();
+    // What the selection and a floating block look like on the map page, and whether Escape
+    // is theirs.
+    void showSelection();
+    // A change of the cells of the current level through the selection: redrawn and checked
+    // as a stroke's release is, its wall repair within the same step.
+    void changeCells(const std::function<void()> &change);
+    // Shows the current level's map page unless it is on show; false when there is none.
+    bool showCurrentMapPage();
+    // The mouse on the map page for the selection and a floating paste; true when taken.
+    bool selectionMouseDown(int button, QPointF position);
+    bool selectionMouseMove(QPointF position);
+    bool selectionMouseUp(int button, QPointF position);
+
+    MapSelection mSelection;
+    MapPaste mPaste;
+    CellClipboard *mCellClipboard = nullptr;
+    QShortcut *mCancelSelection = nullptr;
 
 private:
     // A right click on a cell makes its code the brush, as choosing its menu item does.

@@ -30,6 +30,8 @@ QWidget *MainWindow::createMapPage()
     // A rectangle dragged over a page that is no longer shown would land on whatever level
     // and document are current at the release.
     connect(mapPage, &MapPage::hidden, this, &MainWindow::cancelShape);
+    // The selection belongs to the level on show; another level, or another page, drops it.
+    connect(mapPage, &MapPage::hidden, this, &MainWindow::clearSelection);
     // Escape is taken only while a rectangle is dragged, wherever the keyboard focus is.
     mCancelShape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     mCancelShape->setContext(Qt::WindowShortcut);
@@ -104,7 +106,7 @@ void MainWindow::pickCell(QPointF position)
 
 void MainWindow::Pict_MouseDown(int index, int button, Qt::KeyboardModifiers, QPointF position)
 {
-    if (index != kMapPageIndex)
+    if (index != kMapPageIndex || selectionMouseDown(button, position))
         return;
     // The page redraws itself at the release, not at each change of the stroke.
     mMapPageDraws = true;
@@ -134,12 +136,14 @@ void MainWindow::Pict_MouseDown(int index, int button, Qt::KeyboardModifiers, QP
                            QStringLiteral("remplissage"));
         }
         break;
+    case MapShape::Kind::Selection:
+        break;
     }
 }
 
 void MainWindow::Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers, QPointF position)
 {
-    if (index != kMapPageIndex)
+    if (index != kMapPageIndex || selectionMouseMove(position))
         return;
     showHoverAt(buttons == Qt::NoButton ? MapShape::cellAt(position) : std::nullopt);
     switch (mShape.kind()) {
@@ -153,13 +157,14 @@ void MainWindow::Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers, Q
             showShapeDrag();
         break;
     case MapShape::Kind::Fill:
+    case MapShape::Kind::Selection:
         break;
     }
 }
 
 void MainWindow::Pict_MouseUp(int index, int button, Qt::KeyboardModifiers, QPointF position)
 {
-    if (index != kMapPageIndex)
+    if (index != kMapPageIndex || selectionMouseUp(button, position))
         return;
     if (button == Qt::LeftButton && mShape.dragging()) {
         const int level = store().CurLevel;

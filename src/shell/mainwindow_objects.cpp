@@ -68,12 +68,15 @@ void MainWindow::mnuPinceau_Click(int index)
 
 void MainWindow::mnuForme_Click(int index)
 {
-    static constexpr MapShape::Kind kinds[]
-            = {MapShape::Kind::FreeHand, MapShape::Kind::Rectangle, MapShape::Kind::Fill};
-    if (index < 0 || index > 2)
+    static constexpr MapShape::Kind kinds[] = {MapShape::Kind::FreeHand, MapShape::Kind::Rectangle,
+                                               MapShape::Kind::Fill, MapShape::Kind::Selection};
+    if (index < 0 || index > 3)
         return;
-    // The group keeps the one mark; a rectangle being dragged ends with the shape.
+    // The group keeps the one mark; a rectangle being dragged ends with the shape, and a
+    // selection with its tool.
     mnuForme[index]->setChecked(true);
+    if (kinds[index] != MapShape::Kind::Selection)
+        clearSelection();
     mShape.setKind(kinds[index]);
     showShapeDrag();
 }

@@ -299,12 +299,12 @@ void TestMapPageWindow::shapeItemsAreOneExclusiveGroup()
     WindowFixture f;
     MainWindow &w = *f.window;
     QCOMPARE(w.shape(), MapShape::Kind::FreeHand);
-    const MapShape::Kind kinds[]
-            = {MapShape::Kind::FreeHand, MapShape::Kind::Rectangle, MapShape::Kind::Fill};
-    for (int i : {2, 1, 1, 0}) {
+    const MapShape::Kind kinds[] = {MapShape::Kind::FreeHand, MapShape::Kind::Rectangle,
+                                    MapShape::Kind::Fill, MapShape::Kind::Selection};
+    for (int i : {2, 3, 1, 1, 0}) {
         w.mnuForme[i]->trigger();
         QCOMPARE(w.shape(), kinds[i]);
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 4; ++k)
             QCOMPARE(w.mnuForme[k]->isChecked(), k == i);
         // The density is a choice of its own.
         QVERIFY(w.mnuPinceau[2]->isChecked());
