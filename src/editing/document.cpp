@@ -414,13 +414,29 @@ QRect Document::moveCells(int level, QRect cells, QPoint offset)
         return {};
     offset = boundedShift(offset);
     const CellBlock block = CellBlock::fromLevel(mStore, level, from);
+    const QRect to = from.translated(offset).intersected(grid());
+    // One write per cell, so that a move over itself does not write its cells twice: where
+    // the block lands it covers what lies there, floor included; the rest of where it was
+    // becomes floor.
+    const QRect reach = from.united(to);
+    const char *codes = block.cells().constData();
     std::vector<CellWrite> writes;
-    writes.reserve(size_t(2 * block.cells().size()));
-    // Floor first, then the block: where the two overlap, the block's write comes last and wins.
-    appendFloor(writes, from);
-    appendBlock(writes, block, from.topLeft() + offset);
+    writes.reserve(size_t(reach.width() * reach.height()));
+    for (int row = reach.top(); row <= reach.bottom(); ++row) {
+        const bool landsHere = row >= to.top() && row <= to.bottom();
+        const bool leftHere = row >= from.top() && row <= from.bottom();
+        for (int column = reach.left(); column <= reach.right(); ++column) {
+            if (landsHere && column >= to.left() && column <= to.right()) {
+                const int source = (row - offset.y() - from.top()) * from.width()
+                        + (column - offset.x() - from.left());
+                writes.push_back({qint8(row), qint8(column), codes[source]});
+            } else if (leftHere && column >= from.left() && column <= from.right()) {
+                writes.push_back({qint8(row), qint8(column), ' '});
+            }
+        }
+    }
     writeCells(level, writes, stepName(Move));
-    return from.translated(offset).intersected(grid());
+    return to;
 }
 
 void Document::clearCells(int level, QRect cells, StepKind kind)

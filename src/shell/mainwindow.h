@@ -188,6 +188,8 @@ private:
     // What the selection and a floating block look like on the map page, and whether Escape
     // is theirs.
     void showSelection();
+    // The tiles of the block that floats over the page, row after row.
+    void keepFloatingTiles(const CellBlock &block);
     // A change of the cells of the current level through the selection: redrawn and checked
     // as a stroke's release is, its wall repair within the same step.
     void changeCells(const std::function<void()> &change);
@@ -202,6 +204,7 @@ private:
     MapPaste mPaste;
     CellClipboard *mCellClipboard = nullptr;
     QShortcut *mCancelSelection = nullptr;
+    std::vector<int> mFloatingTiles;
 
 private:
     // A right click on a cell makes its code the brush, as choosing its menu item does.

@@ -84,19 +84,14 @@ void MainWindow::showSelection()
 {
     if (mapPage) {
         std::optional<QRect> floating;
-        std::vector<int> tiles;
-        const int decor = store().levelDecor(store().CurLevel);
         if (mPaste.active()) {
             const CellBlock &block = mPaste.block();
             floating = QRect(mPaste.topLeft(), QSize(block.width(), block.height()));
-            tiles = sheetCellsOf(block, decor);
         } else if (mSelection.gesture() == MapSelection::Gesture::Moving
                    && !mSelection.moveOffset().isNull()) {
-            const QRect from = *mSelection.cells();
-            floating = from.translated(mSelection.moveOffset());
-            tiles = sheetCellsOf(CellBlock::fromLevel(store(), store().CurLevel, from), decor);
+            floating = mSelection.cells()->translated(mSelection.moveOffset());
         }
-        mapPage->showFloating(floating, std::move(tiles));
+        mapPage->showFloating(floating, floating ? mFloatingTiles : std::vector<int>());
         mapPage->showSelection(floating && mPaste.active() ? floating->intersected(grid())
                                                            : mSelection.outline());
     }
@@ -105,6 +100,11 @@ void MainWindow::showSelection()
                                      || mSelection.gesture() != MapSelection::Gesture::None
                                      || mPaste.active());
     updateClipboardItems();
+}
+
+void MainWindow::keepFloatingTiles(const CellBlock &block)
+{
+    mFloatingTiles = sheetCellsOf(block, store().levelDecor(store().CurLevel));
 }
 
 void MainWindow::clearSelection()
@@ -184,6 +184,7 @@ void MainWindow::pasteCells()
             - QPointF(mapPage->contentsRect().topLeft());
     if (const auto cell = MapShape::cellAt(pointer))
         at = *cell;
+    keepFloatingTiles(*block);
     mPaste.start(std::move(*block), at);
     showHoverAt(std::nullopt);
     showSelection();
@@ -222,8 +223,12 @@ bool MainWindow::selectionMouseDown(int button, QPointF position)
     showHoverAt(std::nullopt);
     if (button == Qt::RightButton)
         pickCell(position);
-    else if (button == Qt::LeftButton && mSelection.press(position))
+    else if (button == Qt::LeftButton && mSelection.press(position)) {
+        // The cells a move drags are the same all the way: their tiles are looked up once.
+        if (mSelection.gesture() == MapSelection::Gesture::Moving)
+            keepFloatingTiles(CellBlock::fromLevel(store(), store().CurLevel, *mSelection.cells()));
         showSelection();
+    }
     return true;
 }
 
