@@ -152,12 +152,14 @@ private slots:
         // Checked as after a stroke: two bonuses now.
         QCOMPARE(f.prompter.messages.size(), shownBefore + 1);
         QVERIFY(f.prompter.messages.last().text.contains(QStringLiteral("niveau bonus")));
+        QVERIFY(w.levelStatus().hasProblems(1));
         // The pasted cells are selected, with the selection tool.
         QVERIFY(w.mnuForme[3]->isChecked());
         QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(8, 9, 4, 3)));
 
         w.undoStep();
         QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 4, 3)), QByteArray(12, ' '));
+        QVERIFY(!w.levelStatus().hasProblems(1));
         w.redoStep();
         QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 4, 3)), QByteArray("mmmmm1bmm2 m"));
     }
