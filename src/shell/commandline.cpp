@@ -1,6 +1,8 @@
 #include "commandline.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
 
 namespace Vortalis {
 
@@ -70,6 +72,14 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     if (!files.isEmpty())
         result.mapFile = files.constFirst();
     return result;
+}
+
+QString CommandLine::enterMapFolder(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.absoluteDir().exists() || !QDir::setCurrent(file.absolutePath()))
+        return path;
+    return file.fileName();
 }
 
 } // namespace Vortalis

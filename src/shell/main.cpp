@@ -49,12 +49,16 @@ int main(int argc, char *argv[])
         return options.exitCode();
     }
 
+    // Before the window: it reads tiles.bmp from the working directory as it starts.
+    const QString startUpMap = options.mapFile.isEmpty()
+            ? QString()
+            : Vortalis::CommandLine::enterMapFolder(options.mapFile);
     Vortalis::QtPrompter prompter;
     Vortalis::MainWindow window(prompter);
     prompter.setParent(&window);
     window.show();
-    if (!options.mapFile.isEmpty())
-        window.openStartUpMap(options.mapFile);
+    if (!startUpMap.isEmpty())
+        window.openStartUpMap(startUpMap);
     window.startRecovery(Vortalis::RecoveryStore::defaultFolder());
     return app.exec();
 }

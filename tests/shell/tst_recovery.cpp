@@ -393,7 +393,10 @@ private slots:
             QVERIFY(Vortalis::Testing::writeBytes(mapFolder + QStringLiteral("/") + fileName,
                                                   content));
         f.prompter.answer(Answer::Ok);
-        f.window->openStartUpMap(QStringLiteral("cartes/") + fileName);
+        const QString given = CommandLine::enterMapFolder(QStringLiteral("cartes/") + fileName);
+        QCOMPARE(given, fileName);
+        QCOMPARE(QDir::currentPath(), mapFolder);
+        f.window->openStartUpMap(given);
         if (message.isEmpty()) {
             QVERIFY(f.prompter.messages.isEmpty());
             QCOMPARE(MapFile::serialize(f.window->store()), content);
@@ -406,6 +409,20 @@ private slots:
         QVERIFY2(f.prompter.texts().first().contains(message), qPrintable(f.prompter.texts()[0]));
         QCOMPARE(f.window->store().levelCount(), 1);
         QCOMPARE(f.window->store().Fichier, QString());
+    }
+
+    // A folder that is not there: the path is left for the opening to report.
+    void startUpMapInAMissingFolder()
+    {
+        WindowFixture f;
+        const QString path = QStringLiteral("nulle-part/pack.map");
+        QCOMPARE(CommandLine::enterMapFolder(path), path);
+        QCOMPARE(QDir::currentPath(), QDir(f.workPath()).canonicalPath());
+        f.prompter.answer(Answer::Ok);
+        f.window->openStartUpMap(path);
+        QCOMPARE(f.prompter.texts().size(), 1);
+        QVERIFY(f.prompter.texts().first().contains(QStringLiteral("introuvable")));
+        QCOMPARE(f.window->store().levelCount(), 1);
     }
 
 private:
