@@ -433,6 +433,14 @@ bool Document::replace(const std::function<bool(LevelStore &)> &fill)
     return true;
 }
 
+void Document::setFileName(const QString &name)
+{
+    if (mStore.Fichier == name)
+        return;
+    mStore.Fichier = name;
+    emit fileNameChanged(name);
+}
+
 bool Document::isModified() const
 {
     return mUnsavedOutsideHistory || !mUndoStack->isClean();

@@ -72,6 +72,9 @@ public:
     // the document counts as another one and the history starts afresh.
     bool replace(const std::function<bool(LevelStore &)> &fill);
 
+    // The current file name without ".map" (Fichier); empty: no name yet.
+    void setFileName(const QString &name);
+
     // Unsaved changes: the history stands away from the point of the last save, or the
     // document came from somewhere other than its file (a recovery file).
     bool isModified() const;
@@ -96,6 +99,7 @@ signals:
     void levelRemoved(int level); // the level at index `level` is gone; later ones moved down
     void documentReplaced(); // New, Open
     void modifiedChanged(bool modified);
+    void fileNameChanged(const QString &name);
     void stepRefused(const QString &message);
 
 private:

@@ -129,7 +129,7 @@ void MainWindow::openStartUpMap(const QString &path)
     }
     const QString name = fileName.chopped(4);
     if (readMapFile(name))
-        mDocument->editingState().Fichier = name;
+        mDocument->setFileName(name);
     if (shownPage() == 0)
         refreshOverview();
 }
@@ -187,7 +187,7 @@ void MainWindow::offerRecovery()
             const QString &folder = entry.info.folder;
             if (!entry.info.name.isEmpty() && !folder.isEmpty() && QDir(folder).exists())
                 QDir::setCurrent(folder);
-            mDocument->editingState().Fichier = entry.info.name;
+            mDocument->setFileName(entry.info.name);
             mMapFileWatch->clear();
             if (!entry.info.name.isEmpty())
                 mMapFileWatch->watch(entry.info.name + QStringLiteral(".map"));

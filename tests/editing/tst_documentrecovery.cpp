@@ -47,7 +47,7 @@ struct Fixture
             fillThreeLevels(s);
             return true;
         });
-        document.editingState().Fichier = QStringLiteral("pack");
+        document.setFileName(QStringLiteral("pack"));
         QVERIFY(store.claim(nullptr));
         recovery = std::make_unique<DocumentRecovery>(document, store);
         recovery->setDelays(kPause, kLongest);

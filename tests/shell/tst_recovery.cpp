@@ -9,11 +9,13 @@
 #include "document/recoverystore.h"
 #include "editing/documentrecovery.h"
 #include "shell/commandline.h"
+#include "shell/scenariopage.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTextEdit>
 #include <QUndoStack>
 
 using namespace Vortalis;
@@ -128,6 +130,33 @@ private slots:
         QCOMPARE(readBytes(QStringLiteral("pack.map")), worked);
         QVERIFY(filesIn(folder()).isEmpty());
         QCOMPARE(f.prompter.unexpected, 0);
+    }
+
+    // Text typed on the scenario page and not stored yet is part of the work.
+    void typedScenarioTextIsInTheFile()
+    {
+        WindowFixture f;
+        LevelStore start;
+        start.blankAll();
+        start.setLevelCount(2);
+        start.setLevelScenar(1, 1);
+        start.setScenarLine(1, 0, " 4,\"Il\"");
+        QVERIFY(Vortalis::Testing::writeBytes(QStringLiteral("pack.map"),
+                                              MapFile::serialize(start)));
+        f.window->openStartUpMap(QStringLiteral("pack.map"));
+        f.window->startRecovery(folder());
+        f.click(QStringLiteral("Scenar 2"));
+        QTextEdit *box = f.window->scenarioPage->ScenarioBox;
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, QStringLiteral(" etait une fois"));
+        waitForRecoveryFile(*f.window);
+        QVERIFY(!f.window->document().isModified());
+        LevelStore recovered;
+        QVERIFY(MapFile::LoadMap(recovered, folder() + QLatin1Char('/') + filesIn(folder()).first(),
+                                 {})
+                        .accepted());
+        QCOMPARE(recovered.scenarLine(1, 0), QByteArray(" 4,\"Il etait une fois\""));
+        QCOMPARE(f.window->store().scenarLine(1, 0), QByteArray(" 4,\"Il\""));
     }
 
     // The question, word for word, for a map with and without a name.
