@@ -180,6 +180,12 @@ QList<RecoveryStore::Entry> RecoveryStore::staleEntries()
         // Held by an editor that runs: its file is its own.
         if (!lock->tryLock(0))
             continue;
+        // A write cut short by the end of its editor leaves its temporary file.
+        const QStringList leftovers
+                = dir.entryList({id + QStringLiteral(".map.*"), id + QStringLiteral(".info.*")},
+                                QDir::Files | QDir::Hidden);
+        for (const QString &leftover : leftovers)
+            QFile::remove(dir.filePath(leftover));
         const QString map = pathOf(id, kMapSuffix);
         if (!QFileInfo::exists(map)) {
             QFile::remove(pathOf(id, kInfoSuffix));

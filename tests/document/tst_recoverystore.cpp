@@ -113,8 +113,9 @@ private slots:
         const QString folder = temp.path() + QStringLiteral("/recovery");
         const QDateTime changed = QDateTime(QDate(2026, 12, 21), QTime(10, 42));
         leaveFilesOfEndedEditor(folder, QStringLiteral("editeur-a"), "MAP", {"pack", changed, {}});
-        // A lock of an editor killed before its first write, and nothing else.
+        // A lock of an editor killed during its first write, and the write's temporary file.
         QVERIFY(leaveLockOfEndedProcess(folder + QStringLiteral("/editeur-b.lock")));
+        QVERIFY(writeBytes(folder + QStringLiteral("/editeur-b.map.Xy12Ab"), "half"));
 
         RecoveryStore store(folder);
         QVERIFY(store.claim(nullptr));
@@ -124,6 +125,7 @@ private slots:
         QCOMPARE(entries[0].info.changed, changed);
         QCOMPARE(readBytes(entries[0].mapPath), QByteArray("MAP"));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/editeur-b.lock")));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/editeur-b.map.Xy12Ab")));
 
         RecoveryStore other(folder);
         QVERIFY(other.claim(nullptr));
