@@ -147,13 +147,8 @@ void BM_Reload(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_RecoveryWriteMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
-BENCHMARK(BM_Reload)
-        ->Args({0, 0})
-        ->Args({0, 1})
-        ->Args({1, 1})
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(10);
+BENCHMARK(BM_Reload)->Args({0, 0})->Args({0, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reload)->Args({1, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
 {
