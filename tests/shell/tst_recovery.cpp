@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextEdit>
@@ -392,6 +393,41 @@ private slots:
         QCOMPARE(line.mapFile, mapFile);
         QVERIFY2(line.output.contains(output), qPrintable(line.output));
         QCOMPARE(line.exitCode(), action == int(CommandLine::Action::Error) ? 1 : 0);
+    }
+
+    // --help and --version answer without a display; a wrong argument is said on standard error.
+    void editorProgramAnswers_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "Affiche cette aide."
+                                << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "vortalis-editor 1.2\n"
+                                   << "";
+        QTest::newRow("unknown") << QStringList{"--vite"} << 1 << ""
+                                 << "vortalis-editor : option inconnue « --vite »";
+    }
+    void editorProgramAnswers()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        QProcess editor;
+        editor.setProcessEnvironment(environment);
+        editor.start(QStringLiteral(VORTALIS_EDITOR), arguments);
+        QVERIFY(editor.waitForFinished(30000));
+        QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(editor.exitCode(), status);
+        const QString stdOut = QString::fromLocal8Bit(editor.readAllStandardOutput());
+        const QString stdErr = QString::fromLocal8Bit(editor.readAllStandardError());
+        QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.contains(out), qPrintable(stdOut));
+        QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.contains(err), qPrintable(stdErr));
     }
 
     // A map given at start-up: its folder becomes the working directory, so Save and the
