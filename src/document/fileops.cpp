@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <new>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -131,24 +132,30 @@ bool readFile(const QString &path, QByteArray *bytes, QString *error, qint64 lim
         setError(error, file.errorString());
         return false;
     }
-    // The size when opened is a hint only: the file may change while it is read.
-    QByteArray data(std::min(file.sizeWhenOpened(), limit) + 1, Qt::Uninitialized);
-    qsizetype used = 0;
-    for (;;) {
-        if (used == data.size())
-            data.resize(std::min<qint64>(limit + 1, data.size() * 2));
-        const qint64 n = file.read(data.data() + used, data.size() - used);
-        if (n < 0) {
-            setError(error, file.errorString());
-            return false;
+    // Memory may run out below the bound: the reason is then the file's size, in words.
+    try {
+        // The size when opened is a hint only: the file may change while it is read.
+        QByteArray data(std::min(file.sizeWhenOpened(), limit) + 1, Qt::Uninitialized);
+        qsizetype used = 0;
+        for (;;) {
+            if (used == data.size())
+                data.resize(std::min<qint64>(limit + 1, data.size() * 2));
+            const qint64 n = file.read(data.data() + used, data.size() - used);
+            if (n < 0) {
+                setError(error, file.errorString());
+                return false;
+            }
+            if (n == 0)
+                break;
+            used += qsizetype(n);
         }
-        if (n == 0)
-            break;
-        used += qsizetype(n);
+        data.truncate(used);
+        if (bytes)
+            *bytes = std::move(data);
+    } catch (const std::bad_alloc &) {
+        setError(error, FileReader::tooLargeForMemoryText());
+        return false;
     }
-    data.truncate(used);
-    if (bytes)
-        *bytes = std::move(data);
     return true;
 }
 
