@@ -170,6 +170,12 @@ bool canOpenForReading(const QString &path)
     return true;
 }
 
+bool hasUndecodableName(const QString &path)
+{
+    return path.contains(QChar::ReplacementCharacter) && !QFileInfo(path).exists()
+            && !QFileInfo(path).isSymLink();
+}
+
 QStringList mapFileNames(const QString &directory)
 {
     QStringList names;

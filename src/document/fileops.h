@@ -42,6 +42,11 @@ bool readFile(const QString &path, QByteArray *bytes, QString *error,
 // waits, also not on a FIFO without a writer.
 bool canOpenForReading(const QString &path);
 
+// True when the path stands for a name that is not valid in the system's encoding: such a
+// name reaches the program with replacement characters in it, and so names no file. The user
+// is told so rather than that the file is missing.
+bool hasUndecodableName(const QString &path);
+
 // Names of the files in the directory whose name ends in ".map" exactly, in directory order.
 QStringList mapFileNames(const QString &directory = QStringLiteral("."));
 

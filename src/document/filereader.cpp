@@ -57,8 +57,13 @@ bool FileReader::open(const QString &path, qint64 limit)
     do {
         mFd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (mFd < 0 && errno == EINTR);
-    if (mFd < 0)
-        return fail(SystemError::text(errno));
+    if (mFd < 0) {
+        const int failure = errno;
+        // A name the system's encoding cannot hold came in with replacement characters.
+        if (failure == ENOENT && path.contains(QChar::ReplacementCharacter))
+            return fail(SystemError::text(EILSEQ));
+        return fail(SystemError::text(failure));
+    }
     struct stat info;
     if (::fstat(mFd, &info) != 0)
         return fail(SystemError::text(errno));

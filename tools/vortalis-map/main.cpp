@@ -1,4 +1,5 @@
 #include "document/fileops.h"
+#include "document/outofmemory.h"
 #include "documentcommands.h"
 #include "editingcommands.h"
 #include "maptool.h"
@@ -117,6 +118,7 @@ void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
 int main(int argc, char *argv[])
 {
     Vortalis::FileOps::ignoreFileSizeSignal();
+    Vortalis::OutOfMemory::installLastWords("vortalis-map");
     qInstallMessageHandler(quietQt);
     QStringList words;
     for (int i = 1; i < argc; ++i)

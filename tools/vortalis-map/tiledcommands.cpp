@@ -157,13 +157,14 @@ int exportMap(LevelStore &store, const Invocation &invocation)
         return Failed;
     FileBatch files;
     QStringList names;
-    bool written = files.add(sheetPath, png);
+    bool written = true;
     for (int level = 0; written && level < store.levelCount(); ++level) {
         names << QStringLiteral("niveau-%1.tmx").arg(LevelNames::paddedNumber(level + 1));
         written = files.add(folder.filePath(names.constLast()), levelBytes(store, level));
     }
     const QString world = QFileInfo(mapPath).completeBaseName() + QStringLiteral(".world");
-    if (!written || !files.add(folder.filePath(world), TmxWriter::world(names))) {
+    if (!written || !files.add(sheetPath, png)
+        || !files.add(folder.filePath(world), TmxWriter::world(names))) {
         printError(files.errorString() + QStringLiteral(" ; rien n'est changé dans le dossier"));
         return Failed;
     }
@@ -240,7 +241,7 @@ int runImportTmx(const Invocation &invocation)
     const QString &tmxPath = arguments.at(2);
     QByteArray xml;
     QString error;
-    if (!FileOps::readFile(tmxPath, &xml, &error)) {
+    if (!FileOps::readFile(tmxPath, &xml, &error, FileOps::kLargestTiledMap)) {
         printError(QStringLiteral("%1 : %2").arg(tmxPath, error));
         return Failed;
     }
