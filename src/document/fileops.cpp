@@ -7,13 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <new>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vortalis::FileOps {
@@ -178,15 +181,33 @@ bool hasUndecodableName(const QString &path)
 
 QStringList mapFileNames(const QString &directory)
 {
-    QStringList names;
     const QDir dir(directory);
     const QStringList entries = dir.entryList(
             {QStringLiteral("*.map")},
             QDir::Files | QDir::CaseSensitive | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString &name : entries) {
-        if (name.endsWith(QLatin1String(".map")))
+    const QSet<QString> listed(entries.cbegin(), entries.cend());
+    // Qt leaves out a name that the system's encoding cannot hold; the directory itself is read
+    // so that such a file is listed too, where it stands, and the user told why it cannot be
+    // opened instead of not finding it.
+    QStringList names;
+    DIR *stream = ::opendir(QFile::encodeName(dir.path()).constData());
+    if (!stream)
+        return names;
+    while (const dirent *entry = ::readdir(stream)) {
+        const QByteArray raw(entry->d_name);
+        const QString name = QFile::decodeName(raw);
+        if (!name.endsWith(QLatin1String(".map")))
+            continue;
+        if (QFile::encodeName(name) == raw) {
+            if (listed.contains(name))
+                names.append(name);
+            continue;
+        }
+        struct stat info;
+        if (::fstatat(::dirfd(stream), entry->d_name, &info, 0) == 0 && !S_ISDIR(info.st_mode))
             names.append(name);
     }
+    ::closedir(stream);
     return names;
 }
 

@@ -1,6 +1,7 @@
 #include "document/fileops.h"
 #include "document/systemerror.h"
 
+#include "document/filebatch.h"
 #include "document/filereader.h"
 #include "sizelimit.h"
 
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +31,11 @@ private slots:
     void writeUnderSizeLimit();
     void refusesWhatIsNotARegularFile();
     void readerCatchesAFileChangingUnderIt();
+    void readRefusalsAreInFrench();
+    void undecodableNameIsListedAndExplained();
+    void savingThroughAUsersLinkWritesTheTarget();
+    void batchPutsFilesInPlaceTogether();
+    void batchSaysWhatAFailedRenameLeft();
 };
 
 namespace {
@@ -284,6 +291,113 @@ void TestFileOps::writeUnderSizeLimit()
     // No temporary file is left beside it.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
              QStringList({"dest.map"}));
+}
+
+void TestFileOps::readRefusalsAreInFrench()
+{
+    QTemporaryDir dir;
+    const QString loop = dir.filePath("loop.map");
+    QVERIFY(::symlink("loop.map", QFile::encodeName(loop).constData()) == 0);
+    QString error;
+    QVERIFY(!FileOps::readFile(loop, nullptr, &error));
+    QCOMPARE(error, SystemError::text(ELOOP));
+    QVERIFY2(error.contains(QString::fromUtf8("boucle de liens")), qPrintable(error));
+
+    // The refusal of a file past its kind's bound gives both sizes, before a byte is read.
+    const QString large = dir.filePath("large.tmx");
+    QVERIFY(FileOps::writeFile(large, QByteArray(2000, ','), nullptr));
+    QVERIFY(!FileOps::readFile(large, nullptr, &error, 1000));
+    QCOMPARE(error, FileReader::tooLargeText(2000, 1000));
+    QVERIFY2(error.contains("2000 octets, au plus 1000"), qPrintable(error));
+}
+
+void TestFileOps::undecodableNameIsListedAndExplained()
+{
+    // "café.map" in Latin-1 on a UTF-8 system: the name reaches Qt with a replacement character.
+    QTemporaryDir dir;
+    const QByteArray raw = QFile::encodeName(dir.filePath("caf")) + "\xe9.map";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QStringList names = FileOps::mapFileNames(dir.path());
+    QCOMPARE(names.size(), 1);
+    const QString listed = dir.filePath(names.first());
+    QVERIFY(listed.contains(QChar::ReplacementCharacter));
+    QVERIFY(FileOps::hasUndecodableName(listed));
+    QString error;
+    QVERIFY(!FileOps::readFile(listed, nullptr, &error));
+    QCOMPARE(error, SystemError::text(EILSEQ));
+    // A missing file of an ordinary name is still just missing.
+    QVERIFY(!FileOps::hasUndecodableName(dir.filePath("absent.map")));
+    QVERIFY(!FileOps::readFile(dir.filePath("absent.map"), nullptr, &error));
+    QCOMPARE(error, SystemError::text(ENOENT));
+    ::unlink(raw.constData()); // the temporary folder cannot see it either
+}
+
+void TestFileOps::savingThroughAUsersLinkWritesTheTarget()
+{
+    // A map the user keeps elsewhere and links to is saved where it lives.
+    QTemporaryDir dir;
+    QVERIFY(FileOps::writeFile(dir.filePath("real.map"), kOld, nullptr));
+    QVERIFY(::symlink("real.map", QFile::encodeName(dir.filePath("link.map")).constData()) == 0);
+    QVERIFY(FileOps::writeFile(dir.filePath("link.map"), "new\r\n", nullptr));
+    QVERIFY(QFileInfo(dir.filePath("link.map")).isSymLink());
+    QByteArray bytes;
+    QVERIFY(FileOps::readFile(dir.filePath("real.map"), &bytes, nullptr));
+    QCOMPARE(bytes, QByteArray("new\r\n"));
+}
+
+void TestFileOps::batchPutsFilesInPlaceTogether()
+{
+    QTemporaryDir dir;
+    QVERIFY(FileOps::writeFile(dir.filePath("outside.txt"), kOld, nullptr));
+    QVERIFY(FileOps::writeFile(dir.filePath("a.tmx"), kOld, nullptr));
+    QVERIFY(::symlink("outside.txt", QFile::encodeName(dir.filePath("b.tmx")).constData()) == 0);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    {
+        FileBatch batch;
+        QVERIFY(batch.add(dir.filePath("a.tmx"), "A"));
+        QVERIFY(batch.add(dir.filePath("b.tmx"), "B"));
+        // Written but not put in place: nothing has changed yet.
+        QByteArray bytes;
+        QVERIFY(FileOps::readFile(dir.filePath("a.tmx"), &bytes, nullptr));
+        QCOMPARE(bytes, kOld);
+        QVERIFY(batch.commit());
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+    QByteArray bytes;
+    QVERIFY(FileOps::readFile(dir.filePath("b.tmx"), &bytes, nullptr));
+    QCOMPARE(bytes, QByteArray("B"));
+    QVERIFY(!QFileInfo(dir.filePath("b.tmx")).isSymLink());
+    QVERIFY(FileOps::readFile(dir.filePath("outside.txt"), &bytes, nullptr));
+    QCOMPARE(bytes, kOld);
+
+    // A batch dropped before its commit leaves nothing behind.
+    {
+        FileBatch batch;
+        QVERIFY(batch.add(dir.filePath("c.tmx"), "C"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+}
+
+void TestFileOps::batchSaysWhatAFailedRenameLeft()
+{
+    QTemporaryDir dir;
+    FileBatch batch;
+    QVERIFY(batch.add(dir.filePath("a.tmx"), "A"));
+    QVERIFY(batch.add(dir.filePath("b.tmx"), "B"));
+    QVERIFY(batch.add(dir.filePath("c.tmx"), "C"));
+    // A folder that turns up at b's place after it was written: b and c cannot go in.
+    QVERIFY(QDir(dir.path()).mkpath("b.tmx/inside"));
+    QVERIFY(!batch.commit());
+    QCOMPARE(batch.placed(), QStringList{dir.filePath("a.tmx")});
+    QCOMPARE(batch.notPlaced(), QStringList({dir.filePath("b.tmx"), dir.filePath("c.tmx")}));
+    QVERIFY2(batch.errorString().contains(QString::fromUtf8("écrits : %1 ; non écrits : %2, %3")
+                                                  .arg(dir.filePath("a.tmx"), dir.filePath("b.tmx"),
+                                                       dir.filePath("c.tmx"))),
+             qPrintable(batch.errorString()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList{"a.tmx"});
 }
 
 int main(int argc, char *argv[])
