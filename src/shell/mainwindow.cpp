@@ -349,13 +349,15 @@ void MainWindow::startUp()
     const TileSheetChoice sheet = TileSheetChoice::choose();
     Tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
     if (Tiles.isNull()) {
-        const QString reason = sheet.unreadableReason().isEmpty()
-                ? QString()
-                : QStringLiteral(" (%1)").arg(sheet.unreadableReason());
-        mPrompter.warn(QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou illisible%1 : "
-                                      "les niveaux seront dessinés avec des tuiles de "
-                                      "remplacement.")
-                               .arg(reason));
+        const QString reason = sheet.unreadableReason();
+        mPrompter.warn(reason.isEmpty()
+                               ? QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou "
+                                                "illisible : les niveaux seront dessinés avec des "
+                                                "tuiles de remplacement.")
+                               : QStringLiteral("Le fichier \"tiles.bmp\" est illisible : %1.\n"
+                                                "Les niveaux seront dessinés avec des tuiles de "
+                                                "remplacement.")
+                                         .arg(reason));
     }
 }
 

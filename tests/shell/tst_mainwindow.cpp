@@ -140,7 +140,7 @@ private slots:
         QVERIFY(f.prompter.messages[0].text.contains(QStringLiteral("\"tiles.bmp\"")));
         if (tiles == WindowFixture::Tiles::Fifo)
             QVERIFY2(f.prompter.messages[0].text.contains(
-                             QStringLiteral("(ce n'est pas un fichier ordinaire")),
+                             QStringLiteral("est illisible : ce n'est pas un fichier ordinaire")),
                      qPrintable(f.prompter.messages[0].text));
         QCOMPARE(f.treeKeys(), QStringList{QStringLiteral("Niv 1 [Map 1]")});
     }

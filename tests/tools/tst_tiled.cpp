@@ -444,7 +444,7 @@ void TestTiled::fifoAsTileSheet()
     for (const QStringList &arguments : commands) {
         const ToolRun run = runTool(arguments);
         QCOMPARE(run.status, 2);
-        QVERIFY2(run.err.contains(fifo + " : image illisible (ce n'est pas un fichier ordinaire"),
+        QVERIFY2(run.err.contains(fifo + " : image illisible : ce n'est pas un fichier ordinaire"),
                  qPrintable(run.err));
     }
     QVERIFY(!QFileInfo::exists(path("fifo.png")) && !QFileInfo::exists(path("fifo.tmx")));
@@ -455,7 +455,7 @@ void TestTiled::fifoAsTileSheet()
     const ToolRun run
             = runTool({"render", path("pack.map"), "1", work.filePath("out.png")}, work.path());
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.err.contains("tiles.bmp : image illisible (ce n'est pas un fichier ordinaire"),
+    QVERIFY2(run.err.contains("tiles.bmp : image illisible : ce n'est pas un fichier ordinaire"),
              qPrintable(run.err));
     QVERIFY(QFileInfo(work.filePath("out.png")).size() > 0);
 }

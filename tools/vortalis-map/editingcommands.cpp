@@ -82,11 +82,11 @@ QImage chooseSheet(const QString &tiles)
     const TileSheetChoice choice = TileSheetChoice::choose(tiles);
     if (choice.image().isNull()) {
         printError(
-                QStringLiteral("%1 : image illisible (%2)").arg(tiles, choice.unreadableReason()));
+                QStringLiteral("%1 : image illisible : %2").arg(tiles, choice.unreadableReason()));
         return QImage();
     }
     if (!choice.unreadableFile().isEmpty())
-        printError(QStringLiteral("%1 : image illisible (%2), tuiles intégrées utilisées")
+        printError(QStringLiteral("%1 : image illisible : %2 ; tuiles intégrées utilisées")
                            .arg(choice.unreadableFile(), choice.unreadableReason()));
     return choice.image();
 }
