@@ -129,8 +129,12 @@ QString failureSentence(CURLcode result, long replyCode, long osError, const QSt
     if (replyCode >= 400 && !reply.isEmpty())
         return QStringLiteral("le serveur refuse : \u00ab %1 \u00bb").arg(reply);
     switch (result) {
-    case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
+        // The library says the same for a connection that closed and for a reply it would not
+        // take in (one far too long, say); the detail tells which.
+        return QStringLiteral("la connexion avec le serveur a \u00e9t\u00e9 coup\u00e9e, ou sa "
+                              "r\u00e9ponse n'a pas pu \u00eatre lue");
+    case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
     case CURLE_SSL_SHUTDOWN_FAILED:

@@ -241,6 +241,10 @@ void TestMailLayer::smtpFailuresInFrench_data()
     QTest::newRow("cut before the greeting")
             << QByteArray()
             << QStringLiteral("la connexion avec le serveur a \u00e9t\u00e9 coup\u00e9e");
+    QTest::newRow("an answer far too long")
+            << QByteArray("220 " + QByteArray(400000, 'x') + "\r\n")
+            << QStringLiteral("la connexion avec le serveur a \u00e9t\u00e9 coup\u00e9e, ou sa "
+                              "r\u00e9ponse n'a pas pu \u00eatre lue");
     QTest::newRow("the server's own refusal")
             << QByteArray("554 5.7.1 pas de service ici\r\n")
             << QStringLiteral("le serveur refuse : \u00ab 554 5.7.1 pas de service ici \u00bb");
