@@ -361,9 +361,13 @@ void TestTiled::refusedFiles_data()
     QTest::newRow("deeply nested other elements")
             << replaced("<properties>", QByteArray("<x>").repeated(20000) + "<properties>")
             << "éléments imbriqués sur plus de 40 niveaux";
-    QTest::newRow("text after the map") << mTmx + "encore"
-                                        << "XML illisible";
-    QTest::newRow("two maps") << mTmx + mTmx.mid(mTmx.indexOf("<map")) << "XML illisible";
+    const QString afterTheMap
+            = QStringLiteral("XML illisible : du contenu suit la fin de la carte");
+    QTest::newRow("text after the map") << mTmx + "encore" << afterTheMap;
+    QTest::newRow("two maps") << mTmx + mTmx.mid(mTmx.indexOf("<map")) << afterTheMap;
+    QTest::newRow("cut short") << mTmx.left(mTmx.indexOf("</layer>"))
+                               << QStringLiteral("XML illisible : le fichier s'arrête avant la "
+                                                 "fin de la carte");
     QTest::newRow("more commas than cells")
             << withTiles(mTmx, "<data encoding=\"csv\">" + QByteArray(60000, ',') + "</data>")
             << "calque « Cellules », case 0 : «  » n'est pas un numéro de tuile";

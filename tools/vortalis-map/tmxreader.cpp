@@ -331,9 +331,16 @@ bool readContents(const QByteArray &bytes, Contents *contents, QString *error)
         stack.append(context);
     }
     if (xml.hasError()) {
-        *error = QStringLiteral("ligne %1 : XML illisible (%2)")
-                         .arg(xml.lineNumber())
-                         .arg(xml.errorString());
+        if (sawMap && stack.isEmpty())
+            *error = lineError(xml,
+                               QStringLiteral("XML illisible : du contenu suit la fin de la carte "
+                                              "(</map>)"));
+        else if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            *error = lineError(xml,
+                               QStringLiteral("XML illisible : le fichier s'arrête avant la "
+                                              "fin de la carte"));
+        else
+            *error = lineError(xml, QStringLiteral("XML illisible (%1)").arg(xml.errorString()));
         return false;
     }
     if (!sawMap) {
