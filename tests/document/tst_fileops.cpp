@@ -3,16 +3,20 @@
 
 #include "document/filebatch.h"
 #include "document/filereader.h"
+#include "document/outofmemory.h"
 #include "sizelimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +40,7 @@ private slots:
     void savingThroughAUsersLinkWritesTheTarget();
     void batchPutsFilesInPlaceTogether();
     void batchSaysWhatAFailedRenameLeft();
+    void outOfMemoryEndsInFrench();
 };
 
 namespace {
@@ -400,8 +405,23 @@ void TestFileOps::batchSaysWhatAFailedRenameLeft()
              QStringList{"a.tmx"});
 }
 
+void TestFileOps::outOfMemoryEndsInFrench()
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run-out-of-memory")});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit); // it aborts, as the runtime would
+    QCOMPARE(QString::fromUtf8(child.readAllStandardError()),
+             QString::fromUtf8("tst_fileops: mémoire insuffisante, le programme s'arrête\n"));
+}
+
 int main(int argc, char *argv[])
 {
+    // The child of outOfMemoryEndsInFrench: memory runs out where nothing catches it.
+    if (argc >= 2 && std::strcmp(argv[1], "--run-out-of-memory") == 0) {
+        OutOfMemory::installLastWords("tst_fileops");
+        throw std::bad_alloc();
+    }
     if (Testing::SizeLimit::isChild(argc, argv)) {
         QCoreApplication app(argc, argv);
         return writeAsChild(app.arguments().mid(2));
