@@ -1,6 +1,5 @@
 #include "mainwindow.h"
 
-#include "bandedscrollbarstyle.h"
 #include "document/catalogue.h"
 #include "document/fileops.h"
 #include "document/numerictext.h"
@@ -9,7 +8,6 @@
 #include "levelpage.h"
 #include "leveltree.h"
 #include "leveltreemodel.h"
-#include "leveltreeview.h"
 #include "menushortcutfilter.h"
 #include "overviewpage.h"
 #include "scenariopage.h"
@@ -29,6 +27,7 @@
 #include <QScrollBar>
 #include <QSessionManager>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QUndoStack>
 
 #include <cstdlib>
@@ -240,7 +239,7 @@ void MainWindow::createMenus()
 
 void MainWindow::createTree()
 {
-    Tree = new LevelTreeView(centralWidget());
+    Tree = new QTreeView(centralWidget());
     mTreeModel = new LevelTreeModel(Tree);
     mTreeModel->setStatusSource(mStatus);
     Tree->setModel(mTreeModel);
@@ -248,11 +247,12 @@ void MainWindow::createTree()
     Tree->setItemDelegate(new TreeRowDelegate(Tree));
     Tree->setObjectName(QStringLiteral("Tree"));
     Tree->setGeometry(8, 0, 129, 489);
+    Tree->setHeaderHidden(true);
     Tree->setIconSize(QSize(TreeIcons::kSize, TreeIcons::kSize));
-    // The bar is as tall as the window and is painted anew at every Open.
-    Tree->verticalScrollBar()->setStyle(new BandedScrollBarStyle(Tree));
-    // Its style paints every pixel of it, so nothing under it needs painting when it changes.
-    Tree->verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Every row is one line of text beside a picture: the view need not measure 3000 rows.
+    Tree->setUniformRowHeights(true);
+    Tree->setRootIsDecorated(true);
+    Tree->setTextElideMode(Qt::ElideRight);
     // The widest texts of a full document show whole beside the scroll bar.
     TreeRowDelegate::fitTexts(*Tree,
                               {{LevelTreeModel::textOf(LevelTreeModel::Level, 1000), 0},
@@ -260,7 +260,7 @@ void MainWindow::createTree()
                                {LevelTreeModel::textOf(LevelTreeModel::Scenario, 1000), 1}});
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Also a click on the node already chosen shows its page again.
-    connect(Tree, &LevelTreeView::clicked, this,
+    connect(Tree, &QTreeView::clicked, this,
             [this](const QModelIndex &index) { onNodeClicked(index); });
     // Enter on a node does what a click does.
     Tree->installEventFilter(this);

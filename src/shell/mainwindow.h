@@ -24,12 +24,12 @@ class QLabel;
 class QMenu;
 class QModelIndex;
 class QShortcut;
+class QTreeView;
 
 namespace Vortalis {
 
 class LevelPage;
 class LevelTreeModel;
-class LevelTreeView;
 class MapPage;
 class MailClient;
 class ScenarioPage;
@@ -52,7 +52,7 @@ public:
     Prompter &prompter() { return mPrompter; }
 
     // Controls, under the names the rest of the editor uses.
-    LevelTreeView *Tree = nullptr;
+    QTreeView *Tree = nullptr;
     std::array<QWidget *, 4> Pict{}; // 0 blank, 1 level page, 2 map page, 3 scenario page
     OverviewPage *overviewPage = nullptr; // Pict[0]
     LevelPage *levelPage = nullptr;

@@ -4,8 +4,9 @@
 
 #include "levelpage.h"
 #include "leveltreemodel.h"
-#include "leveltreeview.h"
 #include "overviewpage.h"
+
+#include <QTreeView>
 
 namespace Vortalis {
 

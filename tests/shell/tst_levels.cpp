@@ -6,7 +6,6 @@
 #include "scriptedprompter.h"
 #include "shell/ajoutdialog.h"
 #include "shell/leveltreemodel.h"
-#include "shell/leveltreeview.h"
 #include "shell/mainwindow.h"
 #include "shell/scenariopage.h"
 
@@ -19,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeView>
 
 #include <memory>
 

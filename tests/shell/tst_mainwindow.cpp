@@ -482,7 +482,7 @@ private slots:
         });
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        LevelTreeView *tree = w.Tree;
+        QTreeView *tree = w.Tree;
         QCOMPARE(tree->width(), 129);
         QVERIFY(tree->indentation() >= 8);
 
