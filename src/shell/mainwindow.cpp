@@ -2,8 +2,8 @@
 
 #include "document/catalogue.h"
 #include "document/fileops.h"
-#include "document/numerictext.h"
 #include "editing/mappage.h"
+#include "editing/maptoolcontroller.h"
 #include "editing/tilesheetchoice.h"
 #include "levelpage.h"
 #include "leveltree.h"
@@ -55,14 +55,7 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     };
 
     mDocument = new Document(this);
-    // Before anything else follows the document, so that every view finds the status of a
-    // change already up to date.
-    mStatus = new LevelStatus(mDocument->store(), this);
-    connect(mDocument, &Document::cellsChanged, mStatus, &LevelStatus::levelCellsChanged);
-    connect(mDocument, &Document::decorChanged, mStatus, &LevelStatus::levelCellsChanged);
-    connect(mDocument, &Document::levelInserted, mStatus, &LevelStatus::levelInserted);
-    connect(mDocument, &Document::levelRemoved, mStatus, &LevelStatus::levelRemoved);
-    connect(mDocument, &Document::documentReplaced, mStatus, &LevelStatus::documentReplaced);
+    mStatus = &mDocument->status();
     auto *central = new QWidget(this);
     setCentralWidget(central);
     createMenus();
@@ -105,9 +98,10 @@ MainWindow::~MainWindow()
     // must not reach a window that is no more.
     mDocument->undoStack()->disconnect(this);
     mDocument->disconnect(this);
-    // The pages are hidden as the base class takes them down; by then this is no MainWindow.
+    // The pages are hidden as the base class takes them down; by then this is no MainWindow,
+    // and the tools may be gone.
     if (mapPage)
-        disconnect(mapPage, &MapPage::hidden, this, nullptr);
+        mapPage->disconnect();
 }
 
 void MainWindow::createMenus()
@@ -320,15 +314,8 @@ void MainWindow::startUp()
     }
     Pict[0]->show();
 
-    // Every level is blank before it is counted: listing one more (MarkerNouvNiv) only raises
-    // the count; the user cannot take back what the editor starts with.
-    LevelStore &state = mDocument->editingState();
-    mDocument->replace([](LevelStore &store) {
-        for (int level = 0; level < kLevelCapacity; ++level)
-            store.blankRows(level);
-        return true;
-    });
-
+    // The document starts with every level blank, so listing one more (MarkerNouvNiv) only
+    // raises the count; the user cannot take back what the editor starts with.
     // A new document has one level.
     MarkerNouvNiv();
 
@@ -340,8 +327,8 @@ void MainWindow::startUp()
     mDocument->undoStack()->clear();
 
     // The brush that the menus' first marks show: wall, at full density.
-    state.BrushDensity = 8;
-    state.Brush = 'm';
+    mDocument->setBrushDensity(8);
+    mDocument->setBrush('m');
 
     move(0, 0);
 
@@ -441,40 +428,42 @@ void MainWindow::onNodeClicked(const QString &key)
 
 void MainWindow::onNodeClicked(const QModelIndex &index)
 {
-    const QString key = nodeKey(index);
-    if (key.isEmpty())
+    if (!index.isValid() || index.model() != mTreeModel)
         return;
     // The scenario page on show belongs to the level that is current until now: its text is
     // stored before CurLevel changes.
     storeScenarioPage();
 
-    // A key is a prefix, one space and the level number.
-    const int space = key.indexOf(QLatin1Char(' '));
-    const QString prefix = space < 0 ? key : key.left(space);
-    const QByteArray rest = space < 0 ? QByteArray() : key.mid(space).toLatin1();
-    LevelStore &state = mDocument->editingState();
-    state.CurLevel = qint16(int(NumericText::value(rest)) - 1);
+    // The model knows each node's kind and level number; its key is only what the tree lists.
+    const auto kind = LevelTreeModel::Kind(index.data(LevelTreeModel::KindRole).toInt());
+    const int level = index.data(LevelTreeModel::NumberRole).toInt() - 1;
+    mDocument->setCurrentLevel(level);
 
     // Only the page of the node clicked shows.
     for (QWidget *page : Pict)
         page->hide();
 
-    if (prefix == QLatin1String("Niv")) {
-        const int decor = store().levelDecor(state.CurLevel);
+    switch (kind) {
+    case LevelTreeModel::Level: {
+        const int decor = store().levelDecor(level);
         // A decor that only a file can bring has no entry: the list shows none, and the level
         // keeps its value.
         const int entry = decor < cDecor->count() ? decor : -1;
         if (cDecor->currentIndex() != entry)
             cDecor->setCurrentIndex(entry);
-        levelPage->setSenarQuietly(store().levelScenar(state.CurLevel) == 1);
+        levelPage->setSenarQuietly(store().levelScenar(level) == 1);
         showLevelProblems();
         Pict[1]->show();
-    } else if (prefix == QLatin1String("Map")) {
+        break;
+    }
+    case LevelTreeModel::Map:
         Pict[2]->show();
         ReDrawMap();
-    } else if (prefix == QLatin1String("Scenar")) {
+        break;
+    case LevelTreeModel::Scenario:
         Pict[3]->show();
         LoadTxt();
+        break;
     }
 }
 

@@ -3,10 +3,7 @@
 #include "document/catalogue.h"
 #include "document/levelstore.h"
 #include "editing/document.h"
-#include "editing/fixedseedrandom.h"
 #include "editing/levelstatus.h"
-#include "editing/mapshape.h"
-#include "editing/mapstroke.h"
 #include "ui/prompter.h"
 
 #include <QImage>
@@ -31,6 +28,8 @@ namespace Vortalis {
 class LevelPage;
 class LevelTreeModel;
 class MapPage;
+class MapToolController;
+class RandomSource;
 class MailClient;
 class ScenarioPage;
 class MenuShortcutFilter;
@@ -140,38 +139,17 @@ public:
     // --- Map page (mainwindow_map.cpp) ---
     static constexpr int kMapPageIndex = 2;
     MapPage *mapPage = nullptr; // Pict[2]
+    // The tools of the map page; the shape menu chooses the left button's.
+    MapToolController *mapTools = nullptr;
     QWidget *createMapPage();
     // Painting and shapes draw their chances and box colours from here; tests put in their own.
-    void setRandomSource(RandomSource &random)
-    {
-        mStroke.setRandomSource(random);
-        mShape.setRandomSource(random);
-    }
-    MapShape::Kind shape() const { return mShape.kind(); }
-    // Drops a rectangle being dragged, leaving the level as it was (Escape).
-    void cancelShape();
-    // Writes the cells of one shape into a level: the one place where a shape changes the
-    // document, as a single step under the given name.
-    void applyShape(int level, const std::vector<CellWrite> &writes, const QString &stepName);
+    void setRandomSource(RandomSource &random);
     // What ReDrawMap draws with: Tiles, or the built-in sheet when "tiles.bmp" could not be read.
     const QImage &drawingSheet() const;
     // Mouse events of the pages, in the drawing area's coordinates; only the map page paints.
     void Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
-
-private:
-    // A right click on a cell makes its code the brush, as choosing its menu item does.
-    void pickCell(QPointF position);
-    // Shows the brush's tile at the cell, or no hover at all.
-    void showHoverAt(std::optional<QPoint> cell);
-    // The page's outline and the Escape key follow the rectangle being dragged.
-    void showShapeDrag();
-
-    FixedSeedRandom mRandom;
-    MapStroke mStroke{mRandom};
-    MapShape mShape{mRandom};
-    QShortcut *mCancelShape = nullptr;
 
 public:
     // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
@@ -214,6 +192,8 @@ private:
     void showLevelCount();
     // One pick in the object menus: the item's mark, and its code as the brush.
     void chooseObject(Catalogue::MenuGroup group, QAction *item, int index);
+    // The right button's pick: the code's menu item is chosen.
+    void pickCode(char code);
     // The menu item of an entry of the object menus; nullptr for an index the group lacks.
     QAction *objectItem(Catalogue::MenuGroup group, int index) const;
     void fitOuterSize();
@@ -223,12 +203,12 @@ private:
 
     Prompter &mPrompter;
     Document *mDocument = nullptr;
-    // Follows the document's changes; the tree, the overview and the level page show it.
-    LevelStatus *mStatus = nullptr;
+    // The document's; the tree, the overview and the level page show it.
+    const LevelStatus *mStatus = nullptr;
     QLabel *mNbLevelLabel = nullptr;
     LevelTreeModel *mTreeModel = nullptr;
-    // Set while the map page draws itself: from the press of a stroke to the redraw of its
-    // release, and during ReDrawMap, so that the document's changes do not redraw it twice.
+    // Set while ReDrawMap draws the map page, so that the document's changes (its wall repair)
+    // do not draw it twice; the tools' gestures draw it themselves as well.
     bool mMapPageDraws = false;
     // Set while the scenario page's own text is stored, which must not reload the page.
     bool mStoringScenario = false;

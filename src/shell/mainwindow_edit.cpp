@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include "editing/mappage.h"
+#include "editing/maptoolcontroller.h"
 #include "levelpage.h"
 #include "scenariopage.h"
 
@@ -92,7 +93,8 @@ void MainWindow::onCellsChanged(int level)
 {
     // The map page draws itself while it paints and at its redraw; any other change shows as
     // a new picture, without a second rule check.
-    if (mMapPageDraws || level != store().CurLevel || shownPage() != kMapPageIndex)
+    if (mMapPageDraws || mapTools->gestureActive() || level != store().CurLevel
+        || shownPage() != kMapPageIndex)
         return;
     mapPage->drawLevel(drawingSheet(), store(), level);
 }

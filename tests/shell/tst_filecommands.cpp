@@ -358,7 +358,7 @@ private slots:
         QCOMPARE(f.prompter.dialogsShown, 0);
 
         // Annuler empties the name, the document stays.
-        w.document().editingState().Fichier = QStringLiteral("two");
+        w.document().setFileName(QStringLiteral("two"));
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(cancelChooser());
         w.mnuFile_Click(1);
@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(w.store().levelCount(), 3);
 
         // With one, the current file is read again.
-        w.document().editingState().Fichier = QStringLiteral("two");
+        w.document().setFileName(QStringLiteral("two"));
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(closeBox());
         w.mnuFile_Click(1);
@@ -409,7 +409,7 @@ private slots:
             QVERIFY(mkfifo("ghost.map", 0600) == 0);
         w.MarkerNouvNiv();
         w.document().setScenarioFlag(1, true);
-        w.document().editingState().Fichier = QStringLiteral("good");
+        w.document().setFileName(QStringLiteral("good"));
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(chooseFile(QStringLiteral("ghost")));
         w.mnuFile_Click(1);
@@ -513,7 +513,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         w.document().writeCells(0, {{qint8(3), qint8(3), 'v'}}, QString());
-        w.document().editingState().Fichier = current;
+        w.document().setFileName(current);
         const QString target = typed.startsWith(QLatin1Char('<')) ? current : typed;
         if (exists)
             WindowFixture::writeFile(target + QStringLiteral(".map"), "old");
@@ -563,7 +563,7 @@ private slots:
         MainWindow &w = *f.window;
         // A folder where the file should go: the save cannot replace it.
         QDir().mkdir(QStringLiteral("blocked.map"));
-        w.document().editingState().Fichier = QStringLiteral("blocked");
+        w.document().setFileName(QStringLiteral("blocked"));
         QCOMPARE(w.saveMap(false), MainWindow::SaveOutcome::Failed);
         QCOMPARE(f.prompter.messages.size(), 1);
         const QStringList lines = f.prompter.messages[0].text.split(QLatin1Char('\n'));
@@ -632,7 +632,7 @@ private slots:
     {
         WindowFixture f;
         MainWindow &w = *f.window;
-        w.document().editingState().Fichier = QStringLiteral("kept");
+        w.document().setFileName(QStringLiteral("kept"));
         f.prompter.answer(Answer::Yes);
         f.prompter.answer(Answer::No);
         QVERIFY(w.requestExit());
@@ -691,7 +691,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         QDir().mkdir(QStringLiteral("blocked.map"));
-        w.document().editingState().Fichier = QStringLiteral("blocked");
+        w.document().setFileName(QStringLiteral("blocked"));
         w.show();
         f.prompter.answer(Answer::Yes);
         QVERIFY(!w.close());
@@ -830,7 +830,7 @@ int leaveAsChild()
     w.endProgram = [&ended] {
         ++ended;
     };
-    w.document().editingState().Fichier = QStringLiteral("kept");
+    w.document().setFileName(QStringLiteral("kept"));
     QStringList out;
     prompter.answer(Answer::Yes);
     bool left = w.requestExit();

@@ -413,8 +413,6 @@ private slots:
         f.click(QStringLiteral("Niv 1"));
         QCOMPARE(w.cDecor->currentIndex(), 3);
         f.prompter.messages.clear();
-        // Behind the list's back, so that storing again shows.
-        w.document().editingState().setLevelDecor(0, 7);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.cDecor->showPopup();

@@ -84,7 +84,7 @@ void TestRuleStatus::treeAndLevelPageFollowStrokeAndDeletion()
 
     // Two bonuses painted on level 2: the row warns while the button is still down.
     f.click(QStringLiteral("Map 2"));
-    w.document().editingState().Brush = 'b';
+    w.document().setBrush('b');
     w.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(105, 105));
     checkRow(w, 2, {});
     w.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
@@ -130,9 +130,9 @@ void TestRuleStatus::levelPageFollowsTheDecor()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    w.document().editingState().setCell(0, 5, 5, 'f');
+    w.document().writeCells(0, {{5, 5, 'f'}}, QString());
     f.click(QStringLiteral("Niv 1"));
-    // The fire was put in without the window knowing; choosing a decor tells of the level.
+    // Each choice of a decor tells of the fire anew.
     f.prompter.answer(Answer::Ok);
     w.cDecor->setCurrentIndex(5);
     QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{kFire});

@@ -123,7 +123,7 @@ private slots:
         QFETCH(QString, moment);
         click(QStringLiteral("Scenar 1"));
         typeOnPage();
-        mWindow->document().editingState().Fichier = QStringLiteral("stored");
+        mWindow->document().setFileName(QStringLiteral("stored"));
         if (moment == QLatin1String("save")) {
             mWindow->mnuFile[2]->trigger();
         } else if (moment == QLatin1String("save as")) {
@@ -166,7 +166,7 @@ private slots:
         click(page);
         // The editor keeps its text while hidden; changing it there must reach no level.
         mBox->setPlainText(QStringLiteral("changed while hidden"));
-        mWindow->document().editingState().Fichier = QStringLiteral("hidden");
+        mWindow->document().setFileName(QStringLiteral("hidden"));
         mWindow->mnuFile[2]->trigger();
         click(QStringLiteral("Niv 2"));
         QCOMPARE(linesOf(mWindow->store(), 0), Lines{" 6,\"old 1\""});
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(mWindow->store().levelCount(), 1);
         QVERIFY(mWindow->shownPage() != 3);
         click(QStringLiteral("Niv 1"));
-        mWindow->document().editingState().Fichier = QStringLiteral("fresh");
+        mWindow->document().setFileName(QStringLiteral("fresh"));
         mWindow->mnuFile[2]->trigger();
         QCOMPARE(mWindow->store().scenarLineExtent(0), 0);
     }

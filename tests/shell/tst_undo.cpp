@@ -226,7 +226,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         threeLevels(w);
-        w.document().editingState().Fichier = QStringLiteral("carte");
+        w.document().setFileName(QStringLiteral("carte"));
         QCOMPARE(w.saveMap(false), MainWindow::SaveOutcome::Written);
         const QByteArray saved = WindowFixture::readFile(QStringLiteral("carte.map"));
         QVERIFY(w.document().undoStack()->isClean());
