@@ -56,7 +56,7 @@ struct Window
             return true;
         });
         window->show();
-        window->showPage(2);
+        window->showPage(MainWindow::Page::Map);
         window->ReDrawMap();
         QCoreApplication::processEvents();
         if (!prompter.messages.isEmpty() && prompter.messages.size() > startUpMessages())

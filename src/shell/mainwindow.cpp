@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSessionManager>
+#include <QStackedWidget>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QUndoStack>
@@ -275,14 +276,17 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::createPages()
 {
-    overviewPage = new OverviewPage(centralWidget());
+    pages = new QStackedWidget(centralWidget());
+    pages->setObjectName(QStringLiteral("pages"));
+    pages->setGeometry(144, 0, 649, 489);
+
+    overviewPage = new OverviewPage(pages);
     Pict[0] = overviewPage;
-    Pict[0]->setGeometry(144, 0, 649, 489);
     connect(overviewPage, &OverviewPage::levelChosen, this, [this](int number) {
         chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Level, number));
     });
 
-    levelPage = new LevelPage(centralWidget());
+    levelPage = new LevelPage(pages);
     Pict[1] = levelPage;
     cDecor = levelPage->cDecor;
     cSenar = levelPage->cSenar;
@@ -294,11 +298,13 @@ void MainWindow::createPages()
     connect(mStatus, &LevelStatus::statusChanged, this, &MainWindow::levelStatusChanged);
 
     Pict[2] = createMapPage();
-    scenarioPage = new ScenarioPage(centralWidget());
+    scenarioPage = new ScenarioPage(pages);
     Pict[3] = scenarioPage;
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         Pict[i]->setObjectName(QStringLiteral("Pict_%1").arg(i));
+        pages->addWidget(Pict[i]);
+    }
 }
 
 void MainWindow::startUp()
@@ -307,12 +313,13 @@ void MainWindow::startUp()
     resize(kOuterWidth, kOuterHeight);
     setFixedSize(kOuterWidth, kOuterHeight);
 
-    // Pages 1 to 3 lie over the blank page, so that one at a time shows in its place.
+    // Pages 1 to 3 take the place of the blank page, each the size of a level's drawing and
+    // its frame.
     for (int i = 1; i <= 3; ++i) {
-        Pict[i]->setGeometry(Pict[0]->x(), Pict[0]->y(), 644, 484);
-        Pict[i]->hide();
+        Pict[i]->setFixedSize(644, 484);
+        Pict[i]->setGeometry(0, 0, 644, 484);
     }
-    Pict[0]->show();
+    showPage(Page::Overview);
 
     // The document starts with every level blank, so listing one more (MarkerNouvNiv) only
     // raises the count; the user cannot take back what the editor starts with.
@@ -392,31 +399,29 @@ QString MainWindow::nodeKey(const QModelIndex &index) const
 
 // --- Pages ---
 
-void MainWindow::showPage(int index)
+void MainWindow::showPage(Page page)
 {
-    for (int i = 0; i < 4; ++i) {
-        if (i != index)
-            Pict[i]->hide();
+    if (page == Page::None) {
+        pages->hide();
+        return;
     }
-    if (index >= 0 && index < 4)
-        Pict[index]->show();
+    pages->setCurrentIndex(int(page));
+    pages->show();
 }
 
 void MainWindow::showBlankPage()
 {
     refreshOverview();
-    showPage(0);
+    showPage(Page::Overview);
     Tree->setCurrentIndex(QModelIndex());
     Tree->clearSelection();
 }
 
-int MainWindow::shownPage() const
+MainWindow::Page MainWindow::shownPage() const
 {
-    for (int i = 0; i < 4; ++i) {
-        if (Pict[i] && !Pict[i]->isHidden())
-            return i;
-    }
-    return -1;
+    if (!pages || pages->isHidden())
+        return Page::None;
+    return Page(pages->currentIndex());
 }
 
 // --- Node click ---
@@ -439,9 +444,9 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
     const int level = index.data(LevelTreeModel::NumberRole).toInt() - 1;
     mDocument->setCurrentLevel(level);
 
-    // Only the page of the node clicked shows.
-    for (QWidget *page : Pict)
-        page->hide();
+    // Only the page of the node clicked shows, once it is ready: a warning of the decor change
+    // comes before it.
+    showPage(Page::None);
 
     switch (kind) {
     case LevelTreeModel::Level: {
@@ -453,15 +458,15 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
             cDecor->setCurrentIndex(entry);
         levelPage->setSenarQuietly(store().levelScenar(level) == 1);
         showLevelProblems();
-        Pict[1]->show();
+        showPage(Page::Level);
         break;
     }
     case LevelTreeModel::Map:
-        Pict[2]->show();
+        showPage(Page::Map);
         ReDrawMap();
         break;
     case LevelTreeModel::Scenario:
-        Pict[3]->show();
+        showPage(Page::Scenario);
         LoadTxt();
         break;
     }

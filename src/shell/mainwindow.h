@@ -21,6 +21,7 @@ class QLabel;
 class QMenu;
 class QModelIndex;
 class QShortcut;
+class QStackedWidget;
 class QTreeView;
 
 namespace Vortalis {
@@ -52,7 +53,11 @@ public:
 
     // Controls, under the names the rest of the editor uses.
     QTreeView *Tree = nullptr;
-    std::array<QWidget *, 4> Pict{}; // 0 blank, 1 level page, 2 map page, 3 scenario page
+    // The four pages, one on show at a time, in the order of Page.
+    enum class Page { None = -1, Overview = 0, Level = 1, Map = 2, Scenario = 3 };
+    Q_ENUM(Page)
+    QStackedWidget *pages = nullptr;
+    std::array<QWidget *, 4> Pict{}; // the pages of `pages`, by Page
     OverviewPage *overviewPage = nullptr; // Pict[0]
     LevelPage *levelPage = nullptr;
     QComboBox *cDecor = nullptr; // on the level page
@@ -94,11 +99,12 @@ public:
     QString nodeKey(const QModelIndex &index) const;
 
     // --- Pages ---
-    void showPage(int index); // hides the other pages
+    // None hides them all, as a node click does until its page is ready.
+    void showPage(Page page);
     // After New and Open: the blank page, and no node chosen, as nothing of the previous
     // document may stay on show.
     void showBlankPage();
-    int shownPage() const; // -1 when none is on show
+    Page shownPage() const;
 
     // --- Node click ---
     void onNodeClicked(const QModelIndex &index);
@@ -137,7 +143,7 @@ public:
     std::function<void()> endProgram;
 
     // --- Map page (mainwindow_map.cpp) ---
-    static constexpr int kMapPageIndex = 2;
+    static constexpr int kMapPageIndex = int(Page::Map); // of Pict_Mouse*
     MapPage *mapPage = nullptr; // Pict[2]
     // The tools of the map page; the shape menu chooses the left button's.
     MapToolController *mapTools = nullptr;

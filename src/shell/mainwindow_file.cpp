@@ -55,7 +55,7 @@ void MainWindow::mnuFile_Click(int index)
         break;
     }
     // New, Open, Save and Save As may all have given the map another name.
-    if (shownPage() == 0)
+    if (shownPage() == Page::Overview)
         refreshOverview();
 }
 
@@ -66,7 +66,7 @@ bool MainWindow::Enregistre(const QString &path, QString *error)
 
 void MainWindow::storeScenarioPage()
 {
-    if (Pict[3] && !Pict[3]->isHidden())
+    if (shownPage() == Page::Scenario)
         SaveTxt();
 }
 

@@ -8,12 +8,13 @@
 #include "editing/tilesheetgenerator.h"
 
 #include <QScopedValueRollback>
+#include <QStackedWidget>
 
 namespace Vortalis {
 
 QWidget *MainWindow::createMapPage()
 {
-    mapPage = new MapPage(centralWidget());
+    mapPage = new MapPage(pages);
     mapTools = new MapToolController(*mDocument, *mapPage, this, this);
     constexpr int page = kMapPageIndex;
     connect(mapPage, &MapPage::mousePressed, this,

@@ -13,10 +13,10 @@ namespace Vortalis {
 void MainWindow::levelStatusChanged()
 {
     switch (shownPage()) {
-    case 0:
+    case Page::Overview:
         refreshOverview();
         break;
-    case 1:
+    case Page::Level:
         showLevelProblems();
         break;
     default:

@@ -226,7 +226,7 @@ private slots:
         w.mnuFile_Click(1);
         QCOMPARE(w.store().levelCount(), 5);
         f.click(QStringLiteral("Map 4"));
-        QCOMPARE(w.shownPage(), 2);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
 
         // Cancel: nothing changes.
         f.prompter.answer(Answer::Cancel);
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(int(w.store().CurLevel), 3);
         // No name any more, and nothing of the old document on show.
         QVERIFY(w.store().Fichier.isEmpty());
-        QCOMPARE(w.shownPage(), 0);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
         QCOMPARE(f.prompter.unexpected, 0);
 
         // So Save asks for a name instead of writing over five.map.
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(f.treeKeys(),
                  QStringList({"Niv 1 [Map 1]", "Niv 2 [Map 2,Scenar 2]", "Niv 3 [Map 3]"}));
         // Nothing of the previous document stays on show or chosen.
-        QCOMPARE(w.shownPage(), 0);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
         QVERIFY(!w.Tree->currentIndex().isValid());
         QCOMPARE(w.store().NbLevel(), QByteArray("3"));
         QCOMPARE(w.store().Fichier, QStringLiteral("three"));

@@ -146,7 +146,7 @@ void TestMapPageWindow::mapNodeDrawsAndReports()
 
     f.click(QStringLiteral("Map 3"));
     QCOMPARE(store.CurLevel, qint16(2));
-    QCOMPARE(w.shownPage(), 2);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QVERIFY(w.Pict[2] == w.mapPage);
     QCOMPARE(f.prompter.texts(), QStringList{reportFor({2, 6})});
     QCOMPARE(f.prompter.messages.last().buttons, Prompter::Buttons::Ok);
@@ -166,7 +166,7 @@ void TestMapPageWindow::cleanLevelShowsNoBox()
 {
     WindowFixture f;
     f.click(QStringLiteral("Map 1"));
-    QCOMPARE(f.window->shownPage(), 2);
+    QCOMPARE(f.window->shownPage(), MainWindow::Page::Map);
     QVERIFY(f.prompter.messages.isEmpty());
 }
 

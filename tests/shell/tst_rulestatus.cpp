@@ -111,7 +111,7 @@ void TestRuleStatus::treeAndLevelPageFollowStrokeAndDeletion()
     QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{kBonus});
     f.prompter.answer(Answer::Ok);
     QTest::keyClick(w.levelPage->problemsList, Qt::Key_Return);
-    QCOMPARE(w.shownPage(), 2);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QCOMPARE(w.store().CurLevel, 1);
     QCOMPARE(w.Tree->currentIndex(), w.node(LevelTreeModel::keyOf(LevelTreeModel::Map, 2)));
     QCOMPARE(f.prompter.texts().mid(before + 1), QStringList{RuleCheck::report({kBonus})});
@@ -154,7 +154,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
         return QStringList{page.fileName->text(), page.levelCount->text(),
                            page.faultyCount->text()};
     };
-    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
     QCOMPARE(page.faultyList->count(), 0);
 
@@ -173,7 +173,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
         return d.result();
     });
     w.mnuFile_Click(1);
-    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QCOMPARE(texts(), (QStringList{"pack.map", "5 niveau(x)", "2 niveau(x) à corriger"}));
     QCOMPARE(page.faultyList->accessibleName(), QStringLiteral("Niveaux à corriger"));
     QCOMPARE(itemTexts(page.faultyList),
@@ -183,7 +183,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
     // Enter or a double click shows the level's page.
     page.faultyList->setCurrentRow(1);
     QTest::keyClick(page.faultyList, Qt::Key_Enter);
-    QCOMPARE(w.shownPage(), 1);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Level);
     QCOMPARE(w.store().CurLevel, 3);
     QCOMPARE(w.Tree->currentIndex(), w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, 4)));
     QCOMPARE(itemTexts(w.levelPage->problemsList), (QStringList{kBonus, kFire}));
@@ -193,14 +193,14 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
     // A double click as the system delivers it: a click, then the double click event.
     const QPoint centre = list->visualItemRect(list->item(0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(w.shownPage(), 1);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Level);
     QCOMPARE(w.store().CurLevel, 1);
 
     f.prompter.answer(Answer::Ok);
     w.mnuFile_Click(0);
-    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
     QCOMPARE(page.faultyList->count(), 0);
     QCOMPARE(f.prompter.unexpected, 0);

@@ -182,7 +182,7 @@ private slots:
         mPrompter->answer(Prompter::Answer::Ok);
         mWindow->mnuFile[0]->trigger();
         QCOMPARE(mWindow->store().levelCount(), 1);
-        QVERIFY(mWindow->shownPage() != 3);
+        QVERIFY(mWindow->shownPage() != MainWindow::Page::Scenario);
         click(QStringLiteral("Niv 1"));
         mWindow->document().setFileName(QStringLiteral("fresh"));
         mWindow->mnuFile[2]->trigger();
@@ -205,7 +205,7 @@ private slots:
         mPrompter->onDialog(Testing::chooseFile(QStringLiteral("other")));
         mWindow->mnuFile[1]->trigger();
         QCOMPARE(mWindow->store().levelCount(), 2);
-        QVERIFY(mWindow->shownPage() != 3);
+        QVERIFY(mWindow->shownPage() != MainWindow::Page::Scenario);
         click(QStringLiteral("Scenar 1"));
         QCOMPARE(mBox->toPlainText(), QStringLiteral("from the file"));
         QCOMPARE(linesOf(mWindow->store(), 0), Lines{" 3,\"from the file\""});
@@ -221,7 +221,7 @@ private slots:
             store.blankAll();
             store.setLevelCount(1);
         });
-        mWindow->showPage(3);
+        mWindow->showPage(MainWindow::Page::Scenario);
         mWindow->storeScenarioPage();
         QCOMPARE(mWindow->store().scenarLineExtent(0), 0);
     }
