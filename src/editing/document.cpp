@@ -285,6 +285,7 @@ Document::Document(QObject *parent)
     , mUndoStack(new QUndoStack(this))
 {
     mUndoStack->setUndoLimit(kHistoryLimit);
+    connect(mUndoStack, &QUndoStack::cleanChanged, this, &Document::updateModified);
 }
 
 void Document::announceCells(int level)
@@ -335,14 +336,6 @@ void Document::setBrushDensity(int density)
         return;
     mStore.BrushDensity = value;
     emit brushChanged();
-}
-
-void Document::setFileName(const QString &name)
-{
-    if (mStore.Fichier == name)
-        return;
-    mStore.Fichier = name;
-    emit fileNameChanged(name);
 }
 
 Document::~Document() = default;
@@ -487,9 +480,11 @@ void Document::replace(LevelStore &&levels)
     endStroke();
     mStore.swapLevels(levels);
     mUndoStack->clear();
+    mUnsavedOutsideHistory = false;
     ++mGeneration;
     mStatus->documentReplaced();
     emit documentReplaced();
+    updateModified();
 }
 
 bool Document::replace(const std::function<bool(LevelStore &)> &fill)
@@ -499,6 +494,41 @@ bool Document::replace(const std::function<bool(LevelStore &)> &fill)
         return false;
     replace(std::move(levels));
     return true;
+}
+
+void Document::setFileName(const QString &name)
+{
+    if (mStore.Fichier == name)
+        return;
+    mStore.Fichier = name;
+    emit fileNameChanged(name);
+}
+
+bool Document::isModified() const
+{
+    return mUnsavedOutsideHistory || !mUndoStack->isClean();
+}
+
+void Document::markUnsaved()
+{
+    mUnsavedOutsideHistory = true;
+    updateModified();
+}
+
+void Document::markSaved()
+{
+    mUnsavedOutsideHistory = false;
+    mUndoStack->setClean();
+    updateModified();
+}
+
+void Document::updateModified()
+{
+    const bool modified = isModified();
+    if (modified != mModifiedShown) {
+        mModifiedShown = modified;
+        emit modifiedChanged(modified);
+    }
 }
 
 bool Document::undo()

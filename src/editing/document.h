@@ -74,7 +74,6 @@ public:
     void setCurrentLevel(int level); // CurLevel: kept to 0 .. 999
     void setBrush(char code);
     void setBrushDensity(int density); // 1 .. 8
-    void setFileName(const QString &name); // without ".map"; empty: no name yet
 
     // New and Open: the levels and the level count of `levels` become the document's (the
     // editing state stays), which counts as another one: the history starts afresh.
@@ -82,6 +81,17 @@ public:
     // The same with a copy of the document that `fill` changes and says whether it did; when
     // it did not, the document stays as it was.
     bool replace(const std::function<bool(LevelStore &)> &fill);
+
+    // The current file name without ".map" (Fichier); empty: no name yet.
+    void setFileName(const QString &name);
+
+    // Unsaved changes: the history stands away from the point of the last save, or the
+    // document came from somewhere other than its file (a recovery file).
+    bool isModified() const;
+    // The document holds changes its file does not, though no step of the history made them.
+    void markUnsaved();
+    // The document is what its file now holds (Save).
+    void markSaved();
 
     // Undo and redo of the history. A step that cannot be applied to the document as it is
     // (which should not happen) leaves it untouched and is reported through stepRefused.
@@ -98,10 +108,11 @@ signals:
     void levelInserted(int level); // a blank level now at index `level`; later ones moved up
     void levelRemoved(int level); // the level at index `level` is gone; later ones moved down
     void documentReplaced(); // New, Open
+    void modifiedChanged(bool modified);
+    void fileNameChanged(const QString &name);
     void stepRefused(const QString &message);
     void currentLevelChanged(int level);
     void brushChanged(); // the code or the density
-    void fileNameChanged(const QString &name);
 
 private:
     friend class DocumentStep;
@@ -120,6 +131,9 @@ private:
     quint64 mGeneration = 0;
     quint64 mStroke = 0; // serial of the open stroke; 0: none is open
     quint64 mStrokeSerial = 0;
+    bool mUnsavedOutsideHistory = false;
+    bool mModifiedShown = false; // what modifiedChanged said last
+    void updateModified();
 };
 
 } // namespace Vortalis
