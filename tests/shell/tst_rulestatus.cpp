@@ -8,11 +8,13 @@
 #include "shell/overviewpage.h"
 #include "shell/treeicons.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 using namespace Vortalis;
 using Vortalis::Testing::WindowFixture;
@@ -71,6 +73,7 @@ private slots:
     void treeAndLevelPageFollowStrokeAndDeletion();
     void levelPageFollowsTheDecor();
     void overviewAfterStartUpOpenAndNew();
+    void accessibleTreeTellsTheProblems();
 };
 
 void TestRuleStatus::treeAndLevelPageFollowStrokeAndDeletion()
@@ -204,6 +207,34 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
     QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
     QCOMPARE(page.faultyList->count(), 0);
     QCOMPARE(f.prompter.unexpected, 0);
+}
+
+// Assistive technology reads the tree through Qt's own interfaces: a tree with the table
+// interface, each level row telling its problems as its description.
+void TestRuleStatus::accessibleTreeTellsTheProblems()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    WindowFixture::writeMap(QStringLiteral("three"), 3);
+    QVERIFY(w.readMapFile(QStringLiteral("three")));
+    w.document().writeCells(1, {{2, 2, 'b'}, {2, 3, 'b'}}, QString());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(w.Tree);
+    QVERIFY(tree);
+    QCOMPARE(tree->role(), QAccessible::Tree);
+    QVERIFY(tree->tableInterface());
+    QHash<QString, QString> descriptions;
+    for (int i = 0; i < tree->childCount(); ++i) {
+        QAccessibleInterface *row = tree->child(i);
+        if (row && row->role() == QAccessible::TreeItem)
+            descriptions.insert(row->text(QAccessible::Name), row->text(QAccessible::Description));
+    }
+    QCOMPARE(descriptions.value(QStringLiteral("Niveau 002")), kBonus);
+    QVERIFY(descriptions.contains(QStringLiteral("Niveau 001")));
+    QCOMPARE(descriptions.value(QStringLiteral("Niveau 001")), QString());
+    QCOMPARE(descriptions.value(QStringLiteral("Carte 002")), QString());
 }
 
 QTEST_MAIN(TestRuleStatus)
