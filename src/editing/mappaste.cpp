@@ -1,6 +1,6 @@
 #include "mappaste.h"
 
-#include "mapshape.h"
+#include "mapcells.h"
 
 #include <utility>
 
@@ -15,7 +15,7 @@ void MapPaste::start(CellBlock block, QPoint at)
 
 bool MapPaste::move(QPointF position)
 {
-    const auto cell = MapShape::cellAt(position);
+    const auto cell = MapCells::cellAt(position);
     if (!mActive || !cell || *cell == mTopLeft)
         return false;
     mTopLeft = *cell;
@@ -24,7 +24,7 @@ bool MapPaste::move(QPointF position)
 
 std::optional<QPoint> MapPaste::press(QPointF position)
 {
-    const auto cell = MapShape::cellAt(position);
+    const auto cell = MapCells::cellAt(position);
     if (!mActive || !cell)
         return std::nullopt;
     mTopLeft = *cell;

@@ -1,7 +1,7 @@
 #include "mapselection.h"
 
 #include "document/levelstore.h"
-#include "mapshape.h"
+#include "mapcells.h"
 
 #include <utility>
 
@@ -30,7 +30,7 @@ void MapSelection::select(std::optional<QRect> cells)
 
 bool MapSelection::press(QPointF position)
 {
-    const auto cell = MapShape::cellAt(position);
+    const auto cell = MapCells::cellAt(position);
     if (!cell)
         return false;
     mGesture = mCells && mCells->contains(*cell) ? Gesture::Moving : Gesture::Selecting;
@@ -48,7 +48,7 @@ void MapSelection::follow(QPointF position)
         mDragged = true;
     // Beside the map the nearest cell counts, so that the last row and column can be reached
     // at speed; cells moved past the grid are dropped at the release.
-    mFreeCorner = MapShape::nearestCell(position);
+    mFreeCorner = MapCells::nearestCell(position);
     if (mFreeCorner != mAnchor)
         mDragged = true;
     if (mGesture == Gesture::Moving)
@@ -76,7 +76,7 @@ MapSelection::Release MapSelection::release(QPointF position)
         return {};
     }
     if (gesture == Gesture::Selecting) {
-        mCells = MapShape::cellsBetween(mAnchor, mFreeCorner);
+        mCells = MapCells::cellsBetween(mAnchor, mFreeCorner);
         return {};
     }
     const QRect from = *mCells;
@@ -100,7 +100,7 @@ std::optional<QRect> MapSelection::outline() const
         // clears it at the release.
         if (!mDragged)
             return mCells;
-        return MapShape::cellsBetween(mAnchor, mFreeCorner);
+        return MapCells::cellsBetween(mAnchor, mFreeCorner);
     case Gesture::Moving:
         return mCells->translated(mOffset).intersected(grid());
     case Gesture::None:

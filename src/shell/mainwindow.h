@@ -3,12 +3,7 @@
 #include "document/catalogue.h"
 #include "document/levelstore.h"
 #include "editing/document.h"
-#include "editing/fixedseedrandom.h"
 #include "editing/levelstatus.h"
-#include "editing/mappaste.h"
-#include "editing/mapselection.h"
-#include "editing/mapshape.h"
-#include "editing/mapstroke.h"
 #include "ui/prompter.h"
 
 #include <QImage>
@@ -27,17 +22,25 @@ class QLabel;
 class QMenu;
 class QModelIndex;
 class QShortcut;
+class QStackedWidget;
+class QTreeView;
 
 namespace Vortalis {
 
 class CellClipboard;
+class MapPaste;
+class MapSelection;
+class MapTool;
+class PasteTool;
+class SelectionTool;
 class DocumentRecovery;
 class MapFileWatch;
 class RecoveryStore;
 class LevelPage;
 class LevelTreeModel;
-class LevelTreeView;
 class MapPage;
+class MapToolController;
+class RandomSource;
 class MailClient;
 class ScenarioPage;
 class MenuShortcutFilter;
@@ -59,8 +62,12 @@ public:
     Prompter &prompter() { return mPrompter; }
 
     // Controls, under the names the rest of the editor uses.
-    LevelTreeView *Tree = nullptr;
-    std::array<QWidget *, 4> Pict{}; // 0 blank, 1 level page, 2 map page, 3 scenario page
+    QTreeView *Tree = nullptr;
+    // The four pages, one on show at a time, in the order of Page.
+    enum class Page { None = -1, Overview = 0, Level = 1, Map = 2, Scenario = 3 };
+    Q_ENUM(Page)
+    QStackedWidget *pages = nullptr;
+    std::array<QWidget *, 4> Pict{}; // the pages of `pages`, by Page
     OverviewPage *overviewPage = nullptr; // Pict[0]
     LevelPage *levelPage = nullptr;
     QComboBox *cDecor = nullptr; // on the level page
@@ -108,11 +115,12 @@ public:
     QString nodeKey(const QModelIndex &index) const;
 
     // --- Pages ---
-    void showPage(int index); // hides the other pages
+    // None hides them all, as a node click does until its page is ready.
+    void showPage(Page page);
     // After New and Open: the blank page, and no node chosen, as nothing of the previous
     // document may stay on show.
     void showBlankPage();
-    int shownPage() const; // -1 when none is on show
+    Page shownPage() const;
 
     // --- Node click ---
     void onNodeClicked(const QModelIndex &index);
@@ -151,21 +159,13 @@ public:
     std::function<void()> endProgram;
 
     // --- Map page (mainwindow_map.cpp) ---
-    static constexpr int kMapPageIndex = 2;
+    static constexpr int kMapPageIndex = int(Page::Map); // of Pict_Mouse*
     MapPage *mapPage = nullptr; // Pict[2]
+    // The tools of the map page; the shape menu chooses the left button's.
+    MapToolController *mapTools = nullptr;
     QWidget *createMapPage();
     // Painting and shapes draw their chances and box colours from here; tests put in their own.
-    void setRandomSource(RandomSource &random)
-    {
-        mStroke.setRandomSource(random);
-        mShape.setRandomSource(random);
-    }
-    MapShape::Kind shape() const { return mShape.kind(); }
-    // Drops a rectangle being dragged, leaving the level as it was (Escape).
-    void cancelShape();
-    // Writes the cells of one shape into a level: the one place where a shape changes the
-    // document, as a single step under the given name.
-    void applyShape(int level, const std::vector<CellWrite> &writes, const QString &stepName);
+    void setRandomSource(RandomSource &random);
     // What ReDrawMap draws with: Tiles, or the built-in sheet when "tiles.bmp" could not be read.
     const QImage &drawingSheet() const;
     // Mouse events of the pages, in the drawing area's coordinates; only the map page paints.
@@ -174,8 +174,10 @@ public:
     void Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
 
     // --- Selected cells and the clipboard (mainwindow_clipboard.cpp) ---
-    const MapSelection &selection() const { return mSelection; }
-    const MapPaste &pendingPaste() const { return mPaste; }
+    SelectionTool *selectionTool = nullptr; // mnuForme[3]'s
+    PasteTool *pasteTool = nullptr; // current while a paste waits for its place
+    const MapSelection &selection() const;
+    const MapPaste &pendingPaste() const;
     void cutCells();
     void copyCells();
     // Takes the clipboard's cells and lets them float over the map page until a click places
@@ -183,45 +185,28 @@ public:
     void pasteCells();
     void eraseCells();
     void selectAllCells();
-    // Drops the selection, a gesture on it and a paste waiting for its place (Escape).
-    void clearSelection();
 
 private:
+    void createClipboardTools();
     void createClipboardItems();
     void updateClipboardItems();
-    // What the selection and a floating block look like on the map page, and whether Escape
-    // is theirs.
-    void showSelection();
-    // The tiles of the block that floats over the page, row after row.
-    void keepFloatingTiles(const CellBlock &block);
+    // The tools' preview changed: a paste given up gives the left button back to the tool it
+    // had, and the items follow the selection.
+    void followClipboardTools();
+    // After a release: a paste that landed leaves its cells selected, with the selection tool.
+    void selectPastedCells();
     // A change of the cells of the current level through the selection: redrawn and checked
     // as a stroke's release is, its wall repair within the same step.
     void changeCells(const std::function<void()> &change);
     // Shows the current level's map page unless it is on show; false when there is none.
     bool showCurrentMapPage();
-    // The mouse on the map page for the selection and a floating paste; true when taken.
-    bool selectionMouseDown(int button, QPointF position);
-    bool selectionMouseMove(QPointF position);
-    bool selectionMouseUp(int button, QPointF position);
+    // ReDrawMap without dropping the tool's gesture or selection: after a release, and after
+    // a change through the selection.
+    void redrawAndCheck();
 
-    MapSelection mSelection;
-    MapPaste mPaste;
     CellClipboard *mCellClipboard = nullptr;
-    QShortcut *mCancelSelection = nullptr;
-    std::vector<int> mFloatingTiles;
-
-private:
-    // A right click on a cell makes its code the brush, as choosing its menu item does.
-    void pickCell(QPointF position);
-    // Shows the brush's tile at the cell, or no hover at all.
-    void showHoverAt(std::optional<QPoint> cell);
-    // The page's outline and the Escape key follow the rectangle being dragged.
-    void showShapeDrag();
-
-    FixedSeedRandom mRandom;
-    MapStroke mStroke{mRandom};
-    MapShape mShape{mRandom};
-    QShortcut *mCancelShape = nullptr;
+    // The left button's tool before Coller, given back when the paste is given up.
+    MapTool *mToolBeforePaste = nullptr;
 
 public:
     // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
@@ -277,6 +262,8 @@ private:
     void showLevelCount();
     // One pick in the object menus: the item's mark, and its code as the brush.
     void chooseObject(Catalogue::MenuGroup group, QAction *item, int index);
+    // The right button's pick: the code's menu item is chosen.
+    void pickCode(char code);
     // The menu item of an entry of the object menus; nullptr for an index the group lacks.
     QAction *objectItem(Catalogue::MenuGroup group, int index) const;
     void fitOuterSize();
@@ -286,12 +273,12 @@ private:
 
     Prompter &mPrompter;
     Document *mDocument = nullptr;
-    // Follows the document's changes; the tree, the overview and the level page show it.
-    LevelStatus *mStatus = nullptr;
+    // The document's; the tree, the overview and the level page show it.
+    const LevelStatus *mStatus = nullptr;
     QLabel *mNbLevelLabel = nullptr;
     LevelTreeModel *mTreeModel = nullptr;
-    // Set while the map page draws itself: from the press of a stroke to the redraw of its
-    // release, and during ReDrawMap, so that the document's changes do not redraw it twice.
+    // Set while ReDrawMap draws the map page, so that the document's changes (its wall repair)
+    // do not draw it twice; the tools' gestures draw it themselves as well.
     bool mMapPageDraws = false;
     // Set while the scenario page's own text is stored, which must not reload the page.
     bool mStoringScenario = false;

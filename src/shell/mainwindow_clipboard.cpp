@@ -1,38 +1,29 @@
-// The selected cells of the map page: the selection tool's gestures, moving cells, and cut,
-// copy, paste and erase through the system clipboard, each change one step of the history.
+// The selected cells of the map page: the selection and paste tools, and cut, copy, paste and
+// erase through the system clipboard, each change one step of the history.
 #include "mainwindow.h"
 
 #include "cellclipboard.h"
-#include "document/catalogue.h"
+#include "editing/mapcells.h"
 #include "editing/mappage.h"
+#include "editing/maptoolcontroller.h"
+#include "editing/pastetool.h"
+#include "editing/selectiontool.h"
 #include "leveltreemodel.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
 #include <QScopedValueRollback>
-#include <QShortcut>
 
 namespace Vortalis {
 
-namespace {
-
-const QRect &grid()
+void MainWindow::createClipboardTools()
 {
-    static const QRect rect(0, 0, kColumnCount, kRowCount);
-    return rect;
+    selectionTool
+            = static_cast<SelectionTool *>(&mapTools->addTool(std::make_unique<SelectionTool>()));
+    pasteTool = static_cast<PasteTool *>(&mapTools->addTool(std::make_unique<PasteTool>()));
+    connect(mapTools, &MapToolController::previewChanged, this, &MainWindow::followClipboardTools);
 }
-
-std::vector<int> sheetCellsOf(const CellBlock &block, int decor)
-{
-    std::vector<int> cells;
-    cells.reserve(size_t(block.cells().size()));
-    for (const char code : block.cells())
-        cells.push_back(Catalogue::sheetCell(code, decor));
-    return cells;
-}
-
-} // namespace
 
 void MainWindow::createClipboardItems()
 {
@@ -61,57 +52,49 @@ void MainWindow::createClipboardItems()
     mCellClipboard = new CellClipboard(this);
     connect(mCellClipboard, &CellClipboard::canPasteChanged, this,
             &MainWindow::updateClipboardItems);
-
-    // Escape drops the selection or the floating paste, wherever the keyboard focus is.
-    mCancelSelection = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    mCancelSelection->setContext(Qt::WindowShortcut);
-    mCancelSelection->setEnabled(false);
-    connect(mCancelSelection, &QShortcut::activated, this, &MainWindow::clearSelection);
     updateClipboardItems();
+}
+
+const MapSelection &MainWindow::selection() const
+{
+    return selectionTool->state();
+}
+
+const MapPaste &MainWindow::pendingPaste() const
+{
+    return pasteTool->state();
 }
 
 void MainWindow::updateClipboardItems()
 {
     if (!mnuCouper)
         return;
-    const bool selected = shownPage() == kMapPageIndex && mSelection.cells() && !mPaste.active();
+    const bool selected = selectionTool && shownPage() == Page::Map
+            && &mapTools->currentTool() == selectionTool && selectionTool->cells();
     for (QAction *action : {mnuCouper, mnuCopier, mnuEffacer})
         action->setEnabled(selected);
     mnuColler->setEnabled(mCellClipboard->canPaste());
 }
 
-void MainWindow::showSelection()
+void MainWindow::followClipboardTools()
 {
-    if (mapPage) {
-        std::optional<QRect> floating;
-        if (mPaste.active()) {
-            const CellBlock &block = mPaste.block();
-            floating = QRect(mPaste.topLeft(), QSize(block.width(), block.height()));
-        } else if (mSelection.gesture() == MapSelection::Gesture::Moving
-                   && !mSelection.moveOffset().isNull()) {
-            floating = mSelection.cells()->translated(mSelection.moveOffset());
-        }
-        mapPage->showFloating(floating, floating ? mFloatingTiles : std::vector<int>());
-        mapPage->showSelection(floating && mPaste.active() ? floating->intersected(grid())
-                                                           : mSelection.outline());
+    if (&mapTools->currentTool() == pasteTool && !pasteTool->state().active()
+        && !pasteTool->placed()) {
+        MapTool *previous = std::exchange(mToolBeforePaste, nullptr);
+        mapTools->setCurrentTool(previous ? *previous : mapTools->freeHandTool());
+        return;
     }
-    if (mCancelSelection)
-        mCancelSelection->setEnabled(mSelection.cells()
-                                     || mSelection.gesture() != MapSelection::Gesture::None
-                                     || mPaste.active());
     updateClipboardItems();
 }
 
-void MainWindow::keepFloatingTiles(const CellBlock &block)
+void MainWindow::selectPastedCells()
 {
-    mFloatingTiles = sheetCellsOf(block, store().levelDecor(store().CurLevel));
-}
-
-void MainWindow::clearSelection()
-{
-    mSelection.clear();
-    mPaste.cancel();
-    showSelection();
+    if (const auto placed = pasteTool->takePlaced()) {
+        mToolBeforePaste = nullptr;
+        mnuForme_Click(3);
+        selectionTool->select(placed);
+        mapTools->updatePreview();
+    }
 }
 
 void MainWindow::changeCells(const std::function<void()> &change)
@@ -123,47 +106,48 @@ void MainWindow::changeCells(const std::function<void()> &change)
         const QScopedValueRollback<bool> drawing(mMapPageDraws, true);
         change();
     }
-    ReDrawMap();
-    MapStroke::end(*mDocument);
+    redrawAndCheck();
+    mDocument->endStroke();
 }
 
 bool MainWindow::showCurrentMapPage()
 {
-    if (shownPage() == kMapPageIndex)
+    if (shownPage() == Page::Map)
         return true;
     const int level = store().CurLevel;
     if (level < 0 || level >= store().levelCount())
         return false;
     chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Map, level + 1));
-    return shownPage() == kMapPageIndex;
+    return shownPage() == Page::Map;
 }
 
 void MainWindow::copyCells()
 {
-    if (shownPage() != kMapPageIndex || !mSelection.cells())
+    if (!mnuCopier->isEnabled())
         return;
-    mCellClipboard->put(CellBlock::fromLevel(store(), store().CurLevel, *mSelection.cells()));
+    mCellClipboard->put(CellBlock::fromLevel(store(), store().CurLevel, *selectionTool->cells()));
 }
 
 void MainWindow::cutCells()
 {
-    if (shownPage() != kMapPageIndex || !mSelection.cells())
+    if (!mnuCouper->isEnabled())
         return;
     copyCells();
-    const QRect cells = *mSelection.cells();
-    mSelection.select(cells);
+    const QRect cells = *selectionTool->cells();
+    // A move under way ends here: its cells are cut where they lie.
+    selectionTool->select(cells);
     changeCells([&] { mDocument->clearCells(store().CurLevel, cells, Document::Cut); });
-    showSelection();
+    mapTools->updatePreview();
 }
 
 void MainWindow::eraseCells()
 {
-    if (shownPage() != kMapPageIndex || !mSelection.cells())
+    if (!mnuEffacer->isEnabled())
         return;
-    const QRect cells = *mSelection.cells();
-    mSelection.select(cells);
+    const QRect cells = *selectionTool->cells();
+    selectionTool->select(cells);
     changeCells([&] { mDocument->clearCells(store().CurLevel, cells, Document::Erase); });
-    showSelection();
+    mapTools->updatePreview();
 }
 
 void MainWindow::pasteCells()
@@ -177,89 +161,26 @@ void MainWindow::pasteCells()
     }
     if (!showCurrentMapPage())
         return;
-    cancelShape();
-    mSelection.clear();
     QPoint at(0, 0);
     const QPointF pointer = QPointF(mapPage->mapFromGlobal(QCursor::pos()))
             - QPointF(mapPage->contentsRect().topLeft());
-    if (const auto cell = MapShape::cellAt(pointer))
+    if (const auto cell = MapCells::cellAt(pointer))
         at = *cell;
-    keepFloatingTiles(*block);
-    mPaste.start(std::move(*block), at);
-    showHoverAt(std::nullopt);
-    showSelection();
+    MapTool &current = mapTools->currentTool();
+    if (&current != pasteTool)
+        mToolBeforePaste = &current;
+    pasteTool->start(std::move(*block), at);
+    mapTools->setCurrentTool(*pasteTool);
+    mapTools->updatePreview();
 }
 
 void MainWindow::selectAllCells()
 {
     if (!showCurrentMapPage())
         return;
-    mPaste.cancel();
     mnuForme_Click(3);
-    mSelection.select(grid());
-    showSelection();
-}
-
-bool MainWindow::selectionMouseDown(int button, QPointF position)
-{
-    if (mPaste.active()) {
-        if (button != Qt::LeftButton)
-            return true;
-        const CellBlock block = mPaste.block();
-        const auto at = mPaste.press(position);
-        if (!at)
-            return true;
-        mPaste.cancel();
-        QRect placed;
-        changeCells([&] { placed = mDocument->pasteCells(store().CurLevel, *at, block); });
-        // The pasted cells are selected, so that they can be moved at once.
-        mnuForme_Click(3);
-        mSelection.select(placed);
-        showSelection();
-        return true;
-    }
-    if (mShape.kind() != MapShape::Kind::Selection)
-        return false;
-    showHoverAt(std::nullopt);
-    if (button == Qt::RightButton)
-        pickCell(position);
-    else if (button == Qt::LeftButton && mSelection.press(position)) {
-        // The cells a move drags are the same all the way: their tiles are looked up once.
-        if (mSelection.gesture() == MapSelection::Gesture::Moving)
-            keepFloatingTiles(CellBlock::fromLevel(store(), store().CurLevel, *mSelection.cells()));
-        showSelection();
-    }
-    return true;
-}
-
-bool MainWindow::selectionMouseMove(QPointF position)
-{
-    if (mPaste.active()) {
-        if (mPaste.move(position))
-            showSelection();
-        return true;
-    }
-    if (mShape.kind() != MapShape::Kind::Selection)
-        return false;
-    if (mSelection.move(position))
-        showSelection();
-    return true;
-}
-
-bool MainWindow::selectionMouseUp(int button, QPointF position)
-{
-    if (mPaste.active())
-        return true;
-    if (mShape.kind() != MapShape::Kind::Selection)
-        return false;
-    if (button != Qt::LeftButton)
-        return true;
-    const MapSelection::Release release = mSelection.release(position);
-    if (release.move) {
-        changeCells([&] { mDocument->moveCells(store().CurLevel, release.from, release.offset); });
-    }
-    showSelection();
-    return true;
+    selectionTool->select(QRect(0, 0, kColumnCount, kRowCount));
+    mapTools->updatePreview();
 }
 
 } // namespace Vortalis

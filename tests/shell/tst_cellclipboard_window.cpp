@@ -2,6 +2,10 @@
 
 #include "document/cellblock.h"
 #include "editing/mappage.h"
+#include "editing/mappaste.h"
+#include "editing/mapselection.h"
+#include "editing/maptoolcontroller.h"
+#include "editing/pastetool.h"
 #include "shell/scenariopage.h"
 
 #include <QAction>
@@ -136,7 +140,7 @@ private slots:
         const int shownBefore = f.prompter.messages.size();
         // From the level page, Coller shows the map page of the current level first.
         w.mnuColler->trigger();
-        QCOMPARE(w.shownPage(), MainWindow::kMapPageIndex);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
         QCOMPARE(w.store().CurLevel, qint16(1));
         QVERIFY(w.pendingPaste().active());
         // Another program's copy now changes nothing of the paste under way.
@@ -174,9 +178,13 @@ private slots:
         setClipboardText(QStringLiteral("eee\neee\neee\n"));
         w.mnuColler->trigger();
         QVERIFY(w.pendingPaste().active());
+        QCOMPARE(&w.mapTools->currentTool(), static_cast<MapTool *>(w.pasteTool));
         QTest::keyClick(&w, Qt::Key_Escape);
         QVERIFY(!w.pendingPaste().active());
         QCOMPARE(w.mapPage->preview().floatingCells(), std::nullopt);
+        // The left button paints again as it did before Coller.
+        QCOMPARE(&w.mapTools->currentTool(), &w.mapTools->freeHandTool());
+        QVERIFY(w.mnuForme[0]->isChecked());
 
         w.mnuColler->trigger();
         mouse(w.mapPage, QEvent::MouseMove, centreOf(30, 22), Qt::NoButton, Qt::NoButton);
@@ -202,7 +210,7 @@ private slots:
         QVERIFY(f.prompter.texts().last().contains(QStringLiteral("Ligne 2")));
         QCOMPARE(f.prompter.messages.last().icon, Prompter::Icon::Exclamation);
         QVERIFY(!w.pendingPaste().active());
-        QCOMPARE(w.shownPage(), 1);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Level);
         QCOMPARE(w.document().undoStack()->count(), 0);
     }
 
@@ -211,11 +219,18 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         setUpRoom(f);
+        // A second bonus: every check of the level shows a box.
+        w.document().writeCells(0, {{20, 20, 'b'}}, QString());
         f.click(QStringLiteral("Map 1"));
+        QCOMPARE(f.prompter.messages.size(), 1);
         const QByteArray before = cellsOf(w.store(), 0, QRect(0, 0, 32, 24));
         const int steps = w.document().undoStack()->count();
         w.mnuForme[3]->trigger();
+        // Selecting changes nothing: no redraw, no box, and no brush under the pointer.
         drag(w.mapPage, QPoint(3, 2), QPoint(6, 4));
+        mouse(w.mapPage, QEvent::MouseMove, centreOf(9, 9), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(w.mapPage->preview().hoverCell(), std::nullopt);
+        QCOMPARE(f.prompter.messages.size(), 1);
         // Dragged from inside: the cells float where they would land until the release.
         mouse(w.mapPage, QEvent::MouseButtonPress, centreOf(4, 3), Qt::LeftButton, Qt::LeftButton);
         mouse(w.mapPage, QEvent::MouseMove, centreOf(2, 4), Qt::NoButton, Qt::LeftButton);
@@ -234,6 +249,7 @@ private slots:
         QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(0, 3, 3, 3)));
         QCOMPARE(w.document().undoStack()->count(), steps + 1);
         QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("déplacement"));
+        QCOMPARE(f.prompter.messages.size(), 2);
         w.undoStep();
         QCOMPARE(cellsOf(w.store(), 0, QRect(0, 0, 32, 24)), before);
     }
@@ -306,7 +322,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyClick(box, Qt::Key_Delete);
         QCOMPARE(box->toPlainText(), QString());
-        QCOMPARE(w.shownPage(), 3);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Scenario);
         QVERIFY(!w.pendingPaste().active());
     }
 };
