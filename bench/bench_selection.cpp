@@ -7,6 +7,8 @@
 #include "document/levelstore.h"
 #include "editing/document.h"
 #include "editing/mappage.h"
+#include "editing/mappaste.h"
+#include "editing/maptoolcontroller.h"
 #include "scriptedprompter.h"
 #include "shell/mainwindow.h"
 
@@ -113,7 +115,7 @@ void dragSteps(benchmark::State &state, const std::string &name, bool paint)
     });
     if (!m.mapPage->preview().floatingCells())
         state.SkipWithError("no block floated");
-    m.clearSelection();
+    m.mapTools->cancel();
     QCoreApplication::processEvents();
 }
 
@@ -179,7 +181,7 @@ void BM_MoveAtRelease(benchmark::State &state)
     }
     if (rounds > 0)
         BenchUtil::timings()["move at the release, painted"] = total / double(rounds);
-    m.clearSelection();
+    m.mapTools->cancel();
     QCoreApplication::processEvents();
 }
 
@@ -213,7 +215,7 @@ void BM_CopyPasteWholeLevel(benchmark::State &state)
         state.SkipWithError("the level was not pasted");
     if (rounds > 0)
         BenchUtil::timings()["copy and paste of a level"] = total / double(rounds);
-    m.clearSelection();
+    m.mapTools->cancel();
     QCoreApplication::processEvents();
 }
 
