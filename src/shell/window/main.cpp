@@ -1,8 +1,8 @@
 #include "document/fileops.h"
 #include "document/recoverystore.h"
-#include "shell/applicationsetup.h"
-#include "shell/commandline.h"
-#include "shell/mainwindow.h"
+#include "shell/window/applicationsetup.h"
+#include "shell/window/commandline.h"
+#include "shell/window/mainwindow.h"
 #include "ui/prompter.h"
 
 #include <QApplication>
