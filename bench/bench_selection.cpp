@@ -10,7 +10,7 @@
 #include "editing/mappaste.h"
 #include "editing/maptoolcontroller.h"
 #include "scriptedprompter.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "editing/mapselection.h"
 #include "editing/maptoolcontroller.h"
 #include "editing/pastetool.h"
-#include "shell/scenariopage.h"
+#include "shell/pages/scenariopage.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -8,7 +8,7 @@
 #include "editing/maptoolcontroller.h"
 #include "editing/pastetool.h"
 #include "editing/selectiontool.h"
-#include "leveltreemodel.h"
+#include "shell/tree/leveltreemodel.h"
 
 #include <QAction>
 #include <QCursor>
