@@ -28,14 +28,14 @@ class QTreeView;
 namespace Vortalis {
 
 class CellClipboard;
+class DocumentRecovery;
+class MapFileWatch;
 class MapPaste;
 class MapSelection;
 class MapTool;
 class PasteTool;
-class SelectionTool;
-class DocumentRecovery;
-class MapFileWatch;
 class RecoveryStore;
+class SelectionTool;
 class LevelPage;
 class LevelTreeModel;
 class MapPage;
