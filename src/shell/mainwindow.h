@@ -69,6 +69,8 @@ public:
     std::array<QAction *, 3> mnuPinceau{};
     // Shapes of the brush menu, one checked: 0 free hand, 1 rectangle, 2 fill.
     std::array<QAction *, 3> mnuForme{};
+    // Checkable, in the brush menu: the rule box after each stroke (remembered between runs).
+    QAction *mnuSignaler = nullptr;
     // "&Edition", between "&Fichier" and "&Niveaux": undo and redo of the document's steps.
     QMenu *mnuEdition = nullptr;
     QAction *mnuAnnuler = nullptr;
@@ -76,12 +78,17 @@ public:
 
     // --- Public operations of the window ---
     void ReDrawMap(); // mainwindow_map.cpp
+    // The redraw at the release of a stroke or a shape: the rule box only when "Signaler les
+    // problèmes après chaque trait" is checked.
+    void redrawAfterStroke(); // mainwindow_map.cpp
     void SaveTxt(); // mainwindow_scenario.cpp
     void LoadTxt(); // mainwindow_scenario.cpp
     void MarkerNouvNiv();
     bool Enregistre(const QString &path, QString *error);
     // Stores the scenario page's text into the current level when that page is on show.
     void storeScenarioPage();
+    // True when the scenario page on show holds typing that storing would make a step of.
+    bool scenarioTypingPending() const; // mainwindow_scenario.cpp
     void insertLevel(); // mainwindow_levels.cpp
     void deleteLevel(); // mainwindow_levels.cpp
     void sendMap(); // mainwindow_mail.cpp
@@ -167,6 +174,9 @@ private:
     void showHoverAt(std::optional<QPoint> cell);
     // The page's outline and the Escape key follow the rectangle being dragged.
     void showShapeDrag();
+    // Draws the current level on the map page, after its wall repair when asked, then shows
+    // the rule box when asked and it breaks a rule.
+    void drawCurrentLevel(bool repair, bool report);
 
     FixedSeedRandom mRandom;
     MapStroke mStroke{mRandom};
@@ -202,6 +212,8 @@ private:
     void createMenus();
     void createEditMenu(); // mainwindow_edit.cpp
     void updateEditMenu(); // mainwindow_edit.cpp
+    // Runs an undo or a redo, then shows the level it changed when another one is on show.
+    void runHistoryStep(const std::function<void()> &step); // mainwindow_edit.cpp
     void followDocument(); // mainwindow_edit.cpp
     void createTree();
     void createPages();
@@ -232,6 +244,9 @@ private:
     bool mMapPageDraws = false;
     // Set while the scenario page's own text is stored, which must not reload the page.
     bool mStoringScenario = false;
+    // Set while the page of a level an undo or a redo changed is being shown: the map is
+    // drawn as the step left it, without a wall repair or a rule box.
+    bool mShowingStep = false;
     MenuShortcutFilter *mShortcutFilter = nullptr;
     // Each draws the one check mark of its items: every object item of the three object
     // menus, and the densities of the brush menu.

@@ -45,19 +45,33 @@ const QImage &MainWindow::drawingSheet() const
 
 void MainWindow::ReDrawMap()
 {
+    drawCurrentLevel(!mShowingStep, !mShowingStep);
+}
+
+void MainWindow::redrawAfterStroke()
+{
+    // The tree, the level page and the overview list the problems all the time; the box after
+    // each stroke is for those who want to be told at once.
+    drawCurrentLevel(true, !mnuSignaler || mnuSignaler->isChecked());
+}
+
+void MainWindow::drawCurrentLevel(bool repair, bool report)
+{
     const int level = store().CurLevel;
     if (!LevelStore::isLevelIndex(level) || !mapPage)
         return;
     // A redraw starts the page afresh: a rectangle dragged over the old picture is dropped.
     cancelShape();
-    {
+    if (repair) {
         const QScopedValueRollback<bool> drawing(mMapPageDraws, true);
         mDocument->repairOuterWall(level);
     }
     mapPage->drawLevel(drawingSheet(), store(), level);
-    const QString report = RuleCheck::report(RuleCheck::levelProblems(store(), level));
-    if (!report.isEmpty())
-        mPrompter.ask({report, Prompter::Buttons::Ok, Prompter::Icon::None, 0});
+    if (!report)
+        return;
+    const QString problems = RuleCheck::report(RuleCheck::levelProblems(store(), level));
+    if (!problems.isEmpty())
+        mPrompter.ask({problems, Prompter::Buttons::Ok, Prompter::Icon::None, 0});
 }
 
 void MainWindow::applyShape(int level, const std::vector<CellWrite> &writes,
@@ -169,7 +183,7 @@ void MainWindow::Pict_MouseUp(int index, int button, Qt::KeyboardModifiers, QPoi
     }
     // The redraw's wall repair belongs to the stroke's or the shape's step, which closes
     // after it.
-    ReDrawMap();
+    redrawAfterStroke();
     MapStroke::end(*mDocument);
     mMapPageDraws = false;
 }

@@ -5,6 +5,8 @@
 #include "scenariopage.h"
 
 #include <QScopedValueRollback>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace Vortalis {
 
@@ -22,11 +24,34 @@ void MainWindow::SaveTxt()
         const QScopedValueRollback<bool> storing(mStoringScenario, true);
         mDocument->setScenarioLines(level, std::move(encoded.lines));
     }
+    // Whatever the page holds is now in the level: nothing is waiting for Annuler.
+    scenarioPage->ScenarioBox->document()->setModified(false);
     if (encoded.truncated) {
         mPrompter.warn(QStringLiteral("Ce scénario est trop long pour être gardé en entier : "
                                       "seules ses 1000 premières lignes ont été enregistrées, "
                                       "sa fin n'a pas été conservée."));
     }
+}
+
+bool MainWindow::scenarioTypingPending() const
+{
+    const int level = store().CurLevel;
+    // The box's modified flag follows its own undo, so typing taken back there counts as none.
+    if (shownPage() != 3 || !scenarioPage->isFrom(level, mDocument->generation())
+        || !scenarioPage->ScenarioBox->document()->isModified())
+        return false;
+    // Typing that gives back what the level holds stores nothing.
+    QByteArray storage;
+    const ScenarioRecords::Encoded encoded
+            = ScenarioRecords::encode(scenarioPage->content(&storage));
+    const int extent = store().scenarLineExtent(level);
+    if (int(encoded.lines.size()) != extent)
+        return true;
+    for (int line = 0; line < extent; ++line) {
+        if (encoded.lines[size_t(line)] != store().scenarLine(level, line))
+            return true;
+    }
+    return false;
 }
 
 void MainWindow::LoadTxt()

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,8 @@ public:
         } else if (tiles == Tiles::Unreadable) {
             writeFile(QStringLiteral("tiles.bmp"), "BM not really a bitmap");
         }
+        // The window reads the choices kept between runs: never the user's own.
+        QStandardPaths::setTestModeEnabled(true);
         window = std::make_unique<MainWindow>(prompter);
         window->endProgram = [this] {
             ++ended;
@@ -153,6 +156,7 @@ public:
     void open()
     {
         prompter = std::make_unique<ScriptedPrompter>();
+        QStandardPaths::setTestModeEnabled(true);
         window = std::make_unique<MainWindow>(*prompter);
     }
     void close()
