@@ -6,18 +6,10 @@
 #include "randomsource.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace Vortalis {
-
-namespace {
-
-int colourComponent(double value)
-{
-    return qBound(0, int(std::lround(value * 255.0)), 255);
-}
-
-} // namespace
 
 qint16 MapStroke::cellIndex(qreal position)
 {
@@ -27,37 +19,72 @@ qint16 MapStroke::cellIndex(qreal position)
                                 std::numeric_limits<qint16>::max()));
 }
 
-std::optional<MapStroke::Box> MapStroke::move(Document &document, int buttons, qint16 column,
-                                              qint16 row)
+std::optional<MapStroke::Box> MapStroke::paintCell(Document &document, QPoint cell)
 {
-    if (buttons != 1)
-        return std::nullopt;
     LevelStore &state = document.editingState();
-    // The chance is drawn before the cell is looked at, for every event that gets this far.
+    // The chance is drawn before the cell is looked at.
     const double chance = mRandom->next();
     if (!(state.BrushDensity > 8.0 * chance))
         return std::nullopt;
-    if (column == state.LastCellX && row == state.LastCellY)
+    if (cell.x() == state.LastCellX && cell.y() == state.LastCellY)
         return std::nullopt;
-    const bool written = LevelStore::isCell(row, column);
+    const bool written = LevelStore::isCell(cell.y(), cell.x());
     if (written) {
-        document.writeCells(state.CurLevel, {{qint8(row), qint8(column), state.Brush}},
+        document.writeCells(state.CurLevel, {{qint8(cell.y()), qint8(cell.x()), state.Brush}},
                             Document::stepName(Document::Painting));
     }
-    state.LastCellX = column;
-    state.LastCellY = row;
-    const int red = colourComponent(mRandom->next());
-    const int green = colourComponent(mRandom->next());
-    const int blue = colourComponent(mRandom->next());
+    state.LastCellX = qint16(cell.x());
+    state.LastCellY = qint16(cell.y());
     constexpr int size = Catalogue::kCellPixels;
-    return Box{QRect(column * size, row * size, size, size), qRgb(red, green, blue), row, column,
-               written};
+    return Box{QRect(cell.x() * size, cell.y() * size, size, size), cell.y(), cell.x(), written};
 }
 
-std::optional<MapStroke::Box> MapStroke::press(Document &document, int button, qint16 column,
-                                               qint16 row)
+std::vector<MapStroke::Box> MapStroke::move(Document &document, int buttons, qint16 column,
+                                            qint16 row)
+{
+    std::vector<Box> painted;
+    if (buttons != 1) {
+        mPrevious.reset();
+        return painted;
+    }
+    const QPoint to(column, row);
+    const auto paint = [&](QPoint cell) {
+        if (const auto box = paintCell(document, cell))
+            painted.push_back(*box);
+    };
+    if (mPrevious && *mPrevious != to) {
+        // The cells a straight line between the two cells' centres crosses, each joined to
+        // the one before by a side, as a slow drag would pass them: a wall drawn fast stays
+        // closed. Cells beyond the grid on the way are passed over.
+        const QPoint from = *mPrevious;
+        const qint64 nx = std::abs(to.x() - from.x());
+        const qint64 ny = std::abs(to.y() - from.y());
+        const int sx = to.x() > from.x() ? 1 : -1;
+        const int sy = to.y() > from.y() ? 1 : -1;
+        QPoint cell = from;
+        for (qint64 ix = 0, iy = 0; ix < nx || iy < ny;) {
+            if ((1 + 2 * ix) * ny < (1 + 2 * iy) * nx) {
+                cell.rx() += sx;
+                ++ix;
+            } else {
+                cell.ry() += sy;
+                ++iy;
+            }
+            if (cell == to || LevelStore::isCell(cell.y(), cell.x()))
+                paint(cell);
+        }
+    } else {
+        paint(to);
+    }
+    mPrevious = to;
+    return painted;
+}
+
+std::vector<MapStroke::Box> MapStroke::press(Document &document, int button, qint16 column,
+                                             qint16 row)
 {
     document.beginStroke();
+    mPrevious.reset();
     return move(document, button, column, row);
 }
 

@@ -170,6 +170,8 @@ public:
 private:
     // A right click on a cell makes its code the brush, as choosing its menu item does.
     void pickCell(QPointF position);
+    // The tiles of the cells a stroke has just painted.
+    void showPainted(const std::vector<MapStroke::Box> &painted);
     // Shows the brush's tile at the cell, or no hover at all.
     void showHoverAt(std::optional<QPoint> cell);
     // The page's outline and the Escape key follow the rectangle being dragged.

@@ -96,6 +96,14 @@ void MainWindow::showShapeDrag()
         mCancelShape->setEnabled(mShape.dragging());
 }
 
+void MainWindow::showPainted(const std::vector<MapStroke::Box> &painted)
+{
+    // Each cell shows its tile as it is painted; the whole level is drawn again, and its rules
+    // checked, at the release.
+    for (const MapStroke::Box &box : painted)
+        mapPage->drawCell(drawingSheet(), store(), store().CurLevel, box.row, box.column);
+}
+
 void MainWindow::showHoverAt(std::optional<QPoint> cell)
 {
     if (!mapPage)
@@ -131,9 +139,8 @@ void MainWindow::Pict_MouseDown(int index, int button, Qt::KeyboardModifiers, QP
     const int level = store().CurLevel;
     switch (mShape.kind()) {
     case MapShape::Kind::FreeHand:
-        if (const auto box = mStroke.press(*mDocument, button, MapStroke::cellIndex(position.x()),
-                                           MapStroke::cellIndex(position.y())))
-            mapPage->drawBox(box->rect, box->colour);
+        showPainted(mStroke.press(*mDocument, button, MapStroke::cellIndex(position.x()),
+                                  MapStroke::cellIndex(position.y())));
         break;
     case MapShape::Kind::Rectangle:
         mDocument->beginStroke();
@@ -158,9 +165,8 @@ void MainWindow::Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers, Q
     showHoverAt(buttons == Qt::NoButton ? MapShape::cellAt(position) : std::nullopt);
     switch (mShape.kind()) {
     case MapShape::Kind::FreeHand:
-        if (const auto box = mStroke.move(*mDocument, buttons, MapStroke::cellIndex(position.x()),
-                                          MapStroke::cellIndex(position.y())))
-            mapPage->drawBox(box->rect, box->colour);
+        showPainted(mStroke.move(*mDocument, buttons, MapStroke::cellIndex(position.x()),
+                                 MapStroke::cellIndex(position.y())));
         break;
     case MapShape::Kind::Rectangle:
         if (mShape.moveRectangle(position))

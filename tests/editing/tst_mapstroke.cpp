@@ -38,16 +38,27 @@ struct Fixture
                 n += store.cell(level, row, column) == 'e' ? 1 : 0;
         return n;
     }
-    // Events at a position of the drawing area, as the window passes them on.
+    // Events at a position of the drawing area, as the window passes them on: the box of the
+    // cell reported, when the event painted it.
     std::optional<MapStroke::Box> move(MapStroke &stroke, int buttons, QPointF position)
     {
-        return stroke.move(document, buttons, MapStroke::cellIndex(position.x()),
-                           MapStroke::cellIndex(position.y()));
+        return reported(stroke.move(document, buttons, MapStroke::cellIndex(position.x()),
+                                    MapStroke::cellIndex(position.y())),
+                        position);
     }
     std::optional<MapStroke::Box> press(MapStroke &stroke, int button, QPointF position)
     {
-        return stroke.press(document, button, MapStroke::cellIndex(position.x()),
-                            MapStroke::cellIndex(position.y()));
+        return reported(stroke.press(document, button, MapStroke::cellIndex(position.x()),
+                                     MapStroke::cellIndex(position.y())),
+                        position);
+    }
+    static std::optional<MapStroke::Box> reported(const std::vector<MapStroke::Box> &painted,
+                                                  QPointF position)
+    {
+        if (painted.empty() || painted.back().column != MapStroke::cellIndex(position.x())
+            || painted.back().row != MapStroke::cellIndex(position.y()))
+            return std::nullopt;
+        return painted.back();
     }
     Document document;
     // Set-up writes straight into the store: they are no steps of the history.
@@ -62,7 +73,9 @@ class TestMapStroke : public QObject
 private slots:
     void chanceAtEachDensity_data();
     void chanceAtEachDensity();
-    void boxColourAndPlace();
+    void boxPlace();
+    void fastDragPaintsTheLine_data();
+    void fastDragPaintsTheLine();
     void onlyTheLeftButtonAlone_data();
     void onlyTheLeftButtonAlone();
     void movesInsideOneCellPaintOnce();
@@ -104,25 +117,91 @@ void TestMapStroke::chanceAtEachDensity()
 
     const auto box = f.move(stroke, kLeft, QPointF(65, 85));
     QCOMPARE(box.has_value(), paints);
-    // The chance is drawn first; a paint draws three more for the colour.
-    QCOMPARE(random.draws, paints ? 4 : 1);
+    QCOMPARE(random.draws, 1);
     QCOMPARE(f.store.cell(0, 4, 3), paints ? 'e' : ' ');
     QCOMPARE(f.store.LastCellX, qint16(paints ? 3 : -1));
     QCOMPARE(f.store.LastCellY, qint16(paints ? 4 : -1));
 }
 
-void TestMapStroke::boxColourAndPlace()
+void TestMapStroke::boxPlace()
 {
     Fixture f;
-    ScriptedRandom random{0.0, 0.0, 0.5, 0.9999};
+    ScriptedRandom random{0.0};
     MapStroke stroke(random);
     const auto box = f.move(stroke, kLeft, QPointF(639.5, 479.99));
     QVERIFY(box);
     QCOMPARE(box->rect, QRect(620, 460, 20, 20));
-    QCOMPARE(box->colour, qRgb(0, 128, 255));
     QCOMPARE(box->row, 23);
     QCOMPARE(box->column, 31);
     QVERIFY(box->written);
+}
+
+void TestMapStroke::fastDragPaintsTheLine_data()
+{
+    QTest::addColumn<QList<QPoint>>("events"); // cells (column, row) reported, press first
+    QTest::addColumn<QList<double>>("chances"); // repeated as needed
+    QTest::addColumn<QList<QPoint>>("painted"); // in the order painted
+
+    const auto row = [](int r, int from, int to) {
+        QList<QPoint> out;
+        for (int c = from; from <= to ? c <= to : c >= to; c += from <= to ? 1 : -1)
+            out << QPoint(c, r);
+        return out;
+    };
+    QTest::newRow("along a row") << QList<QPoint>{{2, 2}, {12, 2}} << QList<double>{0.0}
+                                 << row(2, 2, 12);
+    QTest::newRow("back along the row")
+            << QList<QPoint>{{12, 2}, {2, 2}} << QList<double>{0.0} << row(2, 12, 2);
+    // Joined by sides, as a slow drag passes the cells: a wall drawn fast has no hole.
+    QTest::newRow("diagonal") << QList<QPoint>{{1, 1}, {4, 4}} << QList<double>{0.0}
+                              << QList<QPoint>{{1, 1}, {1, 2}, {2, 2}, {2, 3},
+                                               {3, 3}, {3, 4}, {4, 4}};
+    QTest::newRow("steep") << QList<QPoint>{{5, 1}, {6, 5}} << QList<double>{0.0}
+                           << QList<QPoint>{{5, 1}, {5, 2}, {5, 3}, {6, 3}, {6, 4}, {6, 5}};
+    // Every cell takes its own density test (1 in 8 here: 0.0 passes, 0.5 fails).
+    QTest::newRow("each cell its chance")
+            << QList<QPoint>{{2, 2}, {8, 2}} << QList<double>{0.0, 0.5}
+            << QList<QPoint>{{2, 2}, {4, 2}, {6, 2}, {8, 2}};
+    // Cells beyond the map on the way are passed over; the one reported still counts.
+    QTest::newRow("from beyond the map") << QList<QPoint>{{-4, 3}, {2, 3}} << QList<double>{0.0}
+                                         << QList<QPoint>{{-4, 3}, {0, 3}, {1, 3}, {2, 3}};
+    QTest::newRow("out and back in")
+            << QList<QPoint>{{30, 5}, {40, 5}, {30, 7}} << QList<double>{0.0}
+            << QList<QPoint>{{30, 5}, {31, 5}, {40, 5}, {31, 7}, {30, 7}};
+}
+
+void TestMapStroke::fastDragPaintsTheLine()
+{
+    QFETCH(QList<QPoint>, events);
+    QFETCH(QList<double>, chances);
+    QFETCH(QList<QPoint>, painted);
+    Fixture f;
+    f.store.BrushDensity = chances.size() > 1 ? 1 : 8;
+    ScriptedRandom random;
+    for (int i = 0; i < 200; ++i)
+        random.values.push_back(chances[i % chances.size()]);
+    MapStroke stroke(random);
+    QList<QPoint> seen;
+    for (int i = 0; i < events.size(); ++i) {
+        const QPoint e = events[i];
+        const auto boxes = i == 0 ? stroke.press(f.document, kLeft, qint16(e.x()), qint16(e.y()))
+                                  : stroke.move(f.document, kLeft, qint16(e.x()), qint16(e.y()));
+        for (const MapStroke::Box &box : boxes) {
+            seen << QPoint(box.column, box.row);
+            QCOMPARE(box.written, LevelStore::isCell(box.row, box.column));
+        }
+    }
+    QCOMPARE(seen, painted);
+    int inside = 0;
+    for (const QPoint &cell : painted) {
+        if (LevelStore::isCell(cell.y(), cell.x())) {
+            QCOMPARE(f.store.cell(0, cell.y(), cell.x()), 'e');
+            ++inside;
+        }
+    }
+    QCOMPARE(f.paintedCells(), inside);
+    MapStroke::end(f.document);
+    QCOMPARE(f.document.undoStack()->count(), 1);
 }
 
 void TestMapStroke::onlyTheLeftButtonAlone_data()
@@ -155,7 +234,7 @@ void TestMapStroke::movesInsideOneCellPaintOnce()
     QVERIFY(f.move(stroke, kLeft, QPointF(20, 40)));
     QVERIFY(!f.move(stroke, kLeft, QPointF(30.5, 50.5)));
     QVERIFY(!f.move(stroke, kLeft, QPointF(39.99, 59.99)));
-    QCOMPARE(random.draws, 4 + 1 + 1);
+    QCOMPARE(random.draws, 3);
     // Slowly along the row: each cell entered is painted once.
     for (qreal x = 40; x < 200; x += 5)
         f.move(stroke, kLeft, QPointF(x, 45));
@@ -167,7 +246,7 @@ void TestMapStroke::failedChanceKeepsTheLastCell()
 {
     Fixture f;
     f.store.BrushDensity = 1;
-    ScriptedRandom random{0.0, 0.1, 0.2, 0.3, 0.5, 0.0};
+    ScriptedRandom random{0.0, 0.5, 0.0};
     MapStroke stroke(random);
     QVERIFY(f.move(stroke, kLeft, QPointF(45, 45))); // cell (2, 2)
     QVERIFY(!f.move(stroke, kLeft, QPointF(65, 45))); // chance fails
@@ -203,7 +282,7 @@ void TestMapStroke::outsideTheGrid()
     QCOMPARE(box->rect, QRect(20 * column, 20 * row, 20, 20));
     QCOMPARE(f.store.LastCellX, qint16(column));
     QCOMPARE(f.store.LastCellY, qint16(row));
-    QCOMPARE(random.draws, 4);
+    QCOMPARE(random.draws, 1);
     for (int r = 0; r < kRowCount; ++r)
         QCOMPARE(f.store.mapRow(0, r), before.mapRow(0, r));
 }
@@ -248,12 +327,13 @@ void TestMapStroke::aStrokeIsOneStep()
     QVERIFY(f.press(stroke, kLeft, QPointF(45, 45)));
     QVERIFY(f.move(stroke, kLeft, QPointF(65, 45)));
     QVERIFY(f.move(stroke, kLeft, QPointF(45, 45)));
+    // Two cells on: the one between is painted on the way.
     QVERIFY(f.move(stroke, kLeft, QPointF(5, 45)));
     f.document.repairOuterWall(0);
     MapStroke::end(f.document);
     QCOMPARE(history.count(), 1);
     QCOMPARE(history.undoText(), QStringLiteral("peinture"));
-    QCOMPARE(f.paintedCells(), 2);
+    QCOMPARE(f.paintedCells(), 3);
     QCOMPARE(f.store.cell(0, 2, 0), 'm');
 
     QVERIFY(f.document.undo());
