@@ -129,13 +129,11 @@ void MainWindow::followDocument()
     connect(mDocument, &Document::stepRefused, this,
             [this](const QString &message) { mPrompter.warn(message); });
 
-    // Typing on the scenario page is the next step to take back while it is not stored.
+    // Typing on the scenario page is the next step to take back while it is not stored. Its
+    // first change is enough to know; whether later typing gave the stored text back is looked
+    // at when the menu opens, not at every key.
     QTextDocument *typing = scenarioPage->ScenarioBox->document();
     connect(typing, &QTextDocument::modificationChanged, this, &MainWindow::updateEditMenu);
-    connect(typing, &QTextDocument::contentsChanged, this, [this] {
-        if (shownPage() == 3)
-            updateEditMenu();
-    });
 }
 
 void MainWindow::showLevelCount()

@@ -333,6 +333,8 @@ private slots:
         QCOMPARE(w.store().levelCount(), 3);
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire PQR\""));
         QCOMPARE(w.mnuRetablir->text(), QStringLiteral("&Rétablir : suppression d'un niveau"));
+        f.click(QStringLiteral("Scenar 2"));
+        QCOMPARE(box->toPlainText(), QStringLiteral("histoire PQR"));
         w.mnuAnnuler->trigger();
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire\""));
     }
