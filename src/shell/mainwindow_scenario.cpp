@@ -19,13 +19,15 @@ void MainWindow::SaveTxt()
         return;
     QByteArray storage;
     ScenarioRecords::Encoded encoded = ScenarioRecords::encode(scenarioPage->content(&storage));
+    // Whatever the page holds goes into the level: nothing is left waiting for Annuler. Said
+    // before the step is made, so that the Edition menu, following the step, need not read the
+    // page again.
+    scenarioPage->ScenarioBox->document()->setModified(false);
     {
         // The page holds this text already.
         const QScopedValueRollback<bool> storing(mStoringScenario, true);
         mDocument->setScenarioLines(level, std::move(encoded.lines));
     }
-    // Whatever the page holds is now in the level: nothing is waiting for Annuler.
-    scenarioPage->ScenarioBox->document()->setModified(false);
     if (encoded.truncated) {
         mPrompter.warn(QStringLiteral("Ce scénario est trop long pour être gardé en entier : "
                                       "seules ses 1000 premières lignes ont été enregistrées, "
