@@ -11,7 +11,7 @@ shift 4
 log="$build/$target.log"
 
 echo "$target: $seconds s of random inputs derived from $corpus, to find inputs that crash" \
-     "the reader or misuse memory (progress in $log)"
+     "its reader or misuse memory (progress in $log)"
 if "$build/bin/$target" -max_total_time="$seconds" -print_final_stats=1 "$@" "$corpus" \
      >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

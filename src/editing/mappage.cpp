@@ -64,16 +64,15 @@ int MapPage::drawLevel(const QImage &sheet, const LevelStore &store, int level)
     return drawn;
 }
 
-void MapPage::drawCell(const QImage &sheet, const LevelStore &store, int level, int row, int column)
+void MapPage::drawCell(const LevelStore &store, int level, int row, int column)
 {
-    if (!LevelStore::isLevelIndex(level) || !LevelStore::isCell(row, column))
+    if (mSheet.isNull() || !LevelStore::isLevelIndex(level) || !LevelStore::isCell(row, column))
         return;
     constexpr int size = Catalogue::kCellPixels;
     const QPoint topLeft(column * size, row * size);
     {
         QPainter painter(&mBack);
-        sheetFor(sheet).drawCell(painter, LevelRenderer::sheetCellAt(store, level, row, column),
-                                 topLeft);
+        mSheet.drawCell(painter, LevelRenderer::sheetCellAt(store, level, row, column), topLeft);
     }
     update(widgetRect(QRect(topLeft, QSize(size, size))));
 }

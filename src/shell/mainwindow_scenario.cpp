@@ -39,7 +39,7 @@ bool MainWindow::scenarioTypingPending() const
 {
     const int level = store().CurLevel;
     // The box's modified flag follows its own undo, so typing taken back there counts as none.
-    if (shownPage() != 3 || !scenarioPage->isFrom(level, mDocument->generation())
+    if (shownPage() != Page::Scenario || !scenarioPage->isFrom(level, mDocument->generation())
         || !scenarioPage->ScenarioBox->document()->isModified())
         return false;
     // Typing that gives back what the level holds stores nothing.

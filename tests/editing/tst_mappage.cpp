@@ -259,9 +259,9 @@ void TestMapPage::drawingIsKeptAndLettersStayAbove()
     MapPage page;
     page.drawLevel(TileSheetGenerator::shared(), store, 0);
     store.setCell(0, 5, 5, 'v');
-    page.drawCell(TileSheetGenerator::shared(), store, 0, 5, 5);
+    page.drawCell(store, 0, 5, 5);
     store.setCell(0, 1, 0, ' ');
-    page.drawCell(TileSheetGenerator::shared(), store, 0, 1, 0);
+    page.drawCell(store, 0, 1, 0);
 
     const QImage shot = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
     // The area shows the back image; the letter "E" lies over the tile of cell (1, 0).
@@ -310,22 +310,27 @@ void TestMapPage::aPaintedCellRepaintsOnlyItself()
     MapPage page;
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
+    // A page never drawn has no sheet to draw a cell with.
+    page.drawCell(store, 0, 3, 2);
+    QCOMPARE(page.backImage().pixel(45, 65), qRgb(0, 0, 0));
+    page.drawLevel(TileSheetGenerator::shared(), store, 0);
     PaintRecorder recorder;
     page.installEventFilter(&recorder);
     QTest::qWait(20);
     recorder.regions.clear();
 
-    page.drawCell(TileSheetGenerator::shared(), store, 0, 3, 2);
+    store.setCell(0, 3, 2, 'v');
+    page.drawCell(store, 0, 3, 2);
     QTRY_VERIFY(!recorder.regions.isEmpty());
     QCOMPARE(recorder.regions.first(), QRegion(mapCell(3, 2).translated(2, 2)));
     QCOMPARE(cellOf(page.backImage(), mapCell(3, 2)),
-             sheetCell(20 * 5 + Catalogue::tileColumn(store.cell(0, 3, 2))));
+             sheetCell(20 * 5 + Catalogue::tileColumn('v')));
 
     // A cell outside the grid changes nothing.
     const QImage before = page.backImage();
     recorder.regions.clear();
-    page.drawCell(TileSheetGenerator::shared(), store, 0, 1, -1);
-    page.drawCell(TileSheetGenerator::shared(), store, 0, 24, 31);
+    page.drawCell(store, 0, 1, -1);
+    page.drawCell(store, 0, 24, 31);
     QTest::qWait(20);
     QVERIFY(recorder.regions.isEmpty());
     QCOMPARE(page.backImage(), before);

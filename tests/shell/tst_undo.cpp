@@ -201,7 +201,7 @@ private slots:
         };
         const QList<QByteArray> before = rows();
         w.document().undoStack()->clear();
-        w.showPage(MainWindow::kMapPageIndex);
+        w.showPage(MainWindow::Page::Map);
         w.mnuObj[4]->trigger(); // Garde normal
         w.mnuForme[shape]->trigger();
 
@@ -227,7 +227,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         threeLevels(w);
-        w.document().editingState().Fichier = QStringLiteral("carte");
+        w.document().setFileName(QStringLiteral("carte"));
         QCOMPARE(w.saveMap(false), MainWindow::SaveOutcome::Written);
         const QByteArray saved = WindowFixture::readFile(QStringLiteral("carte.map"));
         QVERIFY(w.document().undoStack()->isClean());
@@ -290,7 +290,7 @@ private slots:
         f.click(QStringLiteral("Scenar 3"));
         w.undoStep();
         QVERIFY(!w.node(QStringLiteral("Scenar 3")).isValid());
-        QCOMPARE(w.shownPage(), 0);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
         w.redoStep();
         QVERIFY(w.node(QStringLiteral("Scenar 3")).isValid());
     }
@@ -423,7 +423,7 @@ private slots:
         const int steps = w.document().undoStack()->count();
 
         w.mnuAnnuler->trigger();
-        QCOMPARE(w.shownPage(), page);
+        QCOMPARE(int(w.shownPage()), page);
         QCOMPARE(w.store().CurLevel, 0);
         QCOMPARE(w.nodeKey(w.Tree->currentIndex()).section(' ', 1), QStringLiteral("1"));
         QCOMPARE(w.document().undoStack()->count(), steps);
@@ -432,7 +432,7 @@ private slots:
             QCOMPARE(w.cDecor->currentIndex(), 0);
         // Now on show, the level takes the redo where it is.
         w.mnuRetablir->trigger();
-        QCOMPARE(w.shownPage(), page);
+        QCOMPARE(int(w.shownPage()), page);
         if (step == QLatin1String("cells")) {
             QCOMPARE(w.store().cell(0, 0, 5), ' ');
             QCOMPARE(w.mapPage->backImage().pixel(110, 10),
@@ -454,7 +454,7 @@ private slots:
         w.document().setDecor(2, 3);
         f.click(QStringLiteral("Map 3"));
         w.mnuAnnuler->trigger();
-        QCOMPARE(w.shownPage(), 2);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
         QCOMPARE(w.store().levelDecor(2), quint8(0));
     }
 };

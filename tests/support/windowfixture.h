@@ -3,7 +3,6 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
-#include "shell/leveltreeview.h"
 #include "shell/mainwindow.h"
 
 #include <QDir>
@@ -12,9 +11,12 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace Vortalis::Testing {
 
@@ -24,7 +26,7 @@ namespace Vortalis::Testing {
 class WindowFixture
 {
 public:
-    enum class Tiles { Present, Missing, Unreadable };
+    enum class Tiles { Present, Missing, Unreadable, Fifo };
 
     explicit WindowFixture(Tiles tiles = Tiles::Present)
         : mPreviousDirectory(QDir::currentPath())
@@ -35,6 +37,8 @@ public:
             writeTiles(Qt::darkGray);
         } else if (tiles == Tiles::Unreadable) {
             writeFile(QStringLiteral("tiles.bmp"), "BM not really a bitmap");
+        } else if (tiles == Tiles::Fifo) {
+            ::mkfifo("tiles.bmp", 0600);
         }
         // The window reads the choices kept between runs: never the user's own.
         QStandardPaths::setTestModeEnabled(true);

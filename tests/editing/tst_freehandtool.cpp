@@ -1,34 +1,37 @@
 #include "document/levelstore.h"
 #include "editing/document.h"
 #include "editing/fixedseedrandom.h"
-#include "editing/mapstroke.h"
+#include "editing/freehandtool.h"
+#include "recordingtoolhost.h"
 #include "scriptedrandom.h"
 
 #include <QUndoStack>
 #include <QtTest>
 
 using namespace Vortalis;
+using Vortalis::Testing::RecordingToolHost;
 using Vortalis::Testing::ScriptedRandom;
 
 namespace {
 
-constexpr int kLeft = 1;
-constexpr int kRight = 2;
-constexpr int kMiddle = 4;
+constexpr Qt::MouseButtons kLeft = Qt::LeftButton;
+constexpr Qt::MouseButtons kRight = Qt::RightButton;
+constexpr Qt::MouseButtons kMiddle = Qt::MiddleButton;
 
 // A level of floor inside, so that any painted cell shows.
 struct Fixture
 {
-    Fixture()
-        : store(document.editingState())
+    explicit Fixture(RandomSource &random)
+        : host(document, random)
     {
-        store.blankAll();
-        for (int row = 0; row < kRowCount; ++row)
-            store.setMapRow(0, row, QByteArray(kColumnCount, ' '));
-        store.Brush = 'e';
-        store.BrushDensity = 8;
-        store.LastCellX = -1;
-        store.LastCellY = -1;
+        document.replace([](LevelStore &levels) {
+            levels.blankAll();
+            for (int row = 0; row < kRowCount; ++row)
+                levels.setMapRow(0, row, QByteArray(kColumnCount, ' '));
+            return true;
+        });
+        document.setBrush('e');
+        document.setBrushDensity(8);
     }
     int paintedCells(int level = 0) const
     {
@@ -38,42 +41,49 @@ struct Fixture
                 n += store.cell(level, row, column) == 'e' ? 1 : 0;
         return n;
     }
-    // Events at a position of the drawing area, as the window passes them on: the box of the
-    // cell reported, when the event painted it.
-    std::optional<MapStroke::Box> move(MapStroke &stroke, int buttons, QPointF position)
+    // Events at a position of the drawing area, as the controller passes them on; each gives
+    // the last cell it showed painted, if any.
+    std::optional<QPoint> move(Qt::MouseButtons buttons, QPointF position)
     {
-        return reported(stroke.move(document, buttons, MapStroke::cellIndex(position.x()),
-                                    MapStroke::cellIndex(position.y())),
-                        position);
+        const size_t drawn = host.shown.size();
+        tool.move(host, RecordingToolHost::at(position, Qt::NoButton, buttons));
+        return shownAfter(drawn);
     }
-    std::optional<MapStroke::Box> press(MapStroke &stroke, int button, QPointF position)
+    std::optional<QPoint> press(Qt::MouseButtons button, QPointF position)
     {
-        return reported(stroke.press(document, button, MapStroke::cellIndex(position.x()),
-                                     MapStroke::cellIndex(position.y())),
-                        position);
+        const size_t drawn = host.shown.size();
+        document.beginStroke();
+        tool.press(host, RecordingToolHost::at(position, Qt::MouseButton(button.toInt()), button));
+        return shownAfter(drawn);
     }
-    static std::optional<MapStroke::Box> reported(const std::vector<MapStroke::Box> &painted,
-                                                  QPointF position)
+    void release(QPointF position)
     {
-        if (painted.empty() || painted.back().column != MapStroke::cellIndex(position.x())
-            || painted.back().row != MapStroke::cellIndex(position.y()))
+        tool.release(host, RecordingToolHost::at(position, Qt::LeftButton));
+        document.endStroke();
+    }
+    std::optional<QPoint> shownAfter(size_t drawn) const
+    {
+        if (host.shown.size() == drawn)
             return std::nullopt;
-        return painted.back();
+        return host.shown.back();
     }
+    QPoint last() const { return tool.lastCell(); }
+
     Document document;
-    // Set-up writes straight into the store: they are no steps of the history.
-    LevelStore &store;
+    const LevelStore &store = document.store();
+    RecordingToolHost host;
+    FreeHandTool tool;
 };
 
 } // namespace
 
-class TestMapStroke : public QObject
+class TestFreeHandTool : public QObject
 {
     Q_OBJECT
 private slots:
     void chanceAtEachDensity_data();
     void chanceAtEachDensity();
-    void boxPlace();
+    void paintedCellShowsAtOnce();
     void fastDragPaintsTheLine_data();
     void fastDragPaintsTheLine();
     void onlyTheLeftButtonAlone_data();
@@ -91,7 +101,7 @@ private slots:
     void generatorStartsAlikeAndStaysInRange();
 };
 
-void TestMapStroke::chanceAtEachDensity_data()
+void TestFreeHandTool::chanceAtEachDensity_data()
 {
     QTest::addColumn<int>("density");
     QTest::addColumn<double>("chance");
@@ -105,42 +115,37 @@ void TestMapStroke::chanceAtEachDensity_data()
     QTest::newRow("8, highest") << 8 << 0.9999999 << true;
 }
 
-void TestMapStroke::chanceAtEachDensity()
+void TestFreeHandTool::chanceAtEachDensity()
 {
     QFETCH(int, density);
     QFETCH(double, chance);
     QFETCH(bool, paints);
-    Fixture f;
-    f.store.BrushDensity = quint8(density);
     ScriptedRandom random{chance};
-    MapStroke stroke(random);
+    Fixture f(random);
+    f.document.setBrushDensity(density);
 
-    const auto box = f.move(stroke, kLeft, QPointF(65, 85));
+    const auto box = f.move(kLeft, QPointF(65, 85));
     QCOMPARE(box.has_value(), paints);
     QCOMPARE(random.draws, 1);
     QCOMPARE(f.store.cell(0, 4, 3), paints ? 'e' : ' ');
-    QCOMPARE(f.store.LastCellX, qint16(paints ? 3 : -1));
-    QCOMPARE(f.store.LastCellY, qint16(paints ? 4 : -1));
+    QCOMPARE(f.last().x(), paints ? 3 : -1);
+    QCOMPARE(f.last().y(), paints ? 4 : -1);
 }
 
-void TestMapStroke::boxPlace()
+void TestFreeHandTool::paintedCellShowsAtOnce()
 {
-    Fixture f;
     ScriptedRandom random{0.0};
-    MapStroke stroke(random);
-    const auto box = f.move(stroke, kLeft, QPointF(639.5, 479.99));
-    QVERIFY(box);
-    QCOMPARE(box->rect, QRect(620, 460, 20, 20));
-    QCOMPARE(box->row, 23);
-    QCOMPARE(box->column, 31);
-    QVERIFY(box->written);
+    Fixture f(random);
+    QCOMPARE(f.move(kLeft, QPointF(639.5, 479.99)), std::optional<QPoint>(QPoint(31, 23)));
+    QCOMPARE(f.store.cell(0, 23, 31), 'e');
+    QCOMPARE(random.draws, 1);
 }
 
-void TestMapStroke::fastDragPaintsTheLine_data()
+void TestFreeHandTool::fastDragPaintsTheLine_data()
 {
     QTest::addColumn<QList<QPoint>>("events"); // cells (column, row) reported, press first
     QTest::addColumn<QList<double>>("chances"); // repeated as needed
-    QTest::addColumn<QList<QPoint>>("painted"); // in the order painted
+    QTest::addColumn<QList<QPoint>>("painted"); // the cells of the grid painted, in order
 
     const auto row = [](int r, int from, int to) {
         QList<QPoint> out;
@@ -162,100 +167,88 @@ void TestMapStroke::fastDragPaintsTheLine_data()
     QTest::newRow("each cell its chance")
             << QList<QPoint>{{2, 2}, {8, 2}} << QList<double>{0.0, 0.5}
             << QList<QPoint>{{2, 2}, {4, 2}, {6, 2}, {8, 2}};
-    // Cells beyond the map on the way are passed over; the one reported still counts.
+    // Cells beyond the map on the way are passed over.
     QTest::newRow("from beyond the map") << QList<QPoint>{{-4, 3}, {2, 3}} << QList<double>{0.0}
-                                         << QList<QPoint>{{-4, 3}, {0, 3}, {1, 3}, {2, 3}};
+                                         << QList<QPoint>{{0, 3}, {1, 3}, {2, 3}};
     QTest::newRow("out and back in")
             << QList<QPoint>{{30, 5}, {40, 5}, {30, 7}} << QList<double>{0.0}
-            << QList<QPoint>{{30, 5}, {31, 5}, {40, 5}, {31, 7}, {30, 7}};
+            << QList<QPoint>{{30, 5}, {31, 5}, {31, 7}, {30, 7}};
 }
 
-void TestMapStroke::fastDragPaintsTheLine()
+void TestFreeHandTool::fastDragPaintsTheLine()
 {
     QFETCH(QList<QPoint>, events);
     QFETCH(QList<double>, chances);
     QFETCH(QList<QPoint>, painted);
-    Fixture f;
-    f.store.BrushDensity = chances.size() > 1 ? 1 : 8;
     ScriptedRandom random;
     for (int i = 0; i < 200; ++i)
         random.values.push_back(chances[i % chances.size()]);
-    MapStroke stroke(random);
-    QList<QPoint> seen;
+    Fixture f(random);
+    f.document.setBrushDensity(chances.size() > 1 ? 1 : 8);
     for (int i = 0; i < events.size(); ++i) {
-        const QPoint e = events[i];
-        const auto boxes = i == 0 ? stroke.press(f.document, kLeft, qint16(e.x()), qint16(e.y()))
-                                  : stroke.move(f.document, kLeft, qint16(e.x()), qint16(e.y()));
-        for (const MapStroke::Box &box : boxes) {
-            seen << QPoint(box.column, box.row);
-            QCOMPARE(box.written, LevelStore::isCell(box.row, box.column));
-        }
+        const QPointF at(20 * events[i].x() + 10, 20 * events[i].y() + 10);
+        if (i == 0)
+            f.press(kLeft, at);
+        else
+            f.move(kLeft, at);
     }
-    QCOMPARE(seen, painted);
-    int inside = 0;
-    for (const QPoint &cell : painted) {
-        if (LevelStore::isCell(cell.y(), cell.x())) {
-            QCOMPARE(f.store.cell(0, cell.y(), cell.x()), 'e');
-            ++inside;
-        }
-    }
-    QCOMPARE(f.paintedCells(), inside);
-    MapStroke::end(f.document);
+    QCOMPARE(QList<QPoint>(f.host.shown.begin(), f.host.shown.end()), painted);
+    for (const QPoint &cell : painted)
+        QCOMPARE(f.store.cell(0, cell.y(), cell.x()), 'e');
+    QCOMPARE(f.paintedCells(), painted.size());
+    f.release(QPointF(0, 0));
     QCOMPARE(f.document.undoStack()->count(), 1);
 }
 
-void TestMapStroke::onlyTheLeftButtonAlone_data()
+void TestFreeHandTool::onlyTheLeftButtonAlone_data()
 {
-    QTest::addColumn<int>("buttons");
+    QTest::addColumn<Qt::MouseButtons>("buttons");
     QTest::newRow("right") << kRight;
     QTest::newRow("middle") << kMiddle;
     QTest::newRow("left and right") << (kLeft | kRight);
-    QTest::newRow("no button") << 0;
+    QTest::newRow("no button") << Qt::MouseButtons();
 }
 
-void TestMapStroke::onlyTheLeftButtonAlone()
+void TestFreeHandTool::onlyTheLeftButtonAlone()
 {
-    QFETCH(int, buttons);
-    Fixture f;
+    QFETCH(Qt::MouseButtons, buttons);
     ScriptedRandom random;
-    MapStroke stroke(random);
-    QVERIFY(!f.move(stroke, buttons, QPointF(100, 100)));
-    QVERIFY(!f.press(stroke, buttons, QPointF(100, 100)));
+    Fixture f(random);
+    QVERIFY(!f.move(buttons, QPointF(100, 100)));
+    QVERIFY(!f.press(buttons, QPointF(100, 100)));
     QCOMPARE(random.draws, 0);
     QCOMPARE(f.paintedCells(), 0);
-    QCOMPARE(f.store.LastCellX, qint16(-1));
+    QCOMPARE(f.last().x(), -1);
 }
 
-void TestMapStroke::movesInsideOneCellPaintOnce()
+void TestFreeHandTool::movesInsideOneCellPaintOnce()
 {
-    Fixture f;
     ScriptedRandom random;
-    MapStroke stroke(random);
-    QVERIFY(f.move(stroke, kLeft, QPointF(20, 40)));
-    QVERIFY(!f.move(stroke, kLeft, QPointF(30.5, 50.5)));
-    QVERIFY(!f.move(stroke, kLeft, QPointF(39.99, 59.99)));
+    Fixture f(random);
+    QVERIFY(f.move(kLeft, QPointF(20, 40)));
+    QVERIFY(!f.move(kLeft, QPointF(30.5, 50.5)));
+    QVERIFY(!f.move(kLeft, QPointF(39.99, 59.99)));
     QCOMPARE(random.draws, 3);
     // Slowly along the row: each cell entered is painted once.
     for (qreal x = 40; x < 200; x += 5)
-        f.move(stroke, kLeft, QPointF(x, 45));
+        f.move(kLeft, QPointF(x, 45));
     QCOMPARE(f.paintedCells(), 9);
-    QCOMPARE(f.store.LastCellX, qint16(9));
+    QCOMPARE(f.last().x(), 9);
 }
 
-void TestMapStroke::failedChanceKeepsTheLastCell()
+void TestFreeHandTool::failedChanceKeepsTheLastCell()
 {
-    Fixture f;
-    f.store.BrushDensity = 1;
     ScriptedRandom random{0.0, 0.5, 0.0};
-    MapStroke stroke(random);
-    QVERIFY(f.move(stroke, kLeft, QPointF(45, 45))); // cell (2, 2)
-    QVERIFY(!f.move(stroke, kLeft, QPointF(65, 45))); // chance fails
-    QCOMPARE(f.store.LastCellX, qint16(2));
-    QVERIFY(f.move(stroke, kLeft, QPointF(66, 46))); // same cell, paints now
+    Fixture f(random);
+    f.document.setBrushDensity(1);
+    QVERIFY(f.move(kLeft, QPointF(45, 45))); // cell (2, 2)
+    QVERIFY(!f.move(kLeft, QPointF(65, 45))); // chance fails
+    QCOMPARE(f.last().x(), 2);
+    QVERIFY(f.move(kLeft, QPointF(66, 46))); // same cell, paints now
     QCOMPARE(f.store.cell(0, 2, 3), 'e');
 }
 
-void TestMapStroke::outsideTheGrid_data()
+void TestFreeHandTool::outsideTheGrid_data()
 {
     QTest::addColumn<QPointF>("position");
     QTest::addColumn<int>("column");
@@ -267,70 +260,65 @@ void TestMapStroke::outsideTheGrid_data()
     QTest::newRow("far beyond") << QPointF(-1000, 5000) << -50 << 250;
 }
 
-void TestMapStroke::outsideTheGrid()
+void TestFreeHandTool::outsideTheGrid()
 {
     QFETCH(QPointF, position);
     QFETCH(int, column);
     QFETCH(int, row);
-    Fixture f;
-    const LevelStore before = f.store;
     ScriptedRandom random;
-    MapStroke stroke(random);
-    const auto box = f.move(stroke, kLeft, position);
-    QVERIFY(box);
-    QVERIFY(!box->written);
-    QCOMPARE(box->rect, QRect(20 * column, 20 * row, 20, 20));
-    QCOMPARE(f.store.LastCellX, qint16(column));
-    QCOMPARE(f.store.LastCellY, qint16(row));
+    Fixture f(random);
+    const LevelStore before = f.store;
+    // Nothing to show, yet it is the cell painted last.
+    QVERIFY(!f.move(kLeft, position));
+    QCOMPARE(f.last().x(), column);
+    QCOMPARE(f.last().y(), row);
     QCOMPARE(random.draws, 1);
     for (int r = 0; r < kRowCount; ++r)
         QCOMPARE(f.store.mapRow(0, r), before.mapRow(0, r));
 }
 
-void TestMapStroke::pressWithoutMotion()
+void TestFreeHandTool::pressWithoutMotion()
 {
-    Fixture f;
     ScriptedRandom random;
-    MapStroke stroke(random);
-    const auto box = f.press(stroke, kLeft, QPointF(105, 105));
+    Fixture f(random);
+    const auto box = f.press(kLeft, QPointF(105, 105));
     QVERIFY(box);
     QCOMPARE(f.store.cell(0, 5, 5), 'e');
-    QVERIFY(!f.press(stroke, kRight, QPointF(125, 105)));
+    QVERIFY(!f.press(kRight, QPointF(125, 105)));
     QCOMPARE(f.store.cell(0, 5, 6), ' ');
 }
 
-void TestMapStroke::releaseEndsTheStroke()
+void TestFreeHandTool::releaseEndsTheStroke()
 {
-    Fixture f;
     ScriptedRandom random;
-    MapStroke stroke(random);
-    QVERIFY(f.press(stroke, kLeft, QPointF(105, 105)));
-    QVERIFY(!f.press(stroke, kLeft, QPointF(106, 106)));
-    MapStroke::end(f.document);
-    QCOMPARE(f.store.LastCellX, qint16(-1));
-    QCOMPARE(f.store.LastCellY, qint16(-1));
+    Fixture f(random);
+    QVERIFY(f.press(kLeft, QPointF(105, 105)));
+    QVERIFY(!f.press(kLeft, QPointF(106, 106)));
+    f.release(QPointF(0, 0));
+    QCOMPARE(f.last().x(), -1);
+    QCOMPARE(f.last().y(), -1);
     // A new press in the cell painted last paints it again.
-    f.store.Brush = 'g';
-    QVERIFY(f.press(stroke, kLeft, QPointF(106, 106)));
+    f.document.setBrush('g');
+    QVERIFY(f.press(kLeft, QPointF(106, 106)));
     QCOMPARE(f.store.cell(0, 5, 5), 'g');
 }
 
-void TestMapStroke::aStrokeIsOneStep()
+void TestFreeHandTool::aStrokeIsOneStep()
 {
-    Fixture f;
-    const LevelStore before = f.store;
     ScriptedRandom random;
-    MapStroke stroke(random);
+    Fixture f(random);
+    const LevelStore before = f.store;
     QUndoStack &history = *f.document.undoStack();
     // Back and forth over cells, one of them on the outer wall, which the release's redraw
     // repairs within the same step.
-    QVERIFY(f.press(stroke, kLeft, QPointF(45, 45)));
-    QVERIFY(f.move(stroke, kLeft, QPointF(65, 45)));
-    QVERIFY(f.move(stroke, kLeft, QPointF(45, 45)));
-    // Two cells on: the one between is painted on the way.
-    QVERIFY(f.move(stroke, kLeft, QPointF(5, 45)));
+    QVERIFY(f.press(kLeft, QPointF(45, 45)));
+    QVERIFY(f.move(kLeft, QPointF(65, 45)));
+    QVERIFY(f.move(kLeft, QPointF(45, 45)));
+    // Two cells on: the one between is painted on the way; the wall cell shows nothing yet.
+    f.move(kLeft, QPointF(5, 45));
+    QCOMPARE(f.store.cell(0, 2, 0), 'e');
     f.document.repairOuterWall(0);
-    MapStroke::end(f.document);
+    f.release(QPointF(0, 0));
     QCOMPARE(history.count(), 1);
     QCOMPARE(history.undoText(), QStringLiteral("peinture"));
     QCOMPARE(f.paintedCells(), 3);
@@ -342,26 +330,25 @@ void TestMapStroke::aStrokeIsOneStep()
 
     // The next stroke is a step of its own.
     QVERIFY(f.document.redo());
-    QVERIFY(f.press(stroke, kLeft, QPointF(105, 105)));
-    MapStroke::end(f.document);
+    QVERIFY(f.press(kLeft, QPointF(105, 105)));
+    f.release(QPointF(0, 0));
     QCOMPARE(history.count(), 2);
 }
 
-void TestMapStroke::writesIntoTheCurrentLevel()
+void TestFreeHandTool::writesIntoTheCurrentLevel()
 {
-    Fixture f;
-    f.store.CurLevel = 5;
-    f.store.Brush = ' ';
     ScriptedRandom random;
-    MapStroke stroke(random);
-    f.store.setCell(5, 3, 3, 'm');
-    f.store.setCell(0, 3, 3, 'm');
-    QVERIFY(f.move(stroke, kLeft, QPointF(70, 70)));
+    Fixture f(random);
+    f.document.setCurrentLevel(5);
+    f.document.setBrush(' ');
+    f.document.writeCells(5, {{3, 3, 'm'}}, QString());
+    f.document.writeCells(0, {{3, 3, 'm'}}, QString());
+    QVERIFY(f.move(kLeft, QPointF(70, 70)));
     QCOMPARE(f.store.cell(5, 3, 3), ' ');
     QCOMPARE(f.store.cell(0, 3, 3), 'm');
 }
 
-void TestMapStroke::dragAtEachDensity_data()
+void TestFreeHandTool::dragAtEachDensity_data()
 {
     QTest::addColumn<int>("density");
     QTest::newRow("Saupoudrer legerement") << 1;
@@ -369,19 +356,18 @@ void TestMapStroke::dragAtEachDensity_data()
     QTest::newRow("Continu") << 8;
 }
 
-void TestMapStroke::dragAtEachDensity()
+void TestFreeHandTool::dragAtEachDensity()
 {
     QFETCH(int, density);
-    Fixture f;
-    f.store.BrushDensity = quint8(density);
     FixedSeedRandom random;
-    MapStroke stroke(random);
+    Fixture f(random);
+    f.document.setBrushDensity(density);
     // One event in each inner cell, back and forth so that no two follow in one cell.
     int events = 0;
     for (int row = 1; row < kRowCount - 1; ++row) {
         for (int c = 1; c < kColumnCount - 1; ++c) {
             const int column = (row % 2) ? c : kColumnCount - 1 - c;
-            f.move(stroke, kLeft, QPointF(20 * column + 10, 20 * row + 10));
+            f.move(kLeft, QPointF(20 * column + 10, 20 * row + 10));
             ++events;
         }
     }
@@ -389,7 +375,7 @@ void TestMapStroke::dragAtEachDensity()
     QVERIFY2(qAbs(share - density / 8.0) < 0.05, qPrintable(QString::number(share)));
 }
 
-void TestMapStroke::generatorStartsAlikeAndStaysInRange()
+void TestFreeHandTool::generatorStartsAlikeAndStaysInRange()
 {
     FixedSeedRandom a;
     FixedSeedRandom b;
@@ -405,5 +391,5 @@ void TestMapStroke::generatorStartsAlikeAndStaysInRange()
         QVERIFY(qAbs(count - n / 8) < n / 80);
 }
 
-QTEST_APPLESS_MAIN(TestMapStroke)
-#include "tst_mapstroke.moc"
+QTEST_APPLESS_MAIN(TestFreeHandTool)
+#include "tst_freehandtool.moc"
