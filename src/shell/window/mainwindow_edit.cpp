@@ -4,9 +4,9 @@
 
 #include "editing/mappage.h"
 #include "editing/maptoolcontroller.h"
-#include "levelpage.h"
-#include "leveltreemodel.h"
-#include "scenariopage.h"
+#include "shell/pages/levelpage.h"
+#include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
 
 #include <QAction>
 #include <QCheckBox>
