@@ -273,6 +273,81 @@ private:
     LevelStore::LevelContent mLevel;
 };
 
+// Levels that come in together: a duplicate or a paste. The step keeps them for its redo; their
+// lines are shared with the store's copies, not copied.
+class LevelsInsertionStep : public DocumentStep
+{
+public:
+    LevelsInsertionStep(Document &document, int kind, int index, int countBefore,
+                        std::vector<LevelStore::LevelContent> levels)
+        : DocumentStep(document, kind)
+        , mIndex(index)
+        , mCountBefore(countBefore)
+        , mLevels(std::move(levels))
+    { }
+
+    void redo() override
+    {
+        const int count = int(mLevels.size());
+        LevelShift::insertLevels(store(), mIndex, mLevels);
+        store().setLevelCount(mCountBefore + count);
+        for (int k = 0; k < count; ++k)
+            emit document().levelInserted(mIndex + k);
+    }
+    void undo() override
+    {
+        const int count = int(mLevels.size());
+        LevelShift::removeLevels(store(), mIndex, count);
+        store().setLevelCount(mCountBefore);
+        for (int k = count - 1; k >= 0; --k)
+            emit document().levelRemoved(mIndex + k);
+    }
+    bool canUndo() const override
+    {
+        return store().levelCount() == mCountBefore + int(mLevels.size());
+    }
+    bool canRedo() const override
+    {
+        return store().levelCount() == mCountBefore
+                && int(mLevels.size()) <= kLevelCapacity - mCountBefore;
+    }
+
+private:
+    int mIndex;
+    int mCountBefore;
+    std::vector<LevelStore::LevelContent> mLevels;
+};
+
+// Moves rows, decor, flag and the lines themselves: a move copies no scenario text, so it
+// costs what shifting the levels between costs, whatever the levels hold.
+class MoveStep : public DocumentStep
+{
+public:
+    MoveStep(Document &document, int from, int to, int count)
+        : DocumentStep(document, Document::Move)
+        , mFrom(from)
+        , mTo(to)
+        , mCount(count)
+    { }
+
+    void redo() override { apply(mFrom, mTo); }
+    void undo() override { apply(mTo, mFrom); }
+    bool canUndo() const override { return store().levelCount() == mCount; }
+    bool canRedo() const override { return store().levelCount() == mCount; }
+
+private:
+    void apply(int from, int to)
+    {
+        LevelShift::moveLevel(store(), from, to);
+        store().CurLevel = qint16(LevelShift::movedIndex(store().CurLevel, from, to));
+        emit document().levelMoved(from, to);
+    }
+
+    int mFrom;
+    int mTo;
+    int mCount;
+};
+
 } // namespace
 
 Document::Document(QObject *parent)
@@ -303,6 +378,12 @@ QString Document::stepName(int kind)
         return QStringLiteral("ajout d'un niveau");
     case Deletion:
         return QStringLiteral("suppression d'un niveau");
+    case Duplication:
+        return QStringLiteral("duplication");
+    case Move:
+        return QStringLiteral("déplacement du niveau");
+    case Pasting:
+        return QStringLiteral("collage de niveaux");
     default:
         return QString();
     }
@@ -416,6 +497,37 @@ bool Document::removeLevel(int index)
     if (index < 0 || index >= count)
         return false;
     mUndoStack->push(new DeletionStep(*this, index, count));
+    return true;
+}
+
+bool Document::duplicateLevel(int index)
+{
+    const int count = mStore.levelCount();
+    if (index < 0 || index >= count || count >= kLevelCapacity)
+        return false;
+    std::vector<LevelStore::LevelContent> copy;
+    copy.push_back(mStore.levelContent(index));
+    mUndoStack->push(
+            new LevelsInsertionStep(*this, Duplication, index + 1, count, std::move(copy)));
+    return true;
+}
+
+bool Document::moveLevel(int from, int to)
+{
+    const int count = mStore.levelCount();
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return false;
+    mUndoStack->push(new MoveStep(*this, from, to, count));
+    return true;
+}
+
+bool Document::insertLevels(int index, std::vector<LevelStore::LevelContent> levels)
+{
+    const int count = mStore.levelCount();
+    if (levels.empty() || index < 0 || index > count
+        || levels.size() > size_t(kLevelCapacity - count))
+        return false;
+    mUndoStack->push(new LevelsInsertionStep(*this, Pasting, index, count, std::move(levels)));
     return true;
 }
 

@@ -32,7 +32,10 @@ public:
         ScenarioOff,
         ScenarioText,
         Insertion,
-        Deletion
+        Deletion,
+        Duplication,
+        Move,
+        Pasting
     };
 
     explicit Document(QObject *parent = nullptr);
@@ -67,6 +70,17 @@ public:
     bool insertLevel(int index);
     // Refused (false) for an index that is not a level of the document.
     bool removeLevel(int index);
+    // A copy of the level (cells, decor, scenario flag and lines) right after it. Refused
+    // (false) for an index that is not a level of the document, or a document that is full.
+    bool duplicateLevel(int index);
+    // The level at `from` takes place `to`, the levels between shifting one place towards
+    // `from`; the current level stays the same level, wherever it now is. Refused (false) when
+    // either index is not a level of the document or they are the same.
+    bool moveLevel(int from, int to);
+    // The levels come in at the index (the count: after the last), the later ones moving up,
+    // as one step. Refused (false) for no levels, an index beyond the count, or levels that
+    // would not all fit in the store.
+    bool insertLevels(int index, std::vector<LevelStore::LevelContent> levels);
 
     // New and Open: `fill` changes the store in place and says whether it did; when it did,
     // the document counts as another one and the history starts afresh.
@@ -86,6 +100,9 @@ signals:
     void scenarioChanged(int level); // flag and/or lines
     void levelInserted(int level); // a blank level now at index `level`; later ones moved up
     void levelRemoved(int level); // the level at index `level` is gone; later ones moved down
+    // The level at `from` is now at `to`; those between moved one place towards `from`
+    // (LevelShift::movedIndex). CurLevel follows before this is told.
+    void levelMoved(int from, int to);
     void documentReplaced(); // New, Open
     void stepRefused(const QString &message);
 
