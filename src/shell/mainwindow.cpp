@@ -63,12 +63,14 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     connect(mDocument, &Document::decorChanged, mStatus, &LevelStatus::levelCellsChanged);
     connect(mDocument, &Document::levelInserted, mStatus, &LevelStatus::levelInserted);
     connect(mDocument, &Document::levelRemoved, mStatus, &LevelStatus::levelRemoved);
+    connect(mDocument, &Document::levelMoved, mStatus, &LevelStatus::levelMoved);
     connect(mDocument, &Document::documentReplaced, mStatus, &LevelStatus::documentReplaced);
     auto *central = new QWidget(this);
     setCentralWidget(central);
     createMenus();
     createTree();
     createPages();
+    createLevelOperations();
 
     mNbLevelLabel = new QLabel(central);
     mNbLevelLabel->setObjectName(QStringLiteral("NbLevel"));
@@ -476,6 +478,7 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
         Pict[3]->show();
         LoadTxt();
     }
+    updateLevelOperations();
 }
 
 // --- Exit ---
