@@ -292,8 +292,6 @@ QVariant LevelTreeModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags LevelTreeModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid())
-        return Qt::NoItemFlags;
     // Below the last row a drop is taken too: the level goes to the end.
     if (!index.isValid())
         return Qt::ItemIsDropEnabled;
