@@ -16,7 +16,8 @@ namespace {
 
 // A step keeps only what it changed, but a deletion keeps its level, scenario included (up to
 // some 80 kB): the oldest steps go beyond a thousand, which bounds the history to about
-// 100 MB at worst and a few MB for strokes.
+// 100 MB at worst and a few MB for strokes. A duplicate or a paste keeps the levels it brought,
+// whose lines it shares with the document's copies for as long as those stay unchanged.
 constexpr int kHistoryLimit = 1000;
 
 const QString &refusalText()
