@@ -2,7 +2,7 @@
 #include "windowfixture.h"
 
 #include "document/mapfile.h"
-#include "shell/formmail.h"
+#include "shell/dialogs/formmail.h"
 
 #include "formmailtexts.h"
 #include "mimereader.h"
@@ -72,7 +72,7 @@ void TestSendMap::sendsTheDocumentInMemory()
 
     // A saved map, then changes that were never saved.
     Document &document = f.window->document();
-    document.editingState().Fichier = QStringLiteral("carte");
+    document.setFileName(QStringLiteral("carte"));
     QVERIFY(f.window->Enregistre(QStringLiteral("carte.map"), &error));
     const QByteArray onDisk = WindowFixture::readFile(QStringLiteral("carte.map"));
     f.window->MarkerNouvNiv();

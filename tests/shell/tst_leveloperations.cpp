@@ -3,11 +3,10 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
-#include "shell/levelclipboard.h"
-#include "shell/leveltreemodel.h"
-#include "shell/leveltreeview.h"
-#include "shell/mainwindow.h"
-#include "shell/scenariopage.h"
+#include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
+#include "shell/window/levelclipboard.h"
+#include "shell/window/mainwindow.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -15,6 +14,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QUndoStack>
 
 using namespace Vortalis;
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(w.store().scenarLine(2, 0), QByteArray(" 4,\"histoire 2\""));
         QCOMPARE(scenarioNodes(w), (QList<int>{2, 3}));
         QCOMPARE(int(w.store().CurLevel), 2);
-        QCOMPARE(w.shownPage(), MainWindow::kMapPageIndex);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
         QCOMPARE(currentKey(w), QStringLiteral("Map 3"));
         QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : duplication"));
         QVERIFY(f.prompter.messages.isEmpty());
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(marks(w), (QList<int>{1, 4, 2, 3, 5}));
         QCOMPARE(int(w.store().CurLevel), 1);
         QCOMPARE(currentKey(w), QStringLiteral("Map 2"));
-        QCOMPARE(w.shownPage(), MainWindow::kMapPageIndex);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
         QCOMPARE(scenarioNodes(w), (QList<int>{2}));
         QCOMPARE(w.levelStatus().faultyLevels(), std::vector<int>{1});
         const QModelIndex level2 = w.node(QStringLiteral("Niv 2"));
@@ -187,7 +187,7 @@ private slots:
         choose(w, QStringLiteral("Scenar 3"));
         w.scenarioPage->ScenarioBox->setPlainText(QStringLiteral("avant"));
         w.mnuMonter->trigger();
-        QCOMPARE(w.shownPage(), 3);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Scenario);
         QVERIFY(w.store().scenarLine(1, 0).contains("avant"));
         w.scenarioPage->ScenarioBox->setPlainText(QStringLiteral("après"));
         choose(w, QStringLiteral("Niv 1"));
@@ -203,6 +203,8 @@ private slots:
         MainWindow &w = *f.window;
         makeDocument(w, 6, {1});
         choose(w, QStringLiteral("Niv 1"));
+        QCOMPARE(w.Tree->dragDropMode(), QAbstractItemView::InternalMove);
+        QVERIFY(w.Tree->showDropIndicator());
         auto *model = static_cast<LevelTreeModel *>(w.Tree->model());
         std::unique_ptr<QMimeData> drag(model->mimeData({w.node(QStringLiteral("Niv 1"))}));
         QVERIFY(model->dropMimeData(drag.get(), Qt::MoveAction, -1, 0,
@@ -210,7 +212,7 @@ private slots:
         QCOMPARE(marks(w), (QList<int>{2, 3, 4, 1, 5, 6}));
         QCOMPARE(scenarioNodes(w), (QList<int>{4}));
         QCOMPARE(currentKey(w), QStringLiteral("Niv 4"));
-        QCOMPARE(w.shownPage(), 1);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Level);
         QCOMPARE(w.document().undoStack()->count(), 1);
     }
 

@@ -1,0 +1,139 @@
+#include "leveltree.h"
+
+#include "editing/document.h"
+#include "leveltreemodel.h"
+
+#include <QTreeView>
+
+#include <cstdlib>
+#include <vector>
+
+namespace Vortalis {
+
+LevelTree::LevelTree(Document &document, LevelTreeModel &model, QTreeView &view)
+    : QObject(&view)
+    , mDocument(document)
+    , mModel(model)
+    , mView(view)
+{
+    connect(&document, &Document::levelInserted, this, &LevelTree::onLevelInserted);
+    connect(&document, &Document::levelRemoved, this, &LevelTree::onLevelRemoved);
+    connect(&document, &Document::levelMoved, this, &LevelTree::onLevelMoved);
+    connect(&document, &Document::scenarioChanged, this, &LevelTree::onScenarioChanged);
+    connect(&document, &Document::documentReplaced, this, &LevelTree::onDocumentReplaced);
+}
+
+void LevelTree::note(int kind, int number)
+{
+    mNotedKind = kind;
+    mNotedNumber = number;
+    mView.expand(mModel.nodeIndex(LevelTreeModel::Level, number));
+}
+
+void LevelTree::scrollToNoted()
+{
+    const QModelIndex index = mModel.nodeIndex(LevelTreeModel::Kind(mNotedKind), mNotedNumber);
+    mNotedNumber = 0;
+    if (index.isValid())
+        mView.scrollTo(index);
+}
+
+void LevelTree::onLevelInserted(int level)
+{
+    const int count = mDocument.store().levelCount();
+    // The level and map nodes name numbers: one more is listed, the new last one shown.
+    mModel.setLevelCount(count);
+    note(LevelTreeModel::Map, count);
+    // Only a level inserted before others moves any scenario.
+    followFlags(level >= count - 1 ? level : 0);
+}
+
+void LevelTree::onLevelRemoved(int level)
+{
+    const int count = mDocument.store().levelCount();
+    mModel.setLevelCount(count);
+    followFlags(level >= count ? count : 0);
+}
+
+void LevelTree::onLevelMoved(int from, int to)
+{
+    // The level's rows go with it, and the user sees where it went.
+    mModel.moveLevel(from + 1, to + 1);
+    note(LevelTreeModel::Level, to + 1);
+    scrollToNoted();
+}
+
+void LevelTree::followFlags(int firstLevel)
+{
+    const LevelStore &store = mDocument.store();
+    const int count = store.levelCount();
+    for (int number = firstLevel + 1; number <= count; ++number) {
+        // A node that stays is made visible as a new one would be: the user sees every
+        // scenario of the levels in their new places. The tree lays itself out once, at the
+        // scroll, so expanding here only notes the level.
+        if (store.levelScenar(number - 1) == 1) {
+            mModel.addScenarioNode(number);
+            note(LevelTreeModel::Scenario, number);
+        } else {
+            mModel.removeScenarioNode(number);
+        }
+    }
+    scrollToNoted();
+}
+
+void LevelTree::onScenarioChanged(int level)
+{
+    const int number = level + 1;
+    if (number > mModel.levelCount())
+        return;
+    if (mDocument.store().levelScenar(level) != 1) {
+        mModel.removeScenarioNode(number);
+    } else if (mModel.addScenarioNode(number)) {
+        note(LevelTreeModel::Scenario, number);
+        scrollToNoted();
+    }
+}
+
+void LevelTree::onDocumentReplaced()
+{
+    const LevelStore &store = mDocument.store();
+    const int count = store.levelCount();
+    // The last node that listing the levels one by one would have made visible.
+    mNotedKind = LevelTreeModel::Map;
+    mNotedNumber = count;
+    for (int number = count; number >= 1; --number) {
+        if (store.levelScenar(number - 1) == 1) {
+            mNotedKind = LevelTreeModel::Scenario;
+            mNotedNumber = number;
+            break;
+        }
+    }
+
+    std::vector<char> hasScenario(size_t(count), 0);
+    int changes = std::abs(count - mModel.levelCount());
+    for (int number = 1; number <= count; ++number) {
+        hasScenario[size_t(number - 1)] = store.levelScenar(number - 1) == 1 ? 1 : 0;
+        if (bool(hasScenario[size_t(number - 1)]) != mModel.hasScenarioNode(number))
+            ++changes;
+    }
+    // A document listed over one of the same shape changes a few rows, and keeps the tree's
+    // layout; any other is listed anew in one step rather than a row at a time.
+    constexpr int kFewChanges = 32;
+    const bool anew = changes > kFewChanges;
+    if (anew) {
+        mModel.resetLevels(std::move(hasScenario));
+    } else {
+        mModel.setLevelCount(count);
+        for (int number = 1; number <= count; ++number) {
+            if (hasScenario[size_t(number - 1)])
+                mModel.addScenarioNode(number);
+            else
+                mModel.removeScenarioNode(number);
+        }
+    }
+    // Listing the levels one by one would have expanded each of them.
+    mView.expandAll();
+    scrollToNoted();
+}
+
+} // namespace Vortalis

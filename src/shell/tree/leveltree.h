@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+
+class QTreeView;
+
+namespace Vortalis {
+
+class Document;
+class LevelTreeModel;
+
+// Keeps the level tree in line with the document: its rows follow the level count and the
+// scenario flags, and the nodes a change brings are made visible (their level node expanded
+// and the tree scrolled to them).
+class LevelTree : public QObject
+{
+    Q_OBJECT
+
+public:
+    LevelTree(Document &document, LevelTreeModel &model, QTreeView &view);
+
+private:
+    void onLevelInserted(int level);
+    void onLevelRemoved(int level);
+    void onLevelMoved(int from, int to);
+    void onScenarioChanged(int level);
+    void onDocumentReplaced();
+    // Gives the levels from the index on a scenario node exactly where their flag is 1, and
+    // makes each one visible; the tree scrolls once, to the last.
+    void followFlags(int firstLevel);
+    void note(int kind, int number);
+    void scrollToNoted();
+
+    Document &mDocument;
+    LevelTreeModel &mModel;
+    QTreeView &mView;
+    int mNotedKind = 0; // a LevelTreeModel::Kind
+    int mNotedNumber = 0; // 0: none
+};
+
+} // namespace Vortalis

@@ -1,0 +1,406 @@
+#include "leveltreemodel.h"
+
+#include "editing/levelstatus.h"
+#include "treeicons.h"
+
+#include "document/levelnames.h"
+#include "document/levelshift.h"
+
+#include <QIcon>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace Vortalis {
+
+namespace {
+
+// The internal id of an index holds its kind in the low bits and its level number above them.
+constexpr quintptr kKindBits = 2;
+constexpr quintptr kKindMask = (quintptr(1) << kKindBits) - 1;
+
+quintptr idOf(LevelTreeModel::Kind kind, int number)
+{
+    return (quintptr(number) << kKindBits) | quintptr(kind);
+}
+
+const QIcon &iconOf(LevelTreeModel::Kind kind, bool faulty)
+{
+    static const QIcon ouvert(TreeIcons::ouvert());
+    static const QIcon alerte(TreeIcons::alerte());
+    static const QIcon feuille(TreeIcons::feuille());
+    if (kind != LevelTreeModel::Level)
+        return feuille;
+    return faulty ? alerte : ouvert;
+}
+
+} // namespace
+
+LevelTreeModel::LevelTreeModel(QObject *parent)
+    : QAbstractItemModel(parent)
+{ }
+
+void LevelTreeModel::setStatusSource(const LevelStatus *status)
+{
+    if (mStatus)
+        disconnect(mStatus, nullptr, this, nullptr);
+    mStatus = status;
+    if (mStatus)
+        connect(mStatus, &LevelStatus::levelsChanged, this, &LevelTreeModel::levelStatusChanged);
+    levelStatusChanged(0, levelCount() - 1);
+}
+
+void LevelTreeModel::levelStatusChanged(int first, int last)
+{
+    // Level index i is the row i; rows the tree does not list yet read the status when they come.
+    first = qMax(first, 0);
+    last = qMin(last, levelCount() - 1);
+    if (first > last)
+        return;
+    emit dataChanged(index(first, 0), index(last, 0),
+                     {Qt::DecorationRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
+QString LevelTreeModel::problemText(int number) const
+{
+    return mStatus ? mStatus->problems(number - 1).join(QLatin1Char('\n')) : QString();
+}
+
+QString LevelTreeModel::keyOf(Kind kind, int number)
+{
+    switch (kind) {
+    case Level:
+        return QStringLiteral("Niv ") + QString::number(number);
+    case Map:
+        return QStringLiteral("Map ") + QString::number(number);
+    case Scenario:
+        break;
+    }
+    return QStringLiteral("Scenar ") + QString::number(number);
+}
+
+QString LevelTreeModel::textOf(Kind kind, int number)
+{
+    switch (kind) {
+    case Level:
+        return LevelNames::levelText(number);
+    case Map:
+        return QStringLiteral("Carte ") + LevelNames::paddedNumber(number);
+    case Scenario:
+        break;
+    }
+    // Not filled out with zeros.
+    return QStringLiteral("Scenario ") + QString::number(number);
+}
+
+void LevelTreeModel::setLevelCount(int count)
+{
+    count = qMax(0, count);
+    const int present = levelCount();
+    if (count > present) {
+        beginInsertRows({}, present, count - 1);
+        mScenario.resize(size_t(count), 0);
+        endInsertRows();
+    } else if (count < present) {
+        beginRemoveRows({}, count, present - 1);
+        mScenario.resize(size_t(count));
+        endRemoveRows();
+    }
+}
+
+void LevelTreeModel::resetLevels(std::vector<char> hasScenario)
+{
+    beginResetModel();
+    mScenario = std::move(hasScenario);
+    endResetModel();
+}
+
+bool LevelTreeModel::hasScenarioNode(int number) const
+{
+    return number >= 1 && number <= levelCount() && mScenario[size_t(number - 1)];
+}
+
+bool LevelTreeModel::addScenarioNode(int number)
+{
+    if (number < 1 || number > levelCount() || mScenario[size_t(number - 1)])
+        return false;
+    const QModelIndex level = nodeIndex(Level, number);
+    beginInsertRows(level, 1, 1);
+    mScenario[size_t(number - 1)] = 1;
+    endInsertRows();
+    return true;
+}
+
+bool LevelTreeModel::removeScenarioNode(int number)
+{
+    if (!hasScenarioNode(number))
+        return false;
+    const QModelIndex level = nodeIndex(Level, number);
+    beginRemoveRows(level, 1, 1);
+    mScenario[size_t(number - 1)] = 0;
+    endRemoveRows();
+    return true;
+}
+
+void LevelTreeModel::moveLevel(int from, int to)
+{
+    const int count = levelCount();
+    if (from < 1 || from > count || to < 1 || to > count || from == to)
+        return;
+    // A node's index carries its level number, so every node of the levels in between gets
+    // another index: a change of layout with the persistent indexes told where they went,
+    // which is what a sort does too. Qt's row move would keep the old numbers of their children.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const auto first = mScenario.begin() + (std::min(from, to) - 1);
+    const auto last = mScenario.begin() + std::max(from, to);
+    if (from < to)
+        std::rotate(first, first + 1, last);
+    else
+        std::rotate(first, last - 1, last);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        const int number = LevelShift::movedIndex(numberOf(index) - 1, from - 1, to - 1) + 1;
+        after.push_back(nodeIndex(kindOf(index), number));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QModelIndex LevelTreeModel::nodeIndex(Kind kind, int number) const
+{
+    if (number < 1 || number > levelCount())
+        return {};
+    switch (kind) {
+    case Level:
+        return createIndex(number - 1, 0, idOf(Level, number));
+    case Map:
+        return createIndex(0, 0, idOf(Map, number));
+    case Scenario:
+        break;
+    }
+    if (!mScenario[size_t(number - 1)])
+        return {};
+    return createIndex(1, 0, idOf(Scenario, number));
+}
+
+QModelIndex LevelTreeModel::indexOf(const QString &key) const
+{
+    const int space = key.indexOf(QLatin1Char(' '));
+    if (space < 0)
+        return {};
+    const QStringView prefix = QStringView(key).left(space);
+    Kind kind;
+    if (prefix == QLatin1String("Niv"))
+        kind = Level;
+    else if (prefix == QLatin1String("Map"))
+        kind = Map;
+    else if (prefix == QLatin1String("Scenar"))
+        kind = Scenario;
+    else
+        return {};
+    bool ok = false;
+    const int number = QStringView(key).mid(space + 1).toInt(&ok);
+    // Keys are exact texts: "Niv 07" is not the key of level 7.
+    if (!ok || number < 1 || key.size() != space + 1 + QString::number(number).size())
+        return {};
+    return nodeIndex(kind, number);
+}
+
+QString LevelTreeModel::keyOf(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return {};
+    return keyOf(kindOf(index), numberOf(index));
+}
+
+LevelTreeModel::Kind LevelTreeModel::kindOf(const QModelIndex &index)
+{
+    return Kind(index.internalId() & kKindMask);
+}
+
+int LevelTreeModel::numberOf(const QModelIndex &index)
+{
+    return int(index.internalId() >> kKindBits);
+}
+
+QModelIndex LevelTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    if (!parent.isValid())
+        return nodeIndex(Level, row + 1);
+    if (kindOf(parent) != Level)
+        return {};
+    const int number = numberOf(parent);
+    if (row == 0)
+        return nodeIndex(Map, number);
+    return row == 1 ? nodeIndex(Scenario, number) : QModelIndex();
+}
+
+QModelIndex LevelTreeModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid() || kindOf(child) == Level)
+        return {};
+    return nodeIndex(Level, numberOf(child));
+}
+
+int LevelTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return levelCount();
+    if (parent.column() != 0 || kindOf(parent) != Level)
+        return 0;
+    return hasScenarioNode(numberOf(parent)) ? 2 : 1;
+}
+
+int LevelTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+bool LevelTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    return !parent.isValid() ? levelCount() > 0 : kindOf(parent) == Level;
+}
+
+QVariant LevelTreeModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const Kind kind = kindOf(index);
+    const int number = numberOf(index);
+    switch (role) {
+    case Qt::DisplayRole:
+        return textOf(kind, number);
+    case Qt::ToolTipRole: {
+        // A level row tells what its level breaks, and nothing when it breaks nothing; the
+        // row delegate shows a row's whole text where the tree cuts it.
+        const QString text = kind == Level ? problemText(number) : QString();
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
+    case Qt::AccessibleDescriptionRole:
+        return kind == Level ? problemText(number) : QString();
+    case Qt::DecorationRole:
+        return iconOf(kind, kind == Level && mStatus && mStatus->hasProblems(number - 1));
+    case KindRole:
+        return int(kind);
+    case NumberRole:
+        return number;
+    default:
+        break;
+    }
+    return {};
+}
+
+Qt::ItemFlags LevelTreeModel::flags(const QModelIndex &index) const
+{
+    // Below the last row a drop is taken too: the level goes to the end.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    // Lets the view skip asking map and scenario nodes for children.
+    if (kindOf(index) != Level)
+        result |= Qt::ItemNeverHasChildren;
+    else
+        result |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    return result;
+}
+
+QString LevelTreeModel::levelRowMimeType()
+{
+    return QStringLiteral("application/x-vortalis-level-row");
+}
+
+Qt::DropActions LevelTreeModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions LevelTreeModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+QStringList LevelTreeModel::mimeTypes() const
+{
+    return {levelRowMimeType()};
+}
+
+QMimeData *LevelTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    // One level travels at a time; a map or scenario row does not travel at all.
+    const auto level = std::find_if(indexes.begin(), indexes.end(), [this](const QModelIndex &i) {
+        return i.isValid() && i.model() == this && kindOf(i) == Level;
+    });
+    if (level == indexes.end())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(levelRowMimeType(), QByteArray::number(numberOf(*level)));
+    return data;
+}
+
+int LevelTreeModel::draggedLevel(const QMimeData *data) const
+{
+    if (!data || !data->hasFormat(levelRowMimeType()))
+        return 0;
+    bool ok = false;
+    const int number = data->data(levelRowMimeType()).toInt(&ok);
+    return ok && number >= 1 && number <= levelCount() ? number : 0;
+}
+
+int LevelTreeModel::dropTarget(int from, int row, const QModelIndex &parent) const
+{
+    const int count = levelCount();
+    if (from < 1 || from > count)
+        return 0;
+    if (parent.isValid()) {
+        // On a level row: its number. Among a level's own rows there is no level to take.
+        if (parent.model() != this || kindOf(parent) != Level || row >= 0)
+            return 0;
+        return numberOf(parent);
+    }
+    if (row < 0 || row >= count)
+        return count;
+    // Before top-level row `row`: the rows after the dragged one close up over its place.
+    return row < from ? row + 1 : row;
+}
+
+bool LevelTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                     const QModelIndex &parent) const
+{
+    if (action != Qt::MoveAction)
+        return false;
+    const int from = draggedLevel(data);
+    const int to = dropTarget(from, row, parent);
+    return to != 0 && to != from;
+}
+
+bool LevelTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                  const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    const int from = draggedLevel(data);
+    emit levelMoveRequested(from, dropTarget(from, row, parent));
+    return true;
+}
+
+bool LevelTreeModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                              const QModelIndex &destinationParent, int destinationChild)
+{
+    const int levels = levelCount();
+    if (sourceParent.isValid() || destinationParent.isValid() || count != 1 || sourceRow < 0
+        || sourceRow >= levels || destinationChild < 0 || destinationChild > levels)
+        return false;
+    // Before its own row or the next one, the level stays where it is.
+    if (destinationChild == sourceRow || destinationChild == sourceRow + 1)
+        return false;
+    const int from = sourceRow + 1;
+    emit levelMoveRequested(from,
+                            destinationChild < sourceRow ? destinationChild + 1 : destinationChild);
+    return true;
+}
+
+} // namespace Vortalis

@@ -1,0 +1,535 @@
+#include "mainwindow.h"
+
+#include "document/catalogue.h"
+#include "document/fileops.h"
+#include "document/recoverystore.h"
+#include "editing/documentrecovery.h"
+#include "editing/mappage.h"
+#include "editing/maptoolcontroller.h"
+#include "editing/tilesheetchoice.h"
+#include "menushortcutfilter.h"
+#include "shell/pages/levelpage.h"
+#include "shell/pages/overviewpage.h"
+#include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltree.h"
+#include "shell/tree/leveltreemodel.h"
+#include "shell/tree/treeicons.h"
+#include "shell/tree/treerowdelegate.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSessionManager>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QUndoStack>
+
+#include <cstdlib>
+
+namespace Vortalis {
+
+namespace {
+
+constexpr int kOuterWidth = 800;
+constexpr int kOuterHeight = 540;
+
+} // namespace
+
+MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+    , mPrompter(prompter)
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Editeur de niveaux Vortalis 1.2"));
+    endProgram = [] {
+        QCoreApplication::exit(0);
+    };
+
+    mDocument = new Document(this);
+    mStatus = &mDocument->status();
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    createMenus();
+    createTree();
+    createPages();
+    createLevelOperations();
+
+    mNbLevelLabel = new QLabel(central);
+    mNbLevelLabel->setObjectName(QStringLiteral("NbLevel"));
+    mNbLevelLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    mNbLevelLabel->setGeometry(512, 336, 57, 17);
+    mNbLevelLabel->hide();
+    followDocument();
+    createMapFileWatch();
+
+    mShortcutFilter = new MenuShortcutFilter(this);
+    mShortcutFilter->refresh();
+    // The user edits the scenario as in any text box: pasting there must not pick a brush.
+    mShortcutFilter->letEditorKeepItsKeys(scenarioPage->ScenarioBox);
+    qApp->installEventFilter(mShortcutFilter);
+
+    // The end of the desktop session is one more request to close the window.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (mExitDone)
+            return;
+        if (manager.allowsInteraction()) {
+            const bool ended = requestExit();
+            manager.release();
+            if (!ended)
+                manager.cancel();
+        }
+    });
+
+    startUp();
+}
+
+MainWindow::~MainWindow()
+{
+    // Its write under way ends before the store it writes for goes.
+    delete mRecovery;
+    mRecovery = nullptr;
+    if (qApp)
+        qApp->removeEventFilter(mShortcutFilter);
+    // The document goes with the window's children, after this: its history, emptied then,
+    // must not reach a window that is no more.
+    mDocument->undoStack()->disconnect(this);
+    mDocument->disconnect(this);
+    // The pages are hidden as the base class takes them down; by then this is no MainWindow,
+    // and the tools may be gone.
+    if (mapPage)
+        mapPage->disconnect();
+}
+
+void MainWindow::createMenus()
+{
+    auto *bar = menuBar();
+    auto addItem = [this](QMenu *menu, const QString &caption, const QString &shortcut) {
+        auto *action = menu->addAction(caption);
+        if (!shortcut.isEmpty())
+            action->setShortcut(QKeySequence(shortcut, QKeySequence::PortableText));
+        action->setShortcutContext(Qt::WindowShortcut);
+        return action;
+    };
+
+    mnu[0] = bar->addMenu(QStringLiteral("&Fichier"));
+    const struct
+    {
+        const char *caption;
+        const char *shortcut;
+    } fileItems[] = {{"&Nouveau", "Ctrl+N"},
+                     {"&Ouvrir", "Ctrl+O"},
+                     {"&Enregistrer", "Ctrl+S"},
+                     {"Enregistrer &sous", ""},
+                     {"-", ""},
+                     {"Envoyer au &Korvane", ""},
+                     {"-", ""},
+                     {"&Quiter", "Ctrl+Q"}};
+    for (int i = 0; i < 8; ++i) {
+        if (QLatin1String(fileItems[i].caption) == QLatin1String("-")) {
+            mnuFile[i] = mnu[0]->addSeparator();
+            continue;
+        }
+        mnuFile[i] = addItem(mnu[0], QString::fromUtf8(fileItems[i].caption),
+                             QString::fromLatin1(fileItems[i].shortcut));
+        connect(mnuFile[i], &QAction::triggered, this, [this, i] { mnuFile_Click(i); });
+    }
+
+    mnu[1] = bar->addMenu(QStringLiteral("&Niveaux"));
+    mnuNiv[0] = addItem(mnu[1], QStringLiteral("&Nouveau"), QStringLiteral("Ctrl+Ins"));
+    mnuNiv[1] = addItem(mnu[1], QStringLiteral("&Supprimer"), QString());
+    for (int i = 0; i < 2; ++i)
+        connect(mnuNiv[i], &QAction::triggered, this, [this, i] { mnuNiv_Click(i); });
+
+    mnu[2] = bar->addMenu(QStringLiteral("&Objet"));
+    mObjectMarks = new QActionGroup(this);
+    mObjectMarks->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    int count = 0;
+    const Catalogue::ObjectMenuItem *items = Catalogue::objectMenuItems(&count);
+    QMenu *submenu = nullptr;
+    for (int k = 0; k < count; ++k) {
+        const auto &item = items[k];
+        const QString caption = QString::fromUtf8(item.caption);
+        const QString shortcut = QString::fromLatin1(item.shortcut);
+        QAction *action = nullptr;
+        if (item.group == Catalogue::MenuGroup::Obj) {
+            if (item.submenuHead) {
+                submenu = mnu[2]->addMenu(caption);
+                action = submenu->menuAction();
+            } else {
+                submenu = nullptr;
+                action = addItem(mnu[2], caption, shortcut);
+            }
+            mnuObj[item.index] = action;
+            // A submenu head opens its submenu and takes no mark.
+            if (!submenu) {
+                action->setCheckable(true);
+                mObjectMarks->addAction(action);
+            }
+            const int i = item.index;
+            connect(action, &QAction::triggered, this, [this, i] { mnuObj_Click(i); });
+        } else {
+            QMenu *parentMenu = submenu ? submenu : mnu[2];
+            action = addItem(parentMenu, caption, shortcut);
+            action->setCheckable(true);
+            mObjectMarks->addAction(action);
+            const int i = item.index;
+            if (item.group == Catalogue::MenuGroup::ObjGarde) {
+                mnuObjGarde[i] = action;
+                connect(action, &QAction::triggered, this, [this, i] { mnuObjGarde_Click(i); });
+            } else {
+                mnuObjTele[i] = action;
+                connect(action, &QAction::triggered, this, [this, i] { mnuObjTele_Click(i); });
+            }
+        }
+    }
+
+    mnu[3] = bar->addMenu(QStringLiteral("&Pinceau"));
+    mDensityMarks = new QActionGroup(this);
+    mDensityMarks->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    const struct
+    {
+        const char *caption;
+        const char *shortcut;
+    } brushItems[] = {{"Saupoudrer &legerement", "Shift+F1"},
+                      {"&Saupoudrer", "Shift+F2"},
+                      {"&Continu", "Shift+F3"}};
+    for (int i = 0; i < 3; ++i) {
+        mnuPinceau[i] = addItem(mnu[3], QString::fromUtf8(brushItems[i].caption),
+                                QString::fromLatin1(brushItems[i].shortcut));
+        mnuPinceau[i]->setCheckable(true);
+        mDensityMarks->addAction(mnuPinceau[i]);
+        connect(mnuPinceau[i], &QAction::triggered, this, [this, i] { mnuPinceau_Click(i); });
+    }
+    mnu[3]->addSeparator();
+    // Which cells a gesture covers; the density above still says which of them are written.
+    auto *shapes = new QActionGroup(this);
+    shapes->setExclusive(true);
+    const struct
+    {
+        const char *caption;
+        const char *shortcut;
+    } shapeItems[] = {{"&Main lev\u00e9e", "Shift+F4"},
+                      {"&Rectangle", "Shift+F5"},
+                      {"Rem&plissage", "Shift+F6"}};
+    for (int i = 0; i < 3; ++i) {
+        mnuForme[i] = addItem(mnu[3], QString::fromUtf8(shapeItems[i].caption),
+                              QString::fromLatin1(shapeItems[i].shortcut));
+        mnuForme[i]->setCheckable(true);
+        shapes->addAction(mnuForme[i]);
+        connect(mnuForme[i], &QAction::triggered, this, [this, i] { mnuForme_Click(i); });
+    }
+
+    if (mnuObj[2])
+        mnuObj[2]->setChecked(true);
+    mnuPinceau[2]->setChecked(true);
+    mnuForme[0]->setChecked(true);
+
+    createEditMenu();
+}
+
+void MainWindow::createTree()
+{
+    Tree = new QTreeView(centralWidget());
+    mTreeModel = new LevelTreeModel(Tree);
+    mTreeModel->setStatusSource(mStatus);
+    Tree->setModel(mTreeModel);
+    new LevelTree(*mDocument, *mTreeModel, *Tree);
+    Tree->setItemDelegate(new TreeRowDelegate(Tree));
+    Tree->setObjectName(QStringLiteral("Tree"));
+    Tree->setGeometry(8, 0, 129, 489);
+    Tree->setHeaderHidden(true);
+    Tree->setIconSize(QSize(TreeIcons::kSize, TreeIcons::kSize));
+    // Every row is one line of text beside a picture: the view need not measure 3000 rows.
+    Tree->setUniformRowHeights(true);
+    Tree->setRootIsDecorated(true);
+    Tree->setTextElideMode(Qt::ElideRight);
+    // The widest texts of a full document show whole beside the scroll bar.
+    TreeRowDelegate::fitTexts(*Tree,
+                              {{LevelTreeModel::textOf(LevelTreeModel::Level, 1000), 0},
+                               {LevelTreeModel::textOf(LevelTreeModel::Map, 1000), 1},
+                               {LevelTreeModel::textOf(LevelTreeModel::Scenario, 1000), 1}});
+    Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Also a click on the node already chosen shows its page again.
+    connect(Tree, &QTreeView::clicked, this,
+            [this](const QModelIndex &index) { onNodeClicked(index); });
+    // Enter on a node does what a click does.
+    Tree->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Tree && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && key->modifiers() == Qt::NoModifier && Tree->currentIndex().isValid()) {
+            onNodeClicked(Tree->currentIndex());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::createPages()
+{
+    pages = new QStackedWidget(centralWidget());
+    pages->setObjectName(QStringLiteral("pages"));
+    pages->setGeometry(144, 0, 649, 489);
+
+    overviewPage = new OverviewPage(pages);
+    Pict[0] = overviewPage;
+    connect(overviewPage, &OverviewPage::levelChosen, this, [this](int number) {
+        chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Level, number));
+    });
+
+    levelPage = new LevelPage(pages);
+    Pict[1] = levelPage;
+    cDecor = levelPage->cDecor;
+    cSenar = levelPage->cSenar;
+    connect(levelPage, &LevelPage::decorChosen, this, &MainWindow::cDecor_Click);
+    connect(cSenar, &QCheckBox::toggled, this, [this] { cSenar_Click(); });
+    connect(levelPage, &LevelPage::problemChosen, this, [this] {
+        chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Map, store().CurLevel + 1));
+    });
+    connect(mStatus, &LevelStatus::statusChanged, this, &MainWindow::levelStatusChanged);
+
+    Pict[2] = createMapPage();
+    scenarioPage = new ScenarioPage(pages);
+    Pict[3] = scenarioPage;
+
+    for (int i = 0; i < 4; ++i) {
+        Pict[i]->setObjectName(QStringLiteral("Pict_%1").arg(i));
+        pages->addWidget(Pict[i]);
+    }
+}
+
+void MainWindow::startUp()
+{
+    // The outer size; the window manager's frame is taken off it once it is known.
+    resize(kOuterWidth, kOuterHeight);
+    setFixedSize(kOuterWidth, kOuterHeight);
+
+    // Pages 1 to 3 take the place of the blank page, each the size of a level's drawing and
+    // its frame.
+    for (int i = 1; i <= 3; ++i) {
+        Pict[i]->setFixedSize(644, 484);
+        Pict[i]->setGeometry(0, 0, 644, 484);
+    }
+    showPage(Page::Overview);
+
+    // The document starts with every level blank, so listing one more (MarkerNouvNiv) only
+    // raises the count; the user cannot take back what the editor starts with.
+    // A new document has one level.
+    MarkerNouvNiv();
+
+    // Adding the first decor selects it, which runs the decor change for level 0.
+    for (int decor = 0; decor < Catalogue::kDecorCount; ++decor)
+        cDecor->addItem(QString::fromUtf8(Catalogue::decorName(decor)));
+    if (cDecor->currentIndex() != 0)
+        cDecor->setCurrentIndex(0);
+    mDocument->undoStack()->clear();
+
+    // The brush that the menus' first marks show: wall, at full density.
+    mDocument->setBrushDensity(8);
+    mDocument->setBrush('m');
+
+    move(0, 0);
+
+    // An unreadable sheet does not stop the editor: ReDrawMap draws with the built-in one.
+    const TileSheetChoice sheet = TileSheetChoice::choose();
+    Tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
+    if (Tiles.isNull()) {
+        const QString reason = sheet.unreadableReason();
+        mPrompter.warn(reason.isEmpty()
+                               ? QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou "
+                                                "illisible : les niveaux seront dessinés avec des "
+                                                "tuiles de remplacement.")
+                               : QStringLiteral("Le fichier \"tiles.bmp\" est illisible : %1.\n"
+                                                "Les niveaux seront dessinés avec des tuiles de "
+                                                "remplacement.")
+                                         .arg(reason));
+    }
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    fitOuterSize();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // A window manager may add its frame only after the window first shows.
+    if (isVisible())
+        fitOuterSize();
+}
+
+void MainWindow::fitOuterSize()
+{
+    // The outer size includes the window manager's frame, known only once the window shows.
+    if (mOuterSizeFitted)
+        return;
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const int dw = frame.width() - client.width();
+    const int dh = frame.height() - client.height();
+    if (dw <= 0 && dh <= 0)
+        return;
+    mOuterSizeFitted = true;
+    setFixedSize(kOuterWidth - dw, kOuterHeight - dh);
+    move(0, 0);
+}
+
+// --- Level nodes ---
+
+void MainWindow::MarkerNouvNiv()
+{
+    // Counts one more level; the tree and the level count shown follow the document.
+    mDocument->insertLevel(store().levelCount());
+}
+
+QModelIndex MainWindow::node(const QString &key) const
+{
+    return mTreeModel->indexOf(key);
+}
+
+QString MainWindow::nodeKey(const QModelIndex &index) const
+{
+    return mTreeModel->keyOf(index);
+}
+
+// --- Pages ---
+
+void MainWindow::showPage(Page page)
+{
+    if (page == Page::None) {
+        pages->hide();
+        return;
+    }
+    pages->setCurrentIndex(int(page));
+    pages->show();
+}
+
+void MainWindow::showBlankPage()
+{
+    refreshOverview();
+    showPage(Page::Overview);
+    Tree->setCurrentIndex(QModelIndex());
+    Tree->clearSelection();
+}
+
+MainWindow::Page MainWindow::shownPage() const
+{
+    if (!pages || pages->isHidden())
+        return Page::None;
+    return Page(pages->currentIndex());
+}
+
+// --- Node click ---
+
+void MainWindow::onNodeClicked(const QString &key)
+{
+    onNodeClicked(node(key));
+}
+
+void MainWindow::onNodeClicked(const QModelIndex &index)
+{
+    if (!index.isValid() || index.model() != mTreeModel)
+        return;
+    // The scenario page on show belongs to the level that is current until now: its text is
+    // stored before CurLevel changes.
+    storeScenarioPage();
+
+    // The model knows each node's kind and level number; its key is only what the tree lists.
+    const auto kind = LevelTreeModel::Kind(index.data(LevelTreeModel::KindRole).toInt());
+    const int level = index.data(LevelTreeModel::NumberRole).toInt() - 1;
+    mDocument->setCurrentLevel(level);
+
+    // Only the page of the node clicked shows, once it is ready: a warning of the decor change
+    // comes before it.
+    showPage(Page::None);
+
+    switch (kind) {
+    case LevelTreeModel::Level: {
+        const int decor = store().levelDecor(level);
+        // A decor that only a file can bring has no entry: the list shows none, and the level
+        // keeps its value.
+        const int entry = decor < cDecor->count() ? decor : -1;
+        if (cDecor->currentIndex() != entry)
+            cDecor->setCurrentIndex(entry);
+        levelPage->setSenarQuietly(store().levelScenar(level) == 1);
+        showLevelProblems();
+        showPage(Page::Level);
+        break;
+    }
+    case LevelTreeModel::Map:
+        showPage(Page::Map);
+        ReDrawMap();
+        break;
+    case LevelTreeModel::Scenario:
+        showPage(Page::Scenario);
+        LoadTxt();
+        break;
+    }
+    updateLevelOperations();
+}
+
+// --- Exit ---
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (mExitDone || requestExit())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool MainWindow::requestExit()
+{
+    if (mExitDone)
+        return true;
+    const auto save = mPrompter.ask(
+            {QStringLiteral("Voulez vous sauvegarder les modification apportées à cette carte ?"),
+             Prompter::Buttons::YesNoCancel, Prompter::Icon::Exclamation, 0});
+    if (save == Prompter::Answer::Cancel)
+        return false;
+    if (save == Prompter::Answer::Yes) {
+        // The user asked to keep the work: unless it is on disk now (the chooser left, the
+        // replacement declined, the write failed), leaving would throw it away, so the window
+        // stays and the session end is called off.
+        if (saveMap(false) != SaveOutcome::Written)
+            return false;
+    }
+    const auto back = mPrompter.ask({QStringLiteral("Voulez vous retourner à Vortalis ?"),
+                                     Prompter::Buttons::YesNo, Prompter::Icon::None, 0});
+    const QByteArray line = back == Prompter::Answer::Yes
+            ? QByteArrayLiteral("\"Vortalis Reset\"\r\n")
+            : QByteArrayLiteral("\"Vortalis Quit\"\r\n");
+    QString error;
+    if (!FileOps::writeFile(handOffPath, line, &error)) {
+        // The map is safe by now; the user learns why the game will not hear from the editor.
+        mPrompter.warn(QStringLiteral("Le fichier \"%1\" n'a pas pu être écrit : %2")
+                               .arg(handOffPath, error));
+    }
+    // A normal end: nothing is left to recover.
+    if (mRecovery)
+        mRecovery->finish();
+    mExitDone = true;
+    if (endProgram)
+        endProgram();
+    return true;
+}
+
+} // namespace Vortalis

@@ -1,0 +1,290 @@
+#pragma once
+
+#include "document/catalogue.h"
+#include "document/levelstore.h"
+#include "editing/document.h"
+#include "editing/levelstatus.h"
+#include "ui/prompter.h"
+
+#include <QImage>
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QModelIndex;
+class QShortcut;
+class QStackedWidget;
+class QTreeView;
+
+namespace Vortalis {
+
+class DocumentRecovery;
+class LevelClipboard;
+class MapFileWatch;
+class RecoveryStore;
+class LevelPage;
+class LevelTreeModel;
+class MapPage;
+class MapToolController;
+class RandomSource;
+class MailClient;
+class ScenarioPage;
+class MenuShortcutFilter;
+class OverviewPage;
+
+// The editor's one top-level window. It owns the document for the whole run, lists its levels
+// in the tree and shows one of four pages beside it. Its operations are split by topic over
+// several files (mainwindow_*.cpp).
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(Prompter &prompter, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    Document &document() { return *mDocument; }
+    const LevelStore &store() const { return mDocument->store(); }
+    Prompter &prompter() { return mPrompter; }
+
+    // Controls, under the names the rest of the editor uses.
+    QTreeView *Tree = nullptr;
+    // The four pages, one on show at a time, in the order of Page.
+    enum class Page { None = -1, Overview = 0, Level = 1, Map = 2, Scenario = 3 };
+    Q_ENUM(Page)
+    QStackedWidget *pages = nullptr;
+    std::array<QWidget *, 4> Pict{}; // the pages of `pages`, by Page
+    OverviewPage *overviewPage = nullptr; // Pict[0]
+    LevelPage *levelPage = nullptr;
+    QComboBox *cDecor = nullptr; // on the level page
+    QCheckBox *cSenar = nullptr; // on the level page
+    QImage Tiles; // "tiles.bmp"; null when it could not be read
+
+    std::array<QMenu *, 4> mnu{};
+    std::array<QAction *, 8> mnuFile{};
+    std::array<QAction *, 2> mnuNiv{};
+    std::array<QAction *, 16> mnuObj{}; // index 0 unused
+    std::array<QAction *, 2> mnuObjGarde{};
+    std::array<QAction *, 5> mnuObjTele{}; // index 0 unused
+    std::array<QAction *, 3> mnuPinceau{};
+    // Shapes of the brush menu, one checked: 0 free hand, 1 rectangle, 2 fill.
+    std::array<QAction *, 3> mnuForme{};
+    // "&Edition", between "&Fichier" and "&Niveaux": undo and redo of the document's steps.
+    QMenu *mnuEdition = nullptr;
+    QAction *mnuAnnuler = nullptr;
+    QAction *mnuRetablir = nullptr;
+
+    // --- Public operations of the window ---
+    void ReDrawMap(); // mainwindow_map.cpp
+    void SaveTxt(); // mainwindow_scenario.cpp
+    void LoadTxt(); // mainwindow_scenario.cpp
+    void MarkerNouvNiv();
+    bool Enregistre(const QString &path, QString *error);
+    // Stores the scenario page's text into the current level when that page is on show.
+    void storeScenarioPage();
+    void insertLevel(); // mainwindow_levels.cpp
+    void deleteLevel(); // mainwindow_levels.cpp
+    void sendMap(); // mainwindow_mail.cpp
+    // Undo and redo of the last step, the scenario page's text stored first.
+    void undoStep(); // mainwindow_edit.cpp
+    void redoStep(); // mainwindow_edit.cpp
+
+    // --- Tree ---
+    // Invalid when the tree does not list the node.
+    QModelIndex node(const QString &key) const;
+    QString nodeKey(const QModelIndex &index) const;
+
+    // --- Pages ---
+    // None hides them all, as a node click does until its page is ready.
+    void showPage(Page page);
+    // After New and Open: the blank page, and no node chosen, as nothing of the previous
+    // document may stay on show.
+    void showBlankPage();
+    Page shownPage() const;
+
+    // --- Node click ---
+    void onNodeClicked(const QModelIndex &index);
+    void onNodeClicked(const QString &key);
+
+    // --- Menus ---
+    void mnuFile_Click(int index);
+    void mnuNiv_Click(int index);
+    void mnuObj_Click(int index);
+    void mnuObjGarde_Click(int index);
+    void mnuObjTele_Click(int index);
+    void mnuPinceau_Click(int index);
+    void mnuForme_Click(int index);
+
+    // --- Level page (mainwindow_levelpage.cpp) ---
+    void cDecor_Click(int index);
+    void cSenar_Click();
+
+    // --- File commands (mainwindow_file.cpp) ---
+    enum class SaveOutcome { Written, NotWritten, Failed };
+    void newMap();
+    void openMap();
+    SaveOutcome saveMap(bool askName);
+    // Open's reading of the file of a name into the document and the tree, with its messages;
+    // false when the file was not read and the document is as it was.
+    bool readMapFile(const QString &name);
+    // Shows the chooser with the caption; afterwards Fichier holds its outcome.
+    void showChooser(const QString &caption);
+
+    // --- Exit ---
+    // Runs the exit sequence; false when the window stays open.
+    bool requestExit();
+    // Where the hand-off file goes, relative to the current directory.
+    QString handOffPath = QStringLiteral("../Vortalis.tmp");
+    // Ends the program once the hand-off file is written; tests replace it.
+    std::function<void()> endProgram;
+
+    // --- Map page (mainwindow_map.cpp) ---
+    static constexpr int kMapPageIndex = int(Page::Map); // of Pict_Mouse*
+    MapPage *mapPage = nullptr; // Pict[2]
+    // The tools of the map page; the shape menu chooses the left button's.
+    MapToolController *mapTools = nullptr;
+    QWidget *createMapPage();
+    // Painting and shapes draw their chances and box colours from here; tests put in their own.
+    void setRandomSource(RandomSource &random);
+    // What ReDrawMap draws with: Tiles, or the built-in sheet when "tiles.bmp" could not be read.
+    const QImage &drawingSheet() const;
+    // Mouse events of the pages, in the drawing area's coordinates; only the map page paints.
+    void Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
+    void Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift, QPointF position);
+    void Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
+
+public:
+    // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
+    ScenarioPage *scenarioPage = nullptr; // Pict[3]
+    // After an insertion or deletion that gives the current index another level: the page on
+    // show gives way to the blank page and the scenario text is bound to no level any more.
+    void leaveMovedLevel();
+
+    // --- Level operations (mainwindow_leveloperations.cpp) ---
+    // "&Niveaux" after "&Supprimer" and a separator.
+    QAction *mnuDupliquer = nullptr;
+    QAction *mnuMonter = nullptr;
+    QAction *mnuDescendre = nullptr;
+    QAction *mnuCopierNiveau = nullptr;
+    QAction *mnuCollerNiveaux = nullptr;
+    LevelClipboard *levelClipboard = nullptr;
+    // A copy of the current level right after it, which becomes current with its map shown.
+    void duplicateLevel();
+    // The current level one place earlier (-1) or later (1).
+    void moveCurrentLevel(int places);
+    // Level index `from` to place `to`, as a drag in the tree asks.
+    void moveLevel(int from, int to);
+    void copyLevel();
+    // The clipboard's levels after the current one (after the last when none is current).
+    void pasteLevels();
+    // Greys what cannot apply to the current level and the clipboard now.
+    void updateLevelOperations();
+
+    // --- Rule status (mainwindow_status.cpp) ---
+    const LevelStatus &levelStatus() const { return *mStatus; }
+    // Shows the document as it is now on the blank page.
+    void refreshOverview();
+    // Shows what the current level breaks in the level page's list.
+    void showLevelProblems();
+
+    // --- Mail (mainwindow_mail.cpp) ---
+    // The mail client the send command uses; null: the editor's own, set up by vortalis.ini.
+    // Not owned.
+    MailClient *mailClient = nullptr;
+
+    // --- Recovery and the map on disk (mainwindow_recovery.cpp) ---
+    // Starts keeping the document in a recovery file of the folder, after offering the files
+    // of editors that stopped without saving. Until then the editor keeps no recovery file.
+    void startRecovery(const QString &folder);
+    // Opens a map given at start-up as Open does, after making its folder the working
+    // directory.
+    void openStartUpMap(const QString &path);
+    DocumentRecovery *recovery() const { return mRecovery; }
+    MapFileWatch *mapFileWatch() const { return mMapFileWatch; }
+    // The map's file was changed by another program: read again, after asking when the
+    // document holds unsaved changes.
+    void onMapChangedOutside();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createMenus();
+    void createEditMenu(); // mainwindow_edit.cpp
+    void updateEditMenu(); // mainwindow_edit.cpp
+    void followDocument(); // mainwindow_edit.cpp
+    void createTree();
+    void createPages();
+    void createLevelOperations(); // mainwindow_leveloperations.cpp
+    // The index of the current level; -1 when CurLevel stands for no level of the document.
+    int currentLevelIndex() const;
+    void onLevelMoved(int from, int to);
+    void startUp();
+    // The pages and the level count shown follow the document's changes (mainwindow_edit.cpp).
+    void onCellsChanged(int level);
+    void onDecorChanged(int level);
+    void onScenarioChanged(int level);
+    void onLevelCountChanged(int level); // a level inserted or removed at the index
+    void showLevelCount();
+    // One pick in the object menus: the item's mark, and its code as the brush.
+    void chooseObject(Catalogue::MenuGroup group, QAction *item, int index);
+    // The right button's pick: the code's menu item is chosen.
+    void pickCode(char code);
+    // The menu item of an entry of the object menus; nullptr for an index the group lacks.
+    QAction *objectItem(Catalogue::MenuGroup group, int index) const;
+    void fitOuterSize();
+    void levelStatusChanged();
+    // Chooses a node as a click on it does, and makes it the tree's current node.
+    void chooseNode(const QString &key);
+
+    Prompter &mPrompter;
+    Document *mDocument = nullptr;
+    // The document's; the tree, the overview and the level page show it.
+    const LevelStatus *mStatus = nullptr;
+    QLabel *mNbLevelLabel = nullptr;
+    LevelTreeModel *mTreeModel = nullptr;
+    // Set while ReDrawMap draws the map page, so that the document's changes (its wall repair)
+    // do not draw it twice; the tools' gestures draw it themselves as well.
+    bool mMapPageDraws = false;
+    // Set while the scenario page's own text is stored, which must not reload the page.
+    bool mStoringScenario = false;
+    MenuShortcutFilter *mShortcutFilter = nullptr;
+    // Each draws the one check mark of its items: every object item of the three object
+    // menus, and the densities of the brush menu.
+    QActionGroup *mObjectMarks = nullptr;
+    QActionGroup *mDensityMarks = nullptr;
+    bool mExitDone = false;
+    bool mOuterSizeFitted = false;
+
+    // mainwindow_recovery.cpp
+    void createMapFileWatch();
+    // The document now holds the file of the path as it is on disk (read or written), or, with
+    // an empty path, comes from no file: the recovery file goes.
+    void documentMatchesFile(const QString &path);
+    // Before Save writes over the map: false when another program changed the file and the
+    // user does not want it replaced.
+    bool mayWriteOver(const QString &path);
+    // Reads the map again, keeping the level and page on show when they still exist.
+    void reloadMap();
+    void offerRecovery();
+    void sayRecoveryFailure(const QString &reason);
+    // The copy the recovery file gets: the document with the scenario page's unstored text.
+    void addUnstoredText(LevelStore &copy) const;
+    std::unique_ptr<RecoveryStore> mRecoveryStore;
+    DocumentRecovery *mRecovery = nullptr;
+    MapFileWatch *mMapFileWatch = nullptr;
+};
+
+} // namespace Vortalis

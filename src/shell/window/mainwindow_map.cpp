@@ -1,0 +1,86 @@
+// The map page: drawing the current level, telling what keeps it from being played, and the
+// tools that paint on it with the mouse.
+#include "mainwindow.h"
+
+#include "editing/mappage.h"
+#include "editing/maptoolcontroller.h"
+#include "editing/rulecheck.h"
+#include "editing/tilesheetgenerator.h"
+
+#include <QScopedValueRollback>
+#include <QStackedWidget>
+
+namespace Vortalis {
+
+QWidget *MainWindow::createMapPage()
+{
+    mapPage = new MapPage(pages);
+    mapTools = new MapToolController(*mDocument, *mapPage, this, this);
+    constexpr int page = kMapPageIndex;
+    connect(mapPage, &MapPage::mousePressed, this,
+            [this](int button, Qt::KeyboardModifiers shift, QPointF position) {
+                Pict_MouseDown(page, button, shift, position);
+            });
+    connect(mapPage, &MapPage::mouseMoved, this,
+            [this](int buttons, Qt::KeyboardModifiers shift, QPointF position) {
+                Pict_MouseMove(page, buttons, shift, position);
+            });
+    connect(mapPage, &MapPage::mouseReleased, this,
+            [this](int button, Qt::KeyboardModifiers shift, QPointF position) {
+                Pict_MouseUp(page, button, shift, position);
+            });
+    // On release the level is drawn again and its rules are checked.
+    connect(mapTools, &MapToolController::released, this, &MainWindow::ReDrawMap);
+    connect(mapTools, &MapToolController::codePicked, this, &MainWindow::pickCode);
+    return mapPage;
+}
+
+void MainWindow::setRandomSource(RandomSource &random)
+{
+    mapTools->setRandomSource(random);
+}
+
+const QImage &MainWindow::drawingSheet() const
+{
+    return Tiles.isNull() ? TileSheetGenerator::shared() : Tiles;
+}
+
+void MainWindow::ReDrawMap()
+{
+    const int level = store().CurLevel;
+    if (!LevelStore::isLevelIndex(level) || !mapPage)
+        return;
+    // A redraw starts the page afresh: a rectangle dragged over the old picture is dropped.
+    mapTools->cancel();
+    {
+        const QScopedValueRollback<bool> drawing(mMapPageDraws, true);
+        mDocument->repairOuterWall(level);
+    }
+    mapPage->drawLevel(drawingSheet(), store(), level);
+    // The status checked the level as the repair left it.
+    const QString report = RuleCheck::report(mStatus->problems(level));
+    if (!report.isEmpty())
+        mPrompter.ask({report, Prompter::Buttons::Ok, Prompter::Icon::None, 0});
+}
+
+void MainWindow::Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift,
+                                QPointF position)
+{
+    if (index == kMapPageIndex)
+        mapTools->press(Qt::MouseButton(button), shift, position);
+}
+
+void MainWindow::Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift,
+                                QPointF position)
+{
+    if (index == kMapPageIndex)
+        mapTools->move(Qt::MouseButtons(buttons), shift, position);
+}
+
+void MainWindow::Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position)
+{
+    if (index == kMapPageIndex)
+        mapTools->release(Qt::MouseButton(button), shift, position);
+}
+
+} // namespace Vortalis

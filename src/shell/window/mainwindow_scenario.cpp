@@ -1,0 +1,50 @@
+// The scenario page: storing and showing the current level's scenario.
+#include "mainwindow.h"
+
+#include "document/scenariorecords.h"
+#include "shell/pages/scenariopage.h"
+
+#include <QScopedValueRollback>
+
+namespace Vortalis {
+
+void MainWindow::SaveTxt()
+{
+    // The editor's text goes back only to the level of the document it was loaded from; after
+    // New, Open, an insertion or a deletion the current index may stand for another level.
+    const int level = store().CurLevel;
+    if (!scenarioPage->isFrom(level, mDocument->generation()))
+        return;
+    QByteArray storage;
+    ScenarioRecords::Encoded encoded = ScenarioRecords::encode(scenarioPage->content(&storage));
+    {
+        // The page holds this text already.
+        const QScopedValueRollback<bool> storing(mStoringScenario, true);
+        mDocument->setScenarioLines(level, std::move(encoded.lines));
+    }
+    if (encoded.truncated) {
+        mPrompter.warn(QStringLiteral("Ce scénario est trop long pour être gardé en entier : "
+                                      "seules ses 1000 premières lignes ont été enregistrées, "
+                                      "sa fin n'a pas été conservée."));
+    }
+}
+
+void MainWindow::LoadTxt()
+{
+    const int level = store().CurLevel;
+    std::vector<QByteArray> lines;
+    if (LevelStore::isLevelIndex(level)) {
+        // Lines after the last used one are empty and show nothing.
+        const int extent = store().scenarLineExtent(level);
+        lines.reserve(size_t(extent));
+        for (int line = 0; line < extent; ++line)
+            lines.push_back(store().scenarLine(level, line));
+    }
+    scenarioPage->fill(ScenarioRecords::decode(lines));
+    if (LevelStore::isLevelIndex(level))
+        scenarioPage->setOrigin(level, mDocument->generation());
+    else
+        scenarioPage->forgetOrigin();
+}
+
+} // namespace Vortalis
