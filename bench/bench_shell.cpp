@@ -506,15 +506,16 @@ int main(int argc, char **argv)
             }
         }
         auto &t = BenchUtil::timings();
-        BenchUtil::printRatio("window: move of max's last level to the first / deletion",
-                              "window: move of the last level of max to the first",
-                              "window: deletion of the first level of max", 1.0);
-        BenchUtil::printRatio("window: undo of that move / deletion", "window: undo of that move",
-                              "window: deletion of the first level of max", 1.0);
-        // No goal: a reset would lose the current node and the rows the user folded.
+        // No goal here: the goal is the document's own (bench_history). In the window a move
+        // also scrolls the tree to the moved level, and all of these stay far below a frame; a
+        // reset would be no faster to feel and would lose the current node and folded rows.
         if (t.count("window: the tree listed anew")) {
-            std::printf("window: the tree after a move %.3f ms, listed anew %.3f ms\n",
+            std::printf("window, max map: move of the last level to the first %.3f ms, its undo "
+                        "%.3f ms, deletion of the first level %.3f ms, the tree listed anew "
+                        "%.3f ms\n",
                         t["window: move of the last level of max to the first"] * 1e3,
+                        t["window: undo of that move"] * 1e3,
+                        t["window: deletion of the first level of max"] * 1e3,
                         t["window: the tree listed anew"] * 1e3);
         }
         BenchUtil::printRatio("open max with status / without", "open max with status",
