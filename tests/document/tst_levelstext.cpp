@@ -87,8 +87,8 @@ private slots:
 
     void scenarioTextInWindows1252()
     {
-        const QByteArray text =
-                MapFile::serializeLevels(fourLevels(), 1, 1, MapFile::ScenarioBytes::Windows1252);
+        const QByteArray text
+                = MapFile::serializeLevels(fourLevels(), 1, 1, MapFile::ScenarioBytes::Windows1252);
         QVERIFY(text.contains("LDS  4,\"Bienvenue \xe9t\xe9\"\r\n"));
     }
 
