@@ -67,6 +67,7 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     createMenus();
     createTree();
     createPages();
+    createLevelOperations();
 
     mNbLevelLabel = new QLabel(central);
     mNbLevelLabel->setObjectName(QStringLiteral("NbLevel"));
@@ -493,6 +494,7 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
         LoadTxt();
         break;
     }
+    updateLevelOperations();
 }
 
 // --- Exit ---
