@@ -106,7 +106,7 @@ void MainWindow::changeCells(const std::function<void()> &change)
         const QScopedValueRollback<bool> drawing(mMapPageDraws, true);
         change();
     }
-    redrawAndCheck();
+    redrawAfterStroke();
     mDocument->endStroke();
 }
 
