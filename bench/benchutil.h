@@ -30,6 +30,19 @@ inline void printRatio(const char *what, const std::string &measured, const std:
                 r <= goal ? "ok" : "MISSED");
 }
 
+// A goal a user could feel: the mean time of `measured` within `goal` seconds.
+inline void printGoal(const char *what, const std::string &measured, double goal)
+{
+    auto &t = timings();
+    if (!t.count(measured)) {
+        std::printf("goal  %-50s n/a\n", what);
+        return;
+    }
+    const double ms = t[measured] * 1e3;
+    std::printf("goal  %-50s %8.3f ms (goal <= %.3f ms) %s\n", what, ms, goal * 1e3,
+                t[measured] <= goal ? "ok" : "MISSED");
+}
+
 // Times each iteration by hand and keeps the mean under `name` for the ratios.
 template<typename Work>
 void timeEach(benchmark::State &state, const std::string &name, Work work)
