@@ -16,13 +16,13 @@ public:
     void release(MapToolHost &host, const MapToolEvent &event) override;
     void cancel() override;
 
-    // The cell painted last in this stroke (LastCellX, LastCellY); (-1, -1) between strokes.
+    // The cell painted last (LastCellX, LastCellY): (0, 0) at start-up, (-1, -1) after a stroke.
     QPoint lastCell() const { return mLastCell; }
 
 private:
     void paint(MapToolHost &host, Qt::MouseButtons buttons, QPoint cell);
 
-    QPoint mLastCell{-1, -1};
+    QPoint mLastCell{0, 0};
 };
 
 } // namespace Vortalis

@@ -243,11 +243,11 @@ void TestMapPageWindow::strokeThenReleaseRedraws()
     for (qreal x = 106; x < 160; x += 3)
         move(w.mapPage, QPointF(x, 45));
     QCOMPARE(w.store().mapRow(0, 2).toByteArray().mid(5, 3), QByteArray("eee"));
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (7));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), 7);
 
     release(w.mapPage, QPointF(150, 45));
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (-1));
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().y(), (-1));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), -1);
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().y(), -1);
     // The redraw put the wall back and drew every cell with its tile again.
     QCOMPARE(w.store().cell(0, 0, 5), 'm');
     QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(0, 5)), wallTile);
@@ -273,7 +273,7 @@ void TestMapPageWindow::otherButtonsPaintNothingButReleaseRedraws()
         QCOMPARE(w.store().mapRow(0, row), before.mapRow(0, row));
     release(w.mapPage, QPointF(245, 205), Qt::RightButton);
     QCOMPARE(f.prompter.messages.size(), 2);
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (-1));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), -1);
 }
 
 void TestMapPageWindow::densityUsesTheWindowsGenerator()
@@ -342,7 +342,7 @@ void TestMapPageWindow::rectangleShowsItsOutlineThenWritesAtRelease()
     QCOMPARE(w.store().mapRow(0, 1).toByteArray().mid(2, 3), QByteArray("bbb"));
     QCOMPARE(w.store().mapRow(0, 2).toByteArray().mid(1, 5), QByteArray(" bbb "));
     QCOMPARE(f.prompter.texts(), QStringList{reportFor({6})});
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (-1));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), -1);
 }
 
 void TestMapPageWindow::escapeDropsTheRectangle()
