@@ -38,9 +38,11 @@ inline void printGoal(const char *what, const std::string &measured, double goal
         std::printf("goal  %-50s n/a\n", what);
         return;
     }
-    const double ms = t[measured] * 1e3;
-    std::printf("goal  %-50s %8.3f ms (goal <= %.3f ms) %s\n", what, ms, goal * 1e3,
-                t[measured] <= goal ? "ok" : "MISSED");
+    // Goals below a millisecond are told in microseconds.
+    const double scale = goal < 1e-3 ? 1e6 : 1e3;
+    const char *unit = goal < 1e-3 ? "us" : "ms";
+    std::printf("goal  %-50s %8.3f %s (goal <= %.3f %s) %s\n", what, t[measured] * scale, unit,
+                goal * scale, unit, t[measured] <= goal ? "ok" : "MISSED");
 }
 
 // Times each iteration by hand and keeps the mean under `name` for the ratios.
