@@ -1,5 +1,6 @@
 #include "windowfixture.h"
 
+#include "editing/maptoolcontroller.h"
 #include "shell/pages/levelpage.h"
 
 #include <QAbstractItemView>
@@ -77,6 +78,7 @@ private slots:
         QCOMPARE(w.store().Brush, 'm');
         QCOMPARE(int(w.store().BrushDensity), 8);
         QCOMPARE(int(w.store().CurLevel), 0);
+        QCOMPARE(w.mapTools->freeHandTool().lastCell(), QPoint(0, 0));
         QVERIFY(w.store().Fichier.isEmpty());
         QVERIFY(w.levelPage->senarTag.isEmpty());
         QVERIFY(!w.Tiles.isNull());

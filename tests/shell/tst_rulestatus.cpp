@@ -227,6 +227,7 @@ void TestRuleStatus::accessibleTreeTellsTheProblems()
     QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(w.Tree);
     QVERIFY(tree);
     QCOMPARE(tree->role(), QAccessible::Tree);
+    QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("Niveaux"));
     QVERIFY(tree->tableInterface());
     QHash<QString, QString> descriptions;
     for (int i = 0; i < tree->childCount(); ++i) {

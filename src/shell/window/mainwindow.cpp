@@ -260,6 +260,8 @@ void MainWindow::createTree()
     new LevelTree(*mDocument, *mTreeModel, *Tree);
     Tree->setItemDelegate(new TreeRowDelegate(Tree));
     Tree->setObjectName(QStringLiteral("Tree"));
+    // What a screen reader calls the tree.
+    Tree->setAccessibleName(QStringLiteral("Niveaux"));
     Tree->setGeometry(8, 0, 129, 489);
     Tree->setHeaderHidden(true);
     Tree->setIconSize(QSize(TreeIcons::kSize, TreeIcons::kSize));
