@@ -528,17 +528,20 @@ int main(int argc, char **argv)
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
-        // After New, the window's own work has a goal of its own, below.
+        auto &t = BenchUtil::timings();
+        // What a user waits for beyond reading the file: the window's own share of an Open,
+        // within one frame.
         for (const char *name : {"max", "large"}) {
             for (OpenMode mode : {OpenMode::Reads, OpenMode::Command}) {
                 const std::string measured = caseName(mode, QString::fromLatin1(name));
-                if (!BenchUtil::timings().count(measured))
+                const std::string floor = "LoadMap beside " + measured;
+                if (!t.count(measured) || !t.count(floor))
                     continue;
-                BenchUtil::printRatio((measured + " / LoadMap").c_str(), measured,
-                                      "LoadMap beside " + measured, 1.5);
+                const std::string share = measured + " beyond LoadMap";
+                t[share] = t[measured] - t[floor];
+                BenchUtil::printGoal(share.c_str(), share, 16e-3);
             }
         }
-        auto &t = BenchUtil::timings();
         // No goal here: the goal is the document's own (bench_history). In the window a move
         // also scrolls the tree to the moved level, and all of these stay far below a frame; a
         // reset would be no faster to feel and would lose the current node and folded rows.
