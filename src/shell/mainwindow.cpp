@@ -7,6 +7,7 @@
 #include "editing/mappage.h"
 #include "editing/tilesheetchoice.h"
 #include "levelpage.h"
+#include "levelthumbnailmodel.h"
 #include "leveltree.h"
 #include "leveltreemodel.h"
 #include "leveltreeview.h"
@@ -236,6 +237,7 @@ void MainWindow::createMenus()
     mnuForme[0]->setChecked(true);
 
     createEditMenu();
+    createOverviewItem();
 }
 
 void MainWindow::createTree()
@@ -268,6 +270,8 @@ void MainWindow::createTree()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == mapPage && isClickTail(event))
+        return true;
     if (watched == Tree && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -284,9 +288,6 @@ void MainWindow::createPages()
     overviewPage = new OverviewPage(centralWidget());
     Pict[0] = overviewPage;
     Pict[0]->setGeometry(144, 0, 649, 489);
-    connect(overviewPage, &OverviewPage::levelChosen, this, [this](int number) {
-        chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Level, number));
-    });
 
     levelPage = new LevelPage(centralWidget());
     Pict[1] = levelPage;
@@ -305,6 +306,7 @@ void MainWindow::createPages()
 
     for (int i = 0; i < 4; ++i)
         Pict[i]->setObjectName(QStringLiteral("Pict_%1").arg(i));
+    createOverview();
 }
 
 void MainWindow::startUp()
@@ -348,6 +350,7 @@ void MainWindow::startUp()
     // An unreadable sheet does not stop the editor: ReDrawMap draws with the built-in one.
     const TileSheetChoice sheet = TileSheetChoice::choose();
     Tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
+    mThumbnails->setTileSheet(drawingSheet());
     if (Tiles.isNull()) {
         mPrompter.warn(
                 QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou illisible : "

@@ -31,6 +31,7 @@ void MainWindow::refreshOverview()
 void MainWindow::showLevelProblems()
 {
     levelPage->showProblems(mStatus->problems(store().CurLevel));
+    showLevelCounts();
 }
 
 void MainWindow::chooseNode(const QString &key)

@@ -152,7 +152,8 @@ private slots:
                  QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
                               "Enregistrer &sous", "-", "Envoyer au &Korvane", "-",
                               "&Quiter\tCtrl+Q"}));
-        QCOMPARE(captionsOf(w.mnu[1]), QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer"}));
+        QCOMPARE(captionsOf(w.mnu[1]),
+                 QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Vue d'ensemble\tCtrl+E"}));
         QCOMPARE(captionsOf(w.mnu[2]),
                  QStringList({"Sol\tF1", "Mur\tF2 (x)", "Vie\tF3", "Garde normal\tF4",
                               "Gardien\tF5", "Tireur d'élite\tF6", "Clé\tF7", "Porte\tF8",

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "editing/levelsearch.h"
+
+#include <QPointer>
+#include <QSortFilterProxyModel>
+
+namespace Vortalis {
+
+class LevelStatus;
+class LevelStore;
+
+// The rows of a list of levels (row i: level index i) that a search keeps: those whose name,
+// decor, scenario or problems hold the typed text, and, when asked, only those that break a
+// rule.
+class LevelFilterModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    LevelFilterModel(const LevelStore &store, const LevelStatus &status, QObject *parent = nullptr);
+
+    void setSearchText(const QString &typed);
+    void setFaultyOnly(bool on);
+    bool faultyOnly() const { return mFaultyOnly; }
+    // Some rows may be left out.
+    bool isFiltering() const { return mFaultyOnly || !mSearch.isEmpty(); }
+
+    // The row of a level; invalid when it is left out.
+    QModelIndex indexOfLevel(int level) const;
+    // -1 for an invalid index.
+    int levelOf(const QModelIndex &index) const;
+
+signals:
+    // A new text or check changed what is kept.
+    void filterChanged();
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    const LevelStore &mStore;
+    QPointer<const LevelStatus> mStatus;
+    LevelSearch mSearch;
+    bool mFaultyOnly = false;
+};
+
+} // namespace Vortalis

@@ -1,0 +1,77 @@
+// The overview: the grid of level thumbnails on the blank page, "Vue d'ensemble" that shows it
+// at any time, and a thumbnail leading to its level's map page.
+#include "mainwindow.h"
+
+#include "editing/mappage.h"
+#include "levelfiltermodel.h"
+#include "levelthumbnailmodel.h"
+#include "leveltreemodel.h"
+#include "overviewpage.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QListView>
+#include <QMenu>
+#include <QStyleHints>
+
+#include <utility>
+
+namespace Vortalis {
+
+void MainWindow::createOverviewItem()
+{
+    mnu[1]->addSeparator();
+    mnuVueEnsemble = mnu[1]->addAction(QStringLiteral("&Vue d'ensemble"));
+    mnuVueEnsemble->setShortcut(QKeySequence(QStringLiteral("Ctrl+E"), QKeySequence::PortableText));
+    mnuVueEnsemble->setShortcutContext(Qt::WindowShortcut);
+    connect(mnuVueEnsemble, &QAction::triggered, this, &MainWindow::showOverview);
+}
+
+void MainWindow::createOverview()
+{
+    // After the status, so that a change reaches the thumbnails with its status known.
+    mThumbnails = new LevelThumbnailModel(*mDocument, *mStatus, this);
+    mLevelFilter = new LevelFilterModel(mDocument->store(), *mStatus, this);
+    mLevelFilter->setSourceModel(mThumbnails);
+    overviewPage->setLevels(mLevelFilter);
+    connect(overviewPage, &OverviewPage::levelChosen, this, [this](int number, bool byMouse) {
+        if (byMouse)
+            mThumbnailClick.start();
+        chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Map, number));
+    });
+    mapPage->installEventFilter(this);
+}
+
+void MainWindow::showOverview()
+{
+    storeScenarioPage();
+    refreshOverview();
+    showPage(0);
+    overviewPage->showLevel(store().CurLevel);
+    overviewPage->grid->setFocus();
+}
+
+bool MainWindow::isClickTail(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // The map page shows under the pointer at the first click's release; the second click
+        // of the double click comes within the desktop's interval for one.
+        if (mThumbnailClick.isValid()
+            && mThumbnailClick.elapsed()
+                    < QGuiApplication::styleHints()->mouseDoubleClickInterval())
+            mInClickTail = true;
+        mThumbnailClick.invalidate();
+        return mInClickTail;
+    case QEvent::MouseMove:
+        return mInClickTail;
+    case QEvent::MouseButtonRelease:
+        return std::exchange(mInClickTail, false);
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace Vortalis
