@@ -53,15 +53,19 @@ void MainWindow::showOverview()
 
 bool MainWindow::isClickTail(QEvent *event)
 {
+    // The map page shows under the pointer at the first click's release; the second click of
+    // the double click comes within the desktop's interval for one.
+    const bool soon = mThumbnailClick.isValid()
+            && mThumbnailClick.elapsed()
+                    < QGuiApplication::styleHints()->mouseDoubleClickInterval();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        mInClickTail = soon;
+        mThumbnailClick.invalidate();
+        return mInClickTail;
     case QEvent::MouseButtonDblClick:
-        // The map page shows under the pointer at the first click's release; the second click
-        // of the double click comes within the desktop's interval for one.
-        if (mThumbnailClick.isValid()
-            && mThumbnailClick.elapsed()
-                    < QGuiApplication::styleHints()->mouseDoubleClickInterval())
-            mInClickTail = true;
+        // It follows the press it completes.
+        mInClickTail = mInClickTail || soon;
         mThumbnailClick.invalidate();
         return mInClickTail;
     case QEvent::MouseMove:
