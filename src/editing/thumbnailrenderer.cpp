@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace Vortalis {
@@ -16,6 +18,18 @@ constexpr int kSmallCell = ThumbnailRenderer::kCellPixels;
 QPoint smallCellOrigin(int cell)
 {
     return TileSheet::cellRect(cell).topLeft() / ThumbnailRenderer::kScale;
+}
+
+// The tile column of every byte, as the catalogue gives it.
+const std::array<quint8, 256> &tileColumns()
+{
+    static const std::array<quint8, 256> columns = [] {
+        std::array<quint8, 256> table{};
+        for (int code = 0; code < 256; ++code)
+            table[size_t(code)] = quint8(Catalogue::tileColumn(char(code)));
+        return table;
+    }();
+    return columns;
 }
 
 // A plain copy of pixels between two pictures of 32 bits per pixel.
@@ -79,24 +93,49 @@ QImage ThumbnailRenderer::render(const LevelStore &store, int level)
     if (!LevelStore::isLevelIndex(level))
         return picture;
     const int decor = store.levelDecor(level);
-    const QByteArrayView cells = store.levelCells(level);
-    auto sheetCellAt = [&](int row, int column) {
-        const char code = RuleCheck::repairedCode(row, column, cells[row * kColumnCount + column]);
-        return LevelRenderer::sheetCell(code, row, column, decor);
+    // The level as the map page draws it, after its repair.
+    RuleCheck::Cells cells;
+    const QByteArrayView stored = store.levelCells(level);
+    std::copy_n(stored.data(), cells.size(), cells.begin());
+    RuleCheck::repairOuterWall(cells);
+    auto tileColumnAt = [&](int row, int column) {
+        const char code = cells[size_t(row * kColumnCount + column)];
+        if (row == Catalogue::kStartRow && column == Catalogue::kStartColumn)
+            return LevelRenderer::sheetCell(code, row, column, decor)
+                    - Catalogue::kSheetColumns * decor;
+        return int(tileColumns()[uchar(code)]);
     };
+
+    // The small tiles of the decor's row, looked up once rather than at each of the 768 cells:
+    // a thumbnail is drawn at every change of a level the overview shows.
+    std::array<const uchar *, Catalogue::kSheetColumns> tiles{};
+    for (int column = 0; column < Catalogue::kSheetColumns; ++column) {
+        const int cell = column + Catalogue::kSheetColumns * decor;
+        if (!mSheet.hasCell(cell))
+            continue;
+        const QPoint origin = smallCellOrigin(cell);
+        tiles[size_t(column)] = mSmallSheet.constBits() + origin.y() * mSmallSheet.bytesPerLine()
+                + origin.x() * 4;
+    }
+    const qsizetype tileLine = mSmallSheet.bytesPerLine();
+    const qsizetype line = picture.bytesPerLine();
+    uchar *bits = picture.bits();
     for (int row = 0; row < kRowCount; ++row) {
         for (int column = 0; column < kColumnCount; ++column) {
-            const int cell = sheetCellAt(row, column);
-            if (mSheet.hasCell(cell))
-                copyBlock(mSmallSheet, smallCellOrigin(cell), picture,
-                          QPoint(column, row) * kSmallCell, kSmallCell);
+            const uchar *tile = tiles[size_t(tileColumnAt(row, column))];
+            if (!tile)
+                continue;
+            uchar *out = bits + row * kSmallCell * line + column * kSmallCell * 4;
+            for (int y = 0; y < kSmallCell; ++y)
+                std::memcpy(out + y * line, tile + y * tileLine, kSmallCell * 4);
         }
     }
     for (const QRect &letter : {LevelRenderer::entryLabelRect(), LevelRenderer::exitLabelRect()}) {
         // Each letter covers one whole cell.
-        const QPoint cell = letter.topLeft() / Catalogue::kCellPixels;
-        copyBlock(letterCell(sheetCellAt(cell.y(), cell.x()), letter), QPoint(0, 0), picture,
-                  letter.topLeft() / kScale, kSmallCell);
+        const QPoint at = letter.topLeft() / Catalogue::kCellPixels;
+        const int cell = tileColumnAt(at.y(), at.x()) + Catalogue::kSheetColumns * decor;
+        copyBlock(letterCell(cell, letter), QPoint(0, 0), picture, letter.topLeft() / kScale,
+                  kSmallCell);
     }
     return picture;
 }
