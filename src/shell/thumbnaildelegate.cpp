@@ -4,6 +4,7 @@
 #include "treeicons.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPainter>
 
 namespace Vortalis {
@@ -25,6 +26,21 @@ void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QPoint at(text.center().x() - textWidth / 2 - mark.width() - 4,
                     text.center().y() - mark.height() / 2);
     painter->drawPixmap(at, mark);
+}
+
+void ThumbnailDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                        const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // An icon view tints a selected picture with the selection's colour: a level would show
+    // colours it does not have.
+    const QPixmap picture = qvariant_cast<QPixmap>(index.data(Qt::DecorationRole));
+    if (picture.isNull())
+        return;
+    QIcon icon;
+    icon.addPixmap(picture, QIcon::Normal);
+    icon.addPixmap(picture, QIcon::Selected);
+    option->icon = icon;
 }
 
 QSize ThumbnailDelegate::sizeHint(const QStyleOptionViewItem &option,
