@@ -56,6 +56,7 @@ private slots:
     }
     void cleanup() { mFixture.reset(); }
 
+    void onlyThumbnailsInViewAreDrawn();
     void vueEnsembleShowsTheCurrentLevel();
     void thumbnailLeadsToItsMapPage();
     void searchAndCheckBoxNarrowTheGrid();
@@ -64,6 +65,22 @@ private slots:
 private:
     std::unique_ptr<WindowFixture> mFixture;
 };
+
+void TestOverview::onlyThumbnailsInViewAreDrawn()
+{
+    MainWindow &w = *mFixture->window;
+    QListView *grid = w.overviewPage->grid;
+    const LevelThumbnailModel &thumbnails = *w.levelThumbnails();
+    QVERIFY(QTest::qWaitFor([&] { return thumbnails.drawnCount() > 0; }));
+    // A screen holds three rows of three, the last one cut.
+    QVERIFY(thumbnails.drawnCount() <= 9);
+    const int onScreen = thumbnails.drawnCount();
+    grid->scrollToBottom();
+    grid->viewport()->repaint();
+    QVERIFY(thumbnails.drawnCount() > onScreen);
+    QVERIFY(thumbnails.drawnCount() <= 2 * onScreen);
+    QCOMPARE(thumbnails.cache().count(), thumbnails.drawnCount());
+}
 
 void TestOverview::vueEnsembleShowsTheCurrentLevel()
 {
