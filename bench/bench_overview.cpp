@@ -148,6 +148,19 @@ void BM_ScreenOfThumbnails(benchmark::State &state)
     }
 }
 
+// The same screen painted again, every thumbnail in the cache: what the view's own painting
+// costs, without a goal of its own.
+void BM_ScreenRepaint(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    f.grid()->viewport()->repaint();
+    const int drawn = f.thumbnails().drawnCount();
+    for (auto _ : state)
+        f.grid()->viewport()->repaint();
+    if (f.thumbnails().drawnCount() != drawn)
+        state.SkipWithError("a thumbnail was drawn again");
+}
+
 // From the first level to the last, a screen at a time, every picture new; then the cache.
 void BM_ScrollThroughAll(benchmark::State &state)
 {
@@ -240,6 +253,7 @@ void printUnder(const char *what, const std::string &name, double goalMs)
 
 BENCHMARK(BM_OpenWithOverview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ScreenOfThumbnails)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollThroughAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StrokeUpdateBesideReDrawMap)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
