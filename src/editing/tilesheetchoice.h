@@ -24,11 +24,14 @@ public:
     bool isBuiltIn() const { return mFile.isEmpty() && !mImage.isNull(); }
     // A file that exists (or was named) but could not be read as a picture; empty otherwise.
     const QString &unreadableFile() const { return mUnreadable; }
+    // Why that file could not be read, in French; empty when it was.
+    const QString &unreadableReason() const { return mReason; }
 
 private:
     QImage mImage;
     QString mFile;
     QString mUnreadable;
+    QString mReason;
 };
 
 } // namespace Vortalis

@@ -358,9 +358,15 @@ void MainWindow::startUp()
     Tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
     mThumbnails->setTileSheet(drawingSheet());
     if (Tiles.isNull()) {
-        mPrompter.warn(
-                QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou illisible : "
-                               "les niveaux seront dessinés avec des tuiles de remplacement."));
+        const QString reason = sheet.unreadableReason();
+        mPrompter.warn(reason.isEmpty()
+                               ? QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou "
+                                                "illisible : les niveaux seront dessinés avec des "
+                                                "tuiles de remplacement.")
+                               : QStringLiteral("Le fichier \"tiles.bmp\" est illisible : %1.\n"
+                                                "Les niveaux seront dessinés avec des tuiles de "
+                                                "remplacement.")
+                                         .arg(reason));
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Vortalis;
 using Vortalis::Testing::writeBytes;
 
@@ -22,7 +24,7 @@ private slots:
 void TestTileSheetChoice::choice_data()
 {
     QTest::addColumn<QString>("given");
-    QTest::addColumn<QByteArray>("tilesBmp"); // "none", "picture" or other bytes
+    QTest::addColumn<QByteArray>("tilesBmp"); // "none", "picture", "fifo" or other bytes
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("unreadable");
     QTest::addColumn<bool>("builtIn");
@@ -32,6 +34,9 @@ void TestTileSheetChoice::choice_data()
                                << "" << false;
     QTest::newRow("tiles.bmp unreadable") << "" << QByteArray("garbage") << ""
                                           << "tiles.bmp" << true;
+    // With no writer, a reader that waited on the FIFO would never start.
+    QTest::newRow("tiles.bmp a FIFO") << "" << QByteArray("fifo") << ""
+                                      << "tiles.bmp" << true;
     QTest::newRow("given file before tiles.bmp")
             << "mine.bmp" << QByteArray("garbage") << "mine.bmp"
             << "" << false;
@@ -56,6 +61,8 @@ void TestTileSheetChoice::choice()
     QVERIFY(picture.save(QStringLiteral("mine.bmp"), "BMP"));
     if (tilesBmp == "picture")
         QVERIFY(picture.save(QStringLiteral("tiles.bmp"), "BMP"));
+    else if (tilesBmp == "fifo")
+        QVERIFY(::mkfifo("tiles.bmp", 0600) == 0);
     else if (tilesBmp != "none")
         QVERIFY(writeBytes(QStringLiteral("tiles.bmp"), tilesBmp));
 
@@ -64,6 +71,7 @@ void TestTileSheetChoice::choice()
     QCOMPARE(choice.file(), file);
     QCOMPARE(choice.unreadableFile(), unreadable);
     QCOMPARE(choice.isBuiltIn(), builtIn);
+    QCOMPARE(choice.unreadableReason().isEmpty(), unreadable.isEmpty());
     if (builtIn)
         QCOMPARE(choice.image(), TileSheetGenerator::shared());
     else if (!file.isEmpty())
