@@ -204,7 +204,7 @@ void BM_StrokeUpdateBesideReDrawMap(benchmark::State &state)
     Fixture &f = fixture();
     MainWindow &w = *f.window;
     const int level = 0;
-    w.document().editingState().CurLevel = level;
+    w.document().setCurrentLevel(level);
     const QModelIndex row = f.thumbnails().index(level);
     QElapsedTimer timer;
     qint64 updateTotal = 0;

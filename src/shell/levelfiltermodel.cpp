@@ -1,14 +1,13 @@
 #include "levelfiltermodel.h"
 
+#include "editing/document.h"
 #include "editing/levelstatus.h"
 
 namespace Vortalis {
 
-LevelFilterModel::LevelFilterModel(const LevelStore &store, const LevelStatus &status,
-                                   QObject *parent)
+LevelFilterModel::LevelFilterModel(const Document &document, QObject *parent)
     : QSortFilterProxyModel(parent)
-    , mStore(store)
-    , mStatus(&status)
+    , mDocument(document)
 {
     // The rows stay in the order of the levels; only the filter follows the changes.
     setDynamicSortFilter(true);
@@ -51,11 +50,12 @@ bool LevelFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &source
         return false;
     if (!isFiltering())
         return true;
-    const bool faulty = mStatus && mStatus->hasProblems(sourceRow);
+    const LevelStatus &status = mDocument.status();
+    const bool faulty = status.hasProblems(sourceRow);
     if (mFaultyOnly && !faulty)
         return false;
-    const QStringList problems = faulty ? mStatus->problems(sourceRow) : QStringList();
-    return mSearch.matches(mStore, sourceRow, problems);
+    const QStringList problems = faulty ? status.problems(sourceRow) : QStringList();
+    return mSearch.matches(mDocument.store(), sourceRow, problems);
 }
 
 } // namespace Vortalis

@@ -2,13 +2,11 @@
 
 #include "editing/levelsearch.h"
 
-#include <QPointer>
 #include <QSortFilterProxyModel>
 
 namespace Vortalis {
 
-class LevelStatus;
-class LevelStore;
+class Document;
 
 // The rows of a list of levels (row i: level index i) that a search keeps: those whose name,
 // decor, scenario or problems hold the typed text, and, when asked, only those that break a
@@ -18,7 +16,7 @@ class LevelFilterModel : public QSortFilterProxyModel
     Q_OBJECT
 
 public:
-    LevelFilterModel(const LevelStore &store, const LevelStatus &status, QObject *parent = nullptr);
+    explicit LevelFilterModel(const Document &document, QObject *parent = nullptr);
 
     void setSearchText(const QString &typed);
     void setFaultyOnly(bool on);
@@ -39,8 +37,7 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
 
 private:
-    const LevelStore &mStore;
-    QPointer<const LevelStatus> mStatus;
+    const Document &mDocument;
     LevelSearch mSearch;
     bool mFaultyOnly = false;
 };

@@ -9,11 +9,9 @@
 
 namespace Vortalis {
 
-LevelThumbnailModel::LevelThumbnailModel(const Document &document, const LevelStatus &status,
-                                         QObject *parent)
+LevelThumbnailModel::LevelThumbnailModel(const Document &document, QObject *parent)
     : QAbstractListModel(parent)
     , mDocument(document)
-    , mStatus(&status)
 {
     connect(&document, &Document::cellsChanged, this, &LevelThumbnailModel::onPictureChanged);
     connect(&document, &Document::decorChanged, this, &LevelThumbnailModel::onDecorChanged);
@@ -21,7 +19,8 @@ LevelThumbnailModel::LevelThumbnailModel(const Document &document, const LevelSt
     connect(&document, &Document::levelInserted, this, &LevelThumbnailModel::onLevelInserted);
     connect(&document, &Document::levelRemoved, this, &LevelThumbnailModel::onLevelRemoved);
     connect(&document, &Document::documentReplaced, this, &LevelThumbnailModel::onDocumentReplaced);
-    connect(&status, &LevelStatus::levelsChanged, this, &LevelThumbnailModel::onStatusChanged);
+    connect(&document.status(), &LevelStatus::levelsChanged, this,
+            &LevelThumbnailModel::onStatusChanged);
     onDocumentReplaced();
 }
 
@@ -69,7 +68,7 @@ QVariant LevelThumbnailModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleDescriptionRole:
         return description(row);
     case HasProblemsRole:
-        return mStatus && mStatus->hasProblems(row);
+        return mDocument.status().hasProblems(row);
     default:
         break;
     }
@@ -82,8 +81,7 @@ QString LevelThumbnailModel::description(int row) const
     const char *name = Catalogue::decorName(decor);
     QStringList lines{name ? QString::fromUtf8(name)
                            : QStringLiteral("Décor inconnu %1").arg(decor)};
-    if (mStatus)
-        lines += mStatus->problems(row);
+    lines += mDocument.status().problems(row);
     return lines.join(QLatin1Char('\n'));
 }
 

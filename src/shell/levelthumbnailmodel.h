@@ -4,14 +4,12 @@
 #include "editing/thumbnailrenderer.h"
 
 #include <QAbstractListModel>
-#include <QPointer>
 
 #include <vector>
 
 namespace Vortalis {
 
 class Document;
-class LevelStatus;
 
 // The levels of the document as a list, one row per level in order: its name ("Niveau 003"),
 // its thumbnail, whether it breaks a rule, and as tooltip and accessible description its decor
@@ -28,8 +26,7 @@ public:
         HasProblemsRole = Qt::UserRole + 1, // bool
     };
 
-    LevelThumbnailModel(const Document &document, const LevelStatus &status,
-                        QObject *parent = nullptr);
+    explicit LevelThumbnailModel(const Document &document, QObject *parent = nullptr);
 
     // The sheet thumbnails are drawn with; until one is given, every level shows the plain
     // placeholder.
@@ -59,7 +56,6 @@ private:
     QString description(int row) const;
 
     const Document &mDocument;
-    QPointer<const LevelStatus> mStatus;
     // What each row's picture shows: a key of its own for every state of its level's cells and
     // decor, so that a level keeps its picture when it moves to another row.
     std::vector<quint64> mKeys;

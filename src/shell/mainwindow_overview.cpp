@@ -29,9 +29,8 @@ void MainWindow::createOverviewItem()
 
 void MainWindow::createOverview()
 {
-    // After the status, so that a change reaches the thumbnails with its status known.
-    mThumbnails = new LevelThumbnailModel(*mDocument, *mStatus, this);
-    mLevelFilter = new LevelFilterModel(mDocument->store(), *mStatus, this);
+    mThumbnails = new LevelThumbnailModel(*mDocument, this);
+    mLevelFilter = new LevelFilterModel(*mDocument, this);
     mLevelFilter->setSourceModel(mThumbnails);
     overviewPage->setLevels(mLevelFilter);
     connect(overviewPage, &OverviewPage::levelChosen, this, [this](int number, bool byMouse) {
@@ -46,7 +45,7 @@ void MainWindow::showOverview()
 {
     storeScenarioPage();
     refreshOverview();
-    showPage(0);
+    showPage(Page::Overview);
     overviewPage->showLevel(store().CurLevel);
     overviewPage->grid->setFocus();
 }

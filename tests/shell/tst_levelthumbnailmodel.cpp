@@ -22,7 +22,7 @@ using Change = std::function<void(Document &)>;
 const QString kPictures = QStringLiteral("picture");
 const QString kTexts = QStringLiteral("texts");
 
-// A document and the rows that show it, as the window joins them: the status first.
+// A document and the rows that show it.
 struct Levels
 {
     explicit Levels(const std::function<void(LevelStore &)> &fill)
@@ -32,16 +32,7 @@ struct Levels
             fill(store);
             return true;
         });
-        QObject::connect(&document, &Document::cellsChanged, &status,
-                         &LevelStatus::levelCellsChanged);
-        QObject::connect(&document, &Document::decorChanged, &status,
-                         &LevelStatus::levelCellsChanged);
-        QObject::connect(&document, &Document::levelInserted, &status, &LevelStatus::levelInserted);
-        QObject::connect(&document, &Document::levelRemoved, &status, &LevelStatus::levelRemoved);
-        QObject::connect(&document, &Document::documentReplaced, &status,
-                         &LevelStatus::documentReplaced);
-        status.documentReplaced();
-        model = std::make_unique<LevelThumbnailModel>(document, status);
+        model = std::make_unique<LevelThumbnailModel>(document);
         model->setTileSheet(TileSheetGenerator::shared());
     }
 
@@ -56,7 +47,6 @@ struct Levels
     }
 
     Document document;
-    LevelStatus status{document.store()};
     std::unique_ptr<LevelThumbnailModel> model;
 };
 
@@ -268,7 +258,7 @@ void TestLevelThumbnailModel::filter()
         // Kept in the store, but not part of the map while switched off.
         store.setScenarLines(8, {" 2,\"oublie\""});
     });
-    LevelFilterModel filter(levels.document.store(), levels.status);
+    LevelFilterModel filter(levels.document);
     filter.setSourceModel(levels.model.get());
     QAbstractItemModelTester tester(&filter,
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -88,9 +88,9 @@ void TestOverview::vueEnsembleShowsTheCurrentLevel()
     MainWindow &w = *f.window;
     QListView *grid = w.overviewPage->grid;
     f.click(QStringLiteral("Map 27"));
-    QCOMPARE(w.shownPage(), 2);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
-    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     const QModelIndex current = grid->currentIndex();
     QCOMPARE(w.overviewPage->levels()->levelOf(current), 26);
     QVERIFY(grid->selectionModel()->isSelected(current));
@@ -103,7 +103,7 @@ void TestOverview::vueEnsembleShowsTheCurrentLevel()
     box->moveCursor(QTextCursor::End);
     QTest::keyClicks(box, QStringLiteral(" et la suite"));
     w.mnuVueEnsemble->trigger();
-    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QVERIFY(w.store().scenarLine(11, 0).contains("et la suite"));
     QCOMPARE(w.overviewPage->levels()->levelOf(grid->currentIndex()), 11);
     QCOMPARE(f.prompter.unexpected, 0);
@@ -114,7 +114,7 @@ void TestOverview::thumbnailLeadsToItsMapPage()
     WindowFixture &f = *mFixture;
     MainWindow &w = *f.window;
     QListView *grid = w.overviewPage->grid;
-    w.document().editingState().Brush = 'b';
+    w.document().setBrush('b');
     const QModelIndex third = w.overviewPage->levels()->indexOfLevel(2);
     QVERIFY(QTest::qWaitFor([&] { return grid->visualRect(third).isValid(); }));
     const QPoint centre = grid->visualRect(third).center();
@@ -123,7 +123,7 @@ void TestOverview::thumbnailLeadsToItsMapPage()
     // The first click of a double click shows the map page; the rest of it lands there and
     // paints nothing.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(w.shownPage(), 2);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QCOMPARE(w.store().CurLevel, 2);
     const QPoint onMap = w.mapPage->mapFromGlobal(grid->viewport()->mapToGlobal(centre));
     QTest::mouseDClick(w.mapPage, Qt::LeftButton, {}, onMap);
@@ -134,7 +134,7 @@ void TestOverview::thumbnailLeadsToItsMapPage()
     QTest::qWait(5);
     w.showOverview();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(w.shownPage(), 2);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QTest::qWait(5);
     f.prompter.answer(Prompter::Answer::Ok);
     QTest::mouseClick(w.mapPage, Qt::LeftButton, {}, onMap);
@@ -146,7 +146,7 @@ void TestOverview::thumbnailLeadsToItsMapPage()
     QTest::keyClick(grid, Qt::Key_Down);
     f.prompter.answer(Prompter::Answer::Ok);
     QTest::keyClick(grid, Qt::Key_Return);
-    QCOMPARE(w.shownPage(), 2);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QVERIFY(w.store().CurLevel > 3);
     QCOMPARE(w.Tree->currentIndex(), w.node(QStringLiteral("Map %1").arg(w.store().CurLevel + 1)));
 }
@@ -202,7 +202,7 @@ void TestOverview::levelPageCountsFollowAStroke()
 
     // Two bonuses while the button is still down: the count follows, marked.
     f.click(QStringLiteral("Map 1"));
-    w.document().editingState().Brush = 'b';
+    w.document().setBrush('b');
     w.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(105, 105));
     w.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(145, 105));
     QLabel *bonus = page.countLabels[LevelCounts::Bonus];
