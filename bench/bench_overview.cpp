@@ -107,7 +107,8 @@ void BM_OpenWithOverview(benchmark::State &state)
         QCoreApplication::processEvents();
         const qint64 windowNs = timer.nsecsElapsed();
         mostDrawn = std::max(mostDrawn, f.thumbnails().drawnCount() - drawn);
-        if (f.window->shownPage() != 0 || f.window->store().levelCount() != kLevelCapacity)
+        if (f.window->shownPage() != MainWindow::Page::Overview
+            || f.window->store().levelCount() != kLevelCapacity)
             state.SkipWithError("the overview of the map is not on show");
 
         state.SetIterationTime(double(windowNs) / 1e9);
