@@ -8,9 +8,9 @@
 #include "document/mapfile.h"
 #include "editing/levelcounts.h"
 #include "scriptedprompter.h"
-#include "shell/levelthumbnailmodel.h"
-#include "shell/mainwindow.h"
-#include "shell/overviewpage.h"
+#include "shell/pages/levelthumbnailmodel.h"
+#include "shell/pages/overviewpage.h"
+#include "shell/window/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 #include "editing/document.h"
 #include "editing/levelstatus.h"
 #include "editing/tilesheetgenerator.h"
-#include "shell/levelfiltermodel.h"
-#include "shell/levelthumbnailmodel.h"
+#include "shell/pages/levelfiltermodel.h"
+#include "shell/pages/levelthumbnailmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QPixmap>

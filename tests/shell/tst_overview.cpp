@@ -2,11 +2,11 @@
 
 #include "editing/levelcounts.h"
 #include "editing/mappage.h"
-#include "shell/levelfiltermodel.h"
-#include "shell/levelpage.h"
-#include "shell/levelthumbnailmodel.h"
-#include "shell/overviewpage.h"
-#include "shell/scenariopage.h"
+#include "shell/pages/levelfiltermodel.h"
+#include "shell/pages/levelpage.h"
+#include "shell/pages/levelthumbnailmodel.h"
+#include "shell/pages/overviewpage.h"
+#include "shell/pages/scenariopage.h"
 
 #include <QAction>
 #include <QCheckBox>

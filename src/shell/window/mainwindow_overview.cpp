@@ -3,10 +3,10 @@
 #include "mainwindow.h"
 
 #include "editing/mappage.h"
-#include "levelfiltermodel.h"
-#include "levelthumbnailmodel.h"
-#include "leveltreemodel.h"
-#include "overviewpage.h"
+#include "shell/pages/levelfiltermodel.h"
+#include "shell/pages/levelthumbnailmodel.h"
+#include "shell/pages/overviewpage.h"
+#include "shell/tree/leveltreemodel.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 
 #include "editing/levelcounts.h"
 #include "editing/rulecheck.h"
-#include "levelpage.h"
+#include "shell/pages/levelpage.h"
 
 #include <QCheckBox>
 

@@ -1,7 +1,7 @@
 #include "thumbnaildelegate.h"
 
 #include "levelthumbnailmodel.h"
-#include "treeicons.h"
+#include "shell/tree/treeicons.h"
 
 #include <QApplication>
 #include <QIcon>
