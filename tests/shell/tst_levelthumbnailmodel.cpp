@@ -84,6 +84,12 @@ QStringList record(LevelThumbnailModel &model, const std::function<void()> &chan
                              [&](const QModelIndex &, int first, int last) {
                                  told << "removed " + span(first, last);
                              }),
+            QObject::connect(
+                    &model, &QAbstractItemModel::rowsMoved,
+                    [&](const QModelIndex &, int first, int, const QModelIndex &, int before) {
+                        const int to = before > first ? before - 1 : before;
+                        told << QStringLiteral("moved %1 to %2").arg(first).arg(to);
+                    }),
             QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { told << "reset"; }),
     };
     change();
@@ -144,6 +150,15 @@ void TestLevelThumbnailModel::followsTheDocument_data()
         d.undo();
     }) << QStringList{"removed 0", "texts 0-3", "inserted 0", "texts 1-4"}
                                         << QList<int>{0};
+    QTest::newRow("move down") << Change([](Document &d) { d.moveLevel(1, 3); })
+                               << QStringList{"moved 1 to 3", "texts 1-3"} << QList<int>{};
+    QTest::newRow("move up") << Change([](Document &d) { d.moveLevel(4, 0); })
+                             << QStringList{"moved 4 to 0", "texts 0-4"} << QList<int>{};
+    QTest::newRow("undo of a move") << Change([](Document &d) {
+        d.moveLevel(0, 1);
+        d.undo();
+    }) << QStringList{"moved 0 to 1", "texts 0-1", "moved 1 to 0", "texts 0-1"}
+                                    << QList<int>{};
     QTest::newRow("new document") << Change([](Document &d) {
         d.replace([](LevelStore &store) {
             store.setLevelCount(2);

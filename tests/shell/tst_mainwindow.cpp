@@ -159,7 +159,9 @@ private slots:
                               "Enregistrer &sous", "-", "Envoyer au &Korvane", "-",
                               "&Quiter\tCtrl+Q"}));
         QCOMPARE(captionsOf(w.mnu[1]),
-                 QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Vue d'ensemble\tCtrl+E"}));
+                 QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
+                              "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",
+                              "Co&ller les niveaux", "-", "&Vue d'ensemble\tCtrl+E"}));
         QCOMPARE(captionsOf(w.mnu[2]),
                  QStringList({"Sol\tF1", "Mur\tF2 (x)", "Vie\tF3", "Garde normal\tF4",
                               "Gardien\tF5", "Tireur d'élite\tF6", "Clé\tF7", "Porte\tF8",
@@ -173,7 +175,8 @@ private slots:
         QCOMPARE(captionsOf(w.mnu[3]),
                  QStringList({"Saupoudrer &legerement\tShift+F1", "&Saupoudrer\tShift+F2",
                               "&Continu\tShift+F3 (x)", "-", "&Main levée\tShift+F4 (x)",
-                              "&Rectangle\tShift+F5", "Rem&plissage\tShift+F6"}));
+                              "&Rectangle\tShift+F5", "Rem&plissage\tShift+F6", "-",
+                              "Signaler les &problèmes après chaque trait (x)"}));
     }
 
     void objectAndBrushMenusKeepOneMark()

@@ -204,14 +204,14 @@ void TestOverview::levelPageCountsFollowAStroke()
     f.click(QStringLiteral("Map 1"));
     w.document().setBrush('b');
     w.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(105, 105));
-    w.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(145, 105));
+    w.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
     QLabel *bonus = page.countLabels[LevelCounts::Bonus];
     QCOMPARE(bonus->text(), QStringLiteral("Bonus : 2 / 1"));
     QVERIFY(bonus->font().bold());
     QCOMPARE(bonus->accessibleName(), bonus->text());
     QVERIFY(!bonus->accessibleDescription().isEmpty());
     f.prompter.answer(Prompter::Answer::Ok);
-    w.Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, QPointF(145, 105));
+    w.Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
     w.undoStep();
     QCOMPARE(bonus->text(), QStringLiteral("Bonus : 0 / 1"));
     QVERIFY(!bonus->font().bold());

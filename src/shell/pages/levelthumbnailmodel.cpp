@@ -18,6 +18,7 @@ LevelThumbnailModel::LevelThumbnailModel(const Document &document, QObject *pare
     connect(&document, &Document::scenarioChanged, this, &LevelThumbnailModel::onScenarioChanged);
     connect(&document, &Document::levelInserted, this, &LevelThumbnailModel::onLevelInserted);
     connect(&document, &Document::levelRemoved, this, &LevelThumbnailModel::onLevelRemoved);
+    connect(&document, &Document::levelMoved, this, &LevelThumbnailModel::onLevelMoved);
     connect(&document, &Document::documentReplaced, this, &LevelThumbnailModel::onDocumentReplaced);
     connect(&document.status(), &LevelStatus::levelsChanged, this,
             &LevelThumbnailModel::onStatusChanged);
@@ -170,6 +171,25 @@ void LevelThumbnailModel::onLevelRemoved(int level)
     mToldChanged.erase(mToldChanged.begin() + level);
     endRemoveRows();
     textsChanged(level, rowCount() - 1);
+}
+
+void LevelThumbnailModel::onLevelMoved(int from, int to)
+{
+    const int count = rowCount();
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
+        return;
+    // The row it lands before, counted among the rows as they were.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    auto move = [from, to](auto &values) {
+        const auto value = values[size_t(from)];
+        values.erase(values.begin() + from);
+        values.insert(values.begin() + to, value);
+    };
+    move(mKeys);
+    move(mToldChanged);
+    endMoveRows();
+    // Every level keeps its picture; those from one place to the other have new numbers.
+    textsChanged(qMin(from, to), qMax(from, to));
 }
 
 void LevelThumbnailModel::onDocumentReplaced()

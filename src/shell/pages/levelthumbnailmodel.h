@@ -47,6 +47,7 @@ private:
     void onScenarioChanged(int level);
     void onLevelInserted(int level);
     void onLevelRemoved(int level);
+    void onLevelMoved(int from, int to);
     void onDocumentReplaced();
     void onStatusChanged(int first, int last);
     // Rows first..last (clipped to the rows) changed in all but their picture.

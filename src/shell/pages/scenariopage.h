@@ -45,12 +45,17 @@ public:
     void setOrigin(int level, quint64 generation);
     void forgetOrigin() { mOriginLevel = -1; }
     bool isFrom(int level, quint64 generation) const;
+    // The levels moved (Document::levelMoved): the text still comes from the same level.
+    void followMove(int from, int to);
 
     // A click on swatch k: recolours the selection, or sets the typing colour without one.
     void onSwatchClicked(int index);
 
     // The swatch framed as the typing colour's; -1 when that colour is none of the sixteen.
     int markedSwatch() const { return mMarked; }
+
+    // Beside the swatches: which characters the box refused last, until the next insertion.
+    QLabel *refusalLabel() const { return mRefusal; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -60,6 +65,9 @@ private:
     // Frames the swatch of the typing colour, which follows the insertion point.
     void markTypingColour();
 
+    void showRefusal(const QString &characters);
+
+    QLabel *mRefusal = nullptr;
     int mMarked = -1;
     int mOriginLevel = -1;
     quint64 mOriginGeneration = 0;

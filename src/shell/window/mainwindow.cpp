@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSessionManager>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTreeView>
@@ -42,6 +43,8 @@ namespace {
 
 constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 540;
+// The user's choice of the rule box after each stroke, kept between runs.
+const QString kReportAfterStrokeKey = QStringLiteral("carte/signalerApresChaqueTrait");
 
 } // namespace
 
@@ -65,6 +68,9 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     createMenus();
     createTree();
     createPages();
+    createLevelOperations();
+    // Last in "&Niveaux", after the operations on levels.
+    createOverviewItem();
 
     mNbLevelLabel = new QLabel(central);
     mNbLevelLabel->setObjectName(QStringLiteral("NbLevel"));
@@ -231,13 +237,20 @@ void MainWindow::createMenus()
         connect(mnuForme[i], &QAction::triggered, this, [this, i] { mnuForme_Click(i); });
     }
 
+    mnu[3]->addSeparator();
+    mnuSignaler = mnu[3]->addAction(QStringLiteral("Signaler les &problèmes après chaque trait"));
+    mnuSignaler->setObjectName(QStringLiteral("mnuSignaler"));
+    mnuSignaler->setCheckable(true);
+    mnuSignaler->setChecked(QSettings().value(kReportAfterStrokeKey, true).toBool());
+    connect(mnuSignaler, &QAction::toggled, this,
+            [](bool on) { QSettings().setValue(kReportAfterStrokeKey, on); });
+
     if (mnuObj[2])
         mnuObj[2]->setChecked(true);
     mnuPinceau[2]->setChecked(true);
     mnuForme[0]->setChecked(true);
 
     createEditMenu();
-    createOverviewItem();
 }
 
 void MainWindow::createTree()
@@ -485,6 +498,7 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
         LoadTxt();
         break;
     }
+    updateLevelOperations();
 }
 
 // --- Exit ---

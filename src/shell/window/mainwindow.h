@@ -29,6 +29,7 @@ class QTreeView;
 namespace Vortalis {
 
 class DocumentRecovery;
+class LevelClipboard;
 class LevelFilterModel;
 class LevelPage;
 class LevelThumbnailModel;
@@ -80,6 +81,8 @@ public:
     std::array<QAction *, 3> mnuPinceau{};
     // Shapes of the brush menu, one checked: 0 free hand, 1 rectangle, 2 fill.
     std::array<QAction *, 3> mnuForme{};
+    // Checkable, in the brush menu: the rule box after each stroke (remembered between runs).
+    QAction *mnuSignaler = nullptr;
     // "&Edition", between "&Fichier" and "&Niveaux": undo and redo of the document's steps.
     QMenu *mnuEdition = nullptr;
     QAction *mnuAnnuler = nullptr;
@@ -87,12 +90,17 @@ public:
 
     // --- Public operations of the window ---
     void ReDrawMap(); // mainwindow_map.cpp
+    // The redraw at the release of a stroke or a shape: the rule box only when "Signaler les
+    // problèmes après chaque trait" is checked.
+    void redrawAfterStroke(); // mainwindow_map.cpp
     void SaveTxt(); // mainwindow_scenario.cpp
     void LoadTxt(); // mainwindow_scenario.cpp
     void MarkerNouvNiv();
     bool Enregistre(const QString &path, QString *error);
     // Stores the scenario page's text into the current level when that page is on show.
     void storeScenarioPage();
+    // True when the scenario page on show holds typing that storing would make a step of.
+    bool scenarioTypingPending() const; // mainwindow_scenario.cpp
     void insertLevel(); // mainwindow_levels.cpp
     void deleteLevel(); // mainwindow_levels.cpp
     void sendMap(); // mainwindow_mail.cpp
@@ -155,7 +163,7 @@ public:
     // The tools of the map page; the shape menu chooses the left button's.
     MapToolController *mapTools = nullptr;
     QWidget *createMapPage();
-    // Painting and shapes draw their chances and box colours from here; tests put in their own.
+    // Painting and shapes draw their chances from here; tests put in their own.
     void setRandomSource(RandomSource &random);
     // What ReDrawMap draws with: Tiles, or the built-in sheet when "tiles.bmp" could not be read.
     const QImage &drawingSheet() const;
@@ -164,12 +172,37 @@ public:
     void Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
 
+private:
+    // Draws the current level on the map page, after its wall repair when asked, then shows
+    // the rule box when asked and it breaks a rule.
+    void drawCurrentLevel(bool repair, bool report);
+
 public:
     // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
     ScenarioPage *scenarioPage = nullptr; // Pict[3]
     // After an insertion or deletion that gives the current index another level: the page on
     // show gives way to the blank page and the scenario text is bound to no level any more.
     void leaveMovedLevel();
+
+    // --- Level operations (mainwindow_leveloperations.cpp) ---
+    // "&Niveaux" after "&Supprimer" and a separator.
+    QAction *mnuDupliquer = nullptr;
+    QAction *mnuMonter = nullptr;
+    QAction *mnuDescendre = nullptr;
+    QAction *mnuCopierNiveau = nullptr;
+    QAction *mnuCollerNiveaux = nullptr;
+    LevelClipboard *levelClipboard = nullptr;
+    // A copy of the current level right after it, which becomes current with its map shown.
+    void duplicateLevel();
+    // The current level one place earlier (-1) or later (1).
+    void moveCurrentLevel(int places);
+    // Level index `from` to place `to`, as a drag in the tree asks.
+    void moveLevel(int from, int to);
+    void copyLevel();
+    // The clipboard's levels after the current one (after the last when none is current).
+    void pasteLevels();
+    // Greys what cannot apply to the current level and the clipboard now.
+    void updateLevelOperations();
 
     // --- Rule status (mainwindow_status.cpp) ---
     const LevelStatus &levelStatus() const { return *mStatus; }
@@ -221,9 +254,15 @@ private:
     // chose a thumbnail (mainwindow_overview.cpp).
     bool isClickTail(QEvent *event);
     void updateEditMenu(); // mainwindow_edit.cpp
+    // Runs an undo or a redo, then shows the level it changed when another one is on show.
+    void runHistoryStep(const std::function<void()> &step); // mainwindow_edit.cpp
     void followDocument(); // mainwindow_edit.cpp
     void createTree();
     void createPages();
+    void createLevelOperations(); // mainwindow_leveloperations.cpp
+    // The index of the current level; -1 when CurLevel stands for no level of the document.
+    int currentLevelIndex() const;
+    void onLevelMoved(int from, int to);
     void startUp();
     // The pages and the level count shown follow the document's changes (mainwindow_edit.cpp).
     void onCellsChanged(int level);
@@ -253,6 +292,9 @@ private:
     bool mMapPageDraws = false;
     // Set while the scenario page's own text is stored, which must not reload the page.
     bool mStoringScenario = false;
+    // Set while the page of a level an undo or a redo changed is being shown: the map is
+    // drawn as the step left it, without a wall repair or a rule box.
+    bool mShowingStep = false;
     MenuShortcutFilter *mShortcutFilter = nullptr;
     // Each draws the one check mark of its items: every object item of the three object
     // menus, and the densities of the brush menu.
