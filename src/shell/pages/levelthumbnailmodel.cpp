@@ -5,7 +5,7 @@
 #include "editing/document.h"
 #include "editing/levelstatus.h"
 
-#include <QPainter>
+#include <QPixmap>
 
 namespace Vortalis {
 
