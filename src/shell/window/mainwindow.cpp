@@ -9,6 +9,7 @@
 #include "editing/tilesheetchoice.h"
 #include "menushortcutfilter.h"
 #include "shell/pages/levelpage.h"
+#include "shell/pages/levelthumbnailmodel.h"
 #include "shell/pages/overviewpage.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/tree/leveltree.h"
@@ -68,6 +69,8 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     createTree();
     createPages();
     createLevelOperations();
+    // Last in "&Niveaux", after the operations on levels.
+    createOverviewItem();
 
     mNbLevelLabel = new QLabel(central);
     mNbLevelLabel->setObjectName(QStringLiteral("NbLevel"));
@@ -284,6 +287,8 @@ void MainWindow::createTree()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == mapPage && isClickTail(event))
+        return true;
     if (watched == Tree && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -303,9 +308,6 @@ void MainWindow::createPages()
 
     overviewPage = new OverviewPage(pages);
     Pict[0] = overviewPage;
-    connect(overviewPage, &OverviewPage::levelChosen, this, [this](int number) {
-        chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Level, number));
-    });
 
     levelPage = new LevelPage(pages);
     Pict[1] = levelPage;
@@ -326,6 +328,7 @@ void MainWindow::createPages()
         Pict[i]->setObjectName(QStringLiteral("Pict_%1").arg(i));
         pages->addWidget(Pict[i]);
     }
+    createOverview();
 }
 
 void MainWindow::startUp()
@@ -363,6 +366,7 @@ void MainWindow::startUp()
     // An unreadable sheet does not stop the editor: ReDrawMap draws with the built-in one.
     const TileSheetChoice sheet = TileSheetChoice::choose();
     Tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
+    mThumbnails->setTileSheet(drawingSheet());
     if (Tiles.isNull()) {
         const QString reason = sheet.unreadableReason();
         mPrompter.warn(reason.isEmpty()
