@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -50,6 +51,14 @@ const QList<QKeySequence> &MenuShortcutFilter::editingKeys()
 
 bool MenuShortcutFilter::keepsOwnHistory(QWidget *widget, const QKeyEvent *key)
 {
+    if (const auto *line = qobject_cast<QLineEdit *>(widget); line && !line->isReadOnly()) {
+        if (key->matches(QKeySequence::Undo))
+            return line->isUndoAvailable();
+        if (key->matches(QKeySequence::Redo)
+            || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+            return line->isRedoAvailable();
+        return false;
+    }
     const QTextDocument *document = nullptr;
     if (const auto *edit = qobject_cast<QTextEdit *>(widget))
         document = edit->isReadOnly() ? nullptr : edit->document();
@@ -78,6 +87,11 @@ bool MenuShortcutFilter::eventFilter(QObject *watched, QEvent *event)
     if (!isMenuShortcut(sequence))
         return false;
     if (editingKeys().contains(sequence)) {
+        // A one-line text box (the overview's search) edits its own text with these keys.
+        if (const auto *line = qobject_cast<QLineEdit *>(widget); line && !line->isReadOnly()) {
+            event->accept();
+            return true;
+        }
         for (const QPointer<QWidget> &editor : std::as_const(mEditors)) {
             // Taken for the editor even where it has no use for the key, so that no key of
             // the map page's cells acts from inside the text.
