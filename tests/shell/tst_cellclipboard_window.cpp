@@ -280,6 +280,27 @@ private slots:
         QCOMPARE(cellsOf(w.store(), 0, QRect(3, 2, 4, 3)), QByteArray("mmmmm1bmm2 m"));
     }
 
+    // An undo that shows another level's map leaves the selection behind with its level: Del
+    // then must not erase the same cells of the level now shown.
+    void undoOnAnotherLevelDropsTheSelection()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        setUpRoom(f);
+        w.document().writeCells(0, {{10, 10, 'b'}}, QStringLiteral("peinture"));
+        f.click(QStringLiteral("Map 2"));
+        w.mnuForme[3]->trigger();
+        drag(w.mapPage, QPoint(3, 2), QPoint(6, 4));
+        QVERIFY(w.selection().cells().has_value());
+        w.undoStep();
+        QCOMPARE(w.store().CurLevel, 0);
+        QCOMPARE(w.selection().cells(), std::nullopt);
+        QCOMPARE(w.mapPage->preview().selectionCells(), std::nullopt);
+        QVERIFY(!w.mnuEffacer->isEnabled());
+        w.mnuEffacer->trigger();
+        QCOMPARE(cellsOf(w.store(), 0, QRect(3, 2, 4, 3)), QByteArray("mmmmm1bmm2 m"));
+    }
+
     void keysActOnTheSelectionWhereverTheFocusIs()
     {
         WindowFixture f;
