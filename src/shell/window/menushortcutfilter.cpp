@@ -1,6 +1,7 @@
 #include "menushortcutfilter.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -86,6 +87,14 @@ bool MenuShortcutFilter::eventFilter(QObject *watched, QEvent *event)
     const QKeySequence sequence(key->keyCombination());
     if (!isMenuShortcut(sequence))
         return false;
+    // Alt+Down and Alt+Up open a focused list (the level page's decor) from the keyboard;
+    // moving the level instead would leave a keyboard user no way to open it.
+    if (qobject_cast<QComboBox *>(widget)
+        && (sequence == QKeySequence(Qt::ALT | Qt::Key_Down)
+            || sequence == QKeySequence(Qt::ALT | Qt::Key_Up))) {
+        event->accept();
+        return true;
+    }
     if (editingKeys().contains(sequence)) {
         // A one-line text box (the overview's search) edits its own text with these keys.
         if (const auto *line = qobject_cast<QLineEdit *>(widget); line && !line->isReadOnly()) {
