@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSessionManager>
@@ -84,6 +85,8 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     mShortcutFilter->refresh();
     // The user edits the scenario as in any text box: pasting there must not pick a brush.
     mShortcutFilter->letEditorKeepItsKeys(scenarioPage->ScenarioBox);
+    // The same for the overview's search: Ctrl+A there selects the search, not the level.
+    mShortcutFilter->letEditorKeepItsKeys(overviewPage->search);
     qApp->installEventFilter(mShortcutFilter);
 
     // The end of the desktop session is one more request to close the window.

@@ -96,11 +96,6 @@ bool MenuShortcutFilter::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (editingKeys().contains(sequence)) {
-        // A one-line text box (the overview's search) edits its own text with these keys.
-        if (const auto *line = qobject_cast<QLineEdit *>(widget); line && !line->isReadOnly()) {
-            event->accept();
-            return true;
-        }
         for (const QPointer<QWidget> &editor : std::as_const(mEditors)) {
             // Taken for the editor even where it has no use for the key, so that no key of
             // the map page's cells acts from inside the text.
