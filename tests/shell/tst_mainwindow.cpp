@@ -185,6 +185,23 @@ private slots:
                               "Signaler les &problèmes après chaque trait (x)"}));
     }
 
+    // Each key runs one item: two items on one key make Qt run neither ("ambiguous").
+    void noKeyRunsTwoItems()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        QHash<QKeySequence, QString> owners;
+        for (const QAction *action : w.findChildren<QAction *>()) {
+            for (const QKeySequence &key : action->shortcuts()) {
+                const QString before = owners.value(key);
+                QVERIFY2(before.isEmpty(),
+                         qPrintable(key.toString() + ": " + before + " / " + action->text()));
+                owners.insert(key, action->text());
+            }
+        }
+        QVERIFY(owners.size() > 40);
+    }
+
     void objectAndBrushMenusKeepOneMark()
     {
         WindowFixture f;
