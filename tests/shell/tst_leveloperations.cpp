@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QUndoStack>
@@ -203,6 +204,29 @@ private slots:
         w.Tree->setFocus();
         QTest::keyClick(w.Tree, Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(marks(w), (QList<int>{1, 3, 2}));
+    }
+
+    // Ctrl+D typed in the scenario box duplicates the level with the text typed so far, and
+    // the level's own text keeps it too.
+    void duplicateFromTheScenarioBoxTakesTheTyping()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, 2, {1});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        choose(w, QStringLiteral("Scenar 1"));
+        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        box->setFocus();
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, QStringLiteral(" suite"));
+        QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(marks(w), (QList<int>{1, 1, 2}));
+        QCOMPARE(w.store().scenarLine(0, 0), QByteArray(" 4,\"histoire 1 suite\""));
+        QCOMPARE(w.store().scenarLine(1, 0), w.store().scenarLine(0, 0));
+        w.undoStep();
+        QCOMPARE(marks(w), (QList<int>{1, 2}));
+        QCOMPARE(w.store().scenarLine(0, 0), QByteArray(" 4,\"histoire 1 suite\""));
     }
 
     // Text typed on the scenario page goes with its level, and what is typed after the move
