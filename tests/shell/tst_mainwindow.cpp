@@ -150,8 +150,8 @@ private slots:
         QCOMPARE(captionsOf(w.mnuEdition), QStringList({"&Annuler\tCtrl+Z", "&Rétablir\tCtrl+Y"}));
         QCOMPARE(captionsOf(w.mnu[0]),
                  QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
-                              "Enregistrer &sous", "-", "Envoyer au &Korvane", "-",
-                              "&Quiter\tCtrl+Q"}));
+                              "&Tester dans le jeu\tCtrl+R", "Enregistrer &sous", "-",
+                              "Envoyer au &Korvane", "-", "&Quiter\tCtrl+Q"}));
         QCOMPARE(captionsOf(w.mnu[1]), QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer"}));
         QCOMPARE(captionsOf(w.mnu[2]),
                  QStringList({"Sol\tF1", "Mur\tF2 (x)", "Vie\tF3", "Garde normal\tF4",
