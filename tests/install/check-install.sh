@@ -31,7 +31,12 @@ for shot in carte apercu; do
     grep -q "/$shot.png</image>" "$share/metainfo/$id.metainfo.xml" \
         || fail "the metadata does not show $shot.png"
 done
-# The editor's page exists once the editor answers --help; it must then be a manual page.
+# The editor has its page once it answers --help and --version by itself (run in a folder of
+# the test's, as an editor that opens its window instead leaves its hand-off file beside it).
+mkdir "$tmp/probe"
+if (cd "$tmp/probe" && timeout 5 "$prefix/bin/vortalis-editor" --version) >/dev/null 2>&1; then
+    [ -s "$share/man/man1/vortalis-editor.1.gz" ] || fail "the editor has no manual page"
+fi
 for page in "$share"/man/man1/*.1.gz; do
     zcat "$page" | grep -q '^\.TH ' || fail "$page is no manual page"
 done
