@@ -354,16 +354,24 @@ QByteArray serialize(const LevelStore &store)
 
 bool Enregistre(const LevelStore &store, const QString &path, QString *error)
 {
+    return Enregistre(store, path, error, {});
+}
+
+bool Enregistre(const LevelStore &store, const QString &path, QString *error,
+                const std::function<bool()> &goOn)
+{
     // The file goes out in parts of about a megabyte: the same bytes as serialize(), without
     // a buffer the size of the whole file.
     constexpr qsizetype kPart = 1 << 20;
     return FileOps::writeFileInParts(
             path,
-            [&store](const FileOps::Sink &sink) {
+            [&store, &goOn](const FileOps::Sink &sink) {
                 QByteArray part(kPart, Qt::Uninitialized);
                 qsizetype used = 0;
                 const auto room = [&](qsizetype size) {
                     if (used + size > part.size()) {
+                        if (goOn && !goOn())
+                            return false;
                         if (used > 0 && !sink(QByteArrayView(part.constData(), used)))
                             return false;
                         used = 0;

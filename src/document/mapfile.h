@@ -25,6 +25,11 @@ QByteArray serialize(const LevelStore &store);
 // Writes the whole document atomically. On failure the previous file is intact and
 // *error holds the system's reason.
 bool Enregistre(const LevelStore &store, const QString &path, QString *error);
+// The same, for a writer that may have to give up midway (a copy written in the background):
+// `goOn` is asked before each part of about a megabyte; once it says false the write is
+// abandoned, the previous file staying intact.
+bool Enregistre(const LevelStore &store, const QString &path, QString *error,
+                const std::function<bool()> &goOn);
 
 // The caller's three steps. They run once the whole file was read and accepted, in the order
 // its lines call for them; a file that is refused or fails in its middle runs none.

@@ -280,6 +280,7 @@ Document::Document(QObject *parent)
     , mUndoStack(new QUndoStack(this))
 {
     mUndoStack->setUndoLimit(kHistoryLimit);
+    connect(mUndoStack, &QUndoStack::cleanChanged, this, &Document::updateModified);
 }
 
 Document::~Document() = default;
@@ -425,9 +426,46 @@ bool Document::replace(const std::function<bool(LevelStore &)> &fill)
     if (!fill(mStore))
         return false;
     mUndoStack->clear();
+    mUnsavedOutsideHistory = false;
     ++mGeneration;
     emit documentReplaced();
+    updateModified();
     return true;
+}
+
+void Document::setFileName(const QString &name)
+{
+    if (mStore.Fichier == name)
+        return;
+    mStore.Fichier = name;
+    emit fileNameChanged(name);
+}
+
+bool Document::isModified() const
+{
+    return mUnsavedOutsideHistory || !mUndoStack->isClean();
+}
+
+void Document::markUnsaved()
+{
+    mUnsavedOutsideHistory = true;
+    updateModified();
+}
+
+void Document::markSaved()
+{
+    mUnsavedOutsideHistory = false;
+    mUndoStack->setClean();
+    updateModified();
+}
+
+void Document::updateModified()
+{
+    const bool modified = isModified();
+    if (modified != mModifiedShown) {
+        mModifiedShown = modified;
+        emit modifiedChanged(modified);
+    }
 }
 
 bool Document::undo()

@@ -72,6 +72,17 @@ public:
     // the document counts as another one and the history starts afresh.
     bool replace(const std::function<bool(LevelStore &)> &fill);
 
+    // The current file name without ".map" (Fichier); empty: no name yet.
+    void setFileName(const QString &name);
+
+    // Unsaved changes: the history stands away from the point of the last save, or the
+    // document came from somewhere other than its file (a recovery file).
+    bool isModified() const;
+    // The document holds changes its file does not, though no step of the history made them.
+    void markUnsaved();
+    // The document is what its file now holds (Save).
+    void markSaved();
+
     // Undo and redo of the history. A step that cannot be applied to the document as it is
     // (which should not happen) leaves it untouched and is reported through stepRefused.
     bool undo();
@@ -87,6 +98,8 @@ signals:
     void levelInserted(int level); // a blank level now at index `level`; later ones moved up
     void levelRemoved(int level); // the level at index `level` is gone; later ones moved down
     void documentReplaced(); // New, Open
+    void modifiedChanged(bool modified);
+    void fileNameChanged(const QString &name);
     void stepRefused(const QString &message);
 
 private:
@@ -96,6 +109,9 @@ private:
     quint64 mGeneration = 0;
     quint64 mStroke = 0; // serial of the open stroke; 0: none is open
     quint64 mStrokeSerial = 0;
+    bool mUnsavedOutsideHistory = false;
+    bool mModifiedShown = false; // what modifiedChanged said last
+    void updateModified();
 };
 
 } // namespace Vortalis

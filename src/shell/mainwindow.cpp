@@ -4,6 +4,8 @@
 #include "document/catalogue.h"
 #include "document/fileops.h"
 #include "document/numerictext.h"
+#include "document/recoverystore.h"
+#include "editing/documentrecovery.h"
 #include "editing/mappage.h"
 #include "editing/tilesheetchoice.h"
 #include "levelpage.h"
@@ -76,6 +78,7 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     mNbLevelLabel->setGeometry(512, 336, 57, 17);
     mNbLevelLabel->hide();
     followDocument();
+    createMapFileWatch();
 
     mShortcutFilter = new MenuShortcutFilter(this);
     mShortcutFilter->refresh();
@@ -100,6 +103,9 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // Its write under way ends before the store it writes for goes.
+    delete mRecovery;
+    mRecovery = nullptr;
     if (qApp)
         qApp->removeEventFilter(mShortcutFilter);
     // The document goes with the window's children, after this: its history, emptied then,
@@ -519,6 +525,9 @@ bool MainWindow::requestExit()
         mPrompter.warn(QStringLiteral("Le fichier \"%1\" n'a pas pu être écrit : %2")
                                .arg(handOffPath, error));
     }
+    // A normal end: nothing is left to recover.
+    if (mRecovery)
+        mRecovery->finish();
     mExitDone = true;
     if (endProgram)
         endProgram();

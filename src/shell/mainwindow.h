@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -27,6 +28,9 @@ class QShortcut;
 
 namespace Vortalis {
 
+class DocumentRecovery;
+class MapFileWatch;
+class RecoveryStore;
 class LevelPage;
 class LevelTreeModel;
 class LevelTreeView;
@@ -199,6 +203,19 @@ public:
     // Not owned.
     MailClient *mailClient = nullptr;
 
+    // --- Recovery and the map on disk (mainwindow_recovery.cpp) ---
+    // Starts keeping the document in a recovery file of the folder, after offering the files
+    // of editors that stopped without saving. Until then the editor keeps no recovery file.
+    void startRecovery(const QString &folder);
+    // Opens a map given at start-up as Open does, after making its folder the working
+    // directory.
+    void openStartUpMap(const QString &path);
+    DocumentRecovery *recovery() const { return mRecovery; }
+    MapFileWatch *mapFileWatch() const { return mMapFileWatch; }
+    // The map's file was changed by another program: read again, after asking when the
+    // document holds unsaved changes.
+    void onMapChangedOutside();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -247,6 +264,24 @@ private:
     QActionGroup *mDensityMarks = nullptr;
     bool mExitDone = false;
     bool mOuterSizeFitted = false;
+
+    // mainwindow_recovery.cpp
+    void createMapFileWatch();
+    // The document now holds the file of the path as it is on disk (read or written), or, with
+    // an empty path, comes from no file: the recovery file goes.
+    void documentMatchesFile(const QString &path);
+    // Before Save writes over the map: false when another program changed the file and the
+    // user does not want it replaced.
+    bool mayWriteOver(const QString &path);
+    // Reads the map again, keeping the level and page on show when they still exist.
+    void reloadMap();
+    void offerRecovery();
+    void sayRecoveryFailure(const QString &reason);
+    // The copy the recovery file gets: the document with the scenario page's unstored text.
+    void addUnstoredText(LevelStore &copy) const;
+    std::unique_ptr<RecoveryStore> mRecoveryStore;
+    DocumentRecovery *mRecovery = nullptr;
+    MapFileWatch *mMapFileWatch = nullptr;
 };
 
 } // namespace Vortalis

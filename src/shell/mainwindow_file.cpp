@@ -91,6 +91,7 @@ void MainWindow::newMap()
     // A new document has no name: a later Save asks for one instead of writing it over the
     // previous map.
     mDocument->editingState().Fichier.clear();
+    documentMatchesFile(QString());
 }
 
 void MainWindow::openMap()
@@ -142,6 +143,7 @@ bool MainWindow::readMapFile(const QString &name)
                                .arg(result.ignoredLines)
                                .arg(path));
     }
+    documentMatchesFile(path);
     return true;
 }
 
@@ -165,12 +167,17 @@ MainWindow::SaveOutcome MainWindow::saveMap(bool askName)
     storeScenarioPage();
     QString error;
     const QString path = mapPath(state.Fichier);
+    if (!mayWriteOver(path)) {
+        mPrompter.inform(notSavedText());
+        return SaveOutcome::NotWritten;
+    }
     if (!Enregistre(path, &error)) {
         mPrompter.warn(notSavedText() + QStringLiteral("\n%1 : %2").arg(path, error));
         return SaveOutcome::Failed;
     }
     // Undoing back to this point gives the file as written.
-    mDocument->undoStack()->setClean();
+    mDocument->markSaved();
+    documentMatchesFile(path);
     return SaveOutcome::Written;
 }
 

@@ -17,7 +17,8 @@ for file in usr/bin/vortalis-editor usr/bin/vortalis-map \
         usr/share/icons/hicolor/16x16/apps/org.vortalis.Editeur.png \
         usr/share/icons/hicolor/256x256/apps/org.vortalis.Editeur.png \
         usr/share/icons/hicolor/scalable/apps/org.vortalis.Editeur.svg \
-        usr/share/man/man1/vortalis-map.1.gz usr/share/vortalis/tiles.bmp \
+        usr/share/man/man1/vortalis-map.1.gz usr/share/man/man1/vortalis-editor.1.gz \
+        usr/share/vortalis/tiles.bmp \
         usr/share/doc/vortalis-editor/copyright usr/share/doc/vortalis-editor/changelog.gz; do
     grep -qx "$file" "$tmp/files" || fail "the package lacks $file"
 done

@@ -1,19 +1,17 @@
 // Makes the pictures of the editor that its AppStream file shows: the editor is started
 // offscreen in a folder of its own on a sample map made here, and its window is written as PNG
 // on the map page (carte.png) and on the overview (apercu.png). It goes through the window's
-// own commands (Open, a node click, the overview), so the pictures show the editor as it is.
+// own commands (the map of the command line, a node click, the overview), so the pictures
+// show the editor as it is.
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 #include "shell/applicationsetup.h"
-#include "shell/fichiers.h"
 #include "shell/mainwindow.h"
 #include "ui/prompter.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -24,8 +22,7 @@ namespace {
 
 constexpr char kMapName[] = "exemple";
 
-// Every message gets its first button ("Ok" to Open's question); the file chooser takes the
-// sample map.
+// Every message gets its first button; no dialog is wanted.
 class SampleAnswers : public Prompter
 {
 public:
@@ -34,15 +31,7 @@ public:
         const bool ok = message.buttons == Buttons::Ok || message.buttons == Buttons::OkCancel;
         return ok ? Answer::Ok : Answer::Yes;
     }
-    int exec(QDialog &dialog) override
-    {
-        if (auto *chooser = dynamic_cast<Fichiers *>(&dialog)) {
-            chooser->Text1->setText(QString::fromLatin1(kMapName));
-            chooser->Command1[0]->click();
-            return chooser->result();
-        }
-        return QDialog::Rejected;
-    }
+    int exec(QDialog &) override { return QDialog::Rejected; }
 };
 
 // A castle level worth looking at: rooms, guards, keys and doors, a teleporter pair, lives and
@@ -123,7 +112,7 @@ int main(int argc, char *argv[])
     SampleAnswers answers;
     MainWindow window(answers);
     window.show();
-    window.mnuFile_Click(1);
+    window.openStartUpMap(QString::fromLatin1(kMapName) + QStringLiteral(".map"));
     if (window.store().levelCount() != 3) {
         std::fprintf(stderr, "vortalis-screenshots: the sample map was not opened\n");
         return 2;

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "levelstore.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QLockFile;
+
+namespace Vortalis {
+
+// The recovery files of the editors of this user, in one folder of the user's data: each
+// running editor writes its whole document to a file of its own, held by a lock, so that the
+// work since the last save survives the editor's end. A file whose editor no longer runs is
+// offered at the next start, and kept aside rather than deleted when refused.
+class RecoveryStore
+{
+public:
+    // What goes with a recovery file besides the map's bytes.
+    struct Info
+    {
+        QString name; // the map's name without ".map"; empty for a map without a name
+        QDateTime changed; // the last change the file holds
+        QString folder; // the working directory the name is relative to
+    };
+    // The file of an editor that stopped without saving.
+    struct Entry
+    {
+        QString id;
+        QString mapPath;
+        Info info;
+    };
+
+    // How many refused files are kept aside.
+    static constexpr int kKeptCount = 10;
+
+    explicit RecoveryStore(QString folder);
+    ~RecoveryStore();
+    RecoveryStore(const RecoveryStore &) = delete;
+    RecoveryStore &operator=(const RecoveryStore &) = delete;
+
+    // The "recovery" folder of the application's data.
+    static QString defaultFolder();
+    QString folder() const { return mFolder; }
+    // Where refused files are kept.
+    QString keptFolder() const;
+
+    // Takes a file of this editor's own, under a lock no other editor can take while this one
+    // runs; false with the reason when the folder or the lock cannot be made.
+    bool claim(QString *error);
+    bool isClaimed() const { return mOwnLock != nullptr; }
+    QString mapPath() const; // empty until claimed
+    QString infoPath() const;
+
+    // Writes a document and its info as this editor's recovery file, each file whole or not at
+    // all, through the same writer as Save. Safe on any thread: it touches no member state.
+    // `goOn` may abandon the write midway (see MapFile::Enregistre).
+    static bool write(const QString &mapPath, const QString &infoPath, const LevelStore &store,
+                      const Info &info, QString *error, const std::function<bool()> &goOn = {});
+    // Removes this editor's recovery file (its lock stays).
+    bool removeOwn(QString *error = nullptr);
+    // A normal end: the file and the lock go.
+    void release();
+
+    // The files of editors that no longer run, the latest change first. Each stays locked by
+    // this store until it is taken back or kept aside, so that an editor starting at the same
+    // time does not offer it too. Locks left by editors that had written nothing are removed.
+    QList<Entry> staleEntries();
+    // Takes back a stale file, once read into the document: it becomes this editor's own
+    // recovery file in one rename, so that no moment passes without a copy on disk.
+    bool adopt(const Entry &entry, QString *error);
+    // Moves a stale file into the kept folder under a dated name, dropping all but the last
+    // kKeptCount kept files; false with the reason when it could not be moved.
+    bool keepAside(const Entry &entry, QString *error);
+    // Lets go of a stale file without touching it: it is offered again at the next start.
+    void leave(const Entry &entry);
+
+    static Info readInfo(const QString &infoPath);
+
+private:
+    QString pathOf(const QString &id, const char *suffix) const;
+    void pruneKept();
+
+    QString mFolder;
+    QString mOwnId;
+    std::unique_ptr<QLockFile> mOwnLock;
+    std::map<QString, std::unique_ptr<QLockFile>> mHeld; // stale files being offered
+};
+
+} // namespace Vortalis

@@ -1,0 +1,238 @@
+// What keeps the work safe beyond the window: the recovery file written while the user
+// works, the map's file followed on disk, and the map given on the command line.
+#include "mainwindow.h"
+
+#include "document/mapfile.h"
+#include "document/mapfilewatch.h"
+#include "document/recoverystore.h"
+#include "document/scenariorecords.h"
+#include "editing/documentrecovery.h"
+#include "leveltreeview.h"
+#include "scenariopage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace Vortalis {
+
+namespace {
+
+// How long a question waits while the user holds a mouse button or answers another one.
+constexpr int kRetryMilliseconds = 500;
+
+QString shownName(const QString &name)
+{
+    return name.isEmpty() ? QStringLiteral("sans nom") : name + QStringLiteral(".map");
+}
+
+// A question now would break into a stroke being painted or sit on top of another one.
+bool userIsBusy()
+{
+    return QApplication::activeModalWidget() != nullptr
+            || QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+} // namespace
+
+void MainWindow::createMapFileWatch()
+{
+    mMapFileWatch = new MapFileWatch(this);
+    connect(mMapFileWatch, &MapFileWatch::changedOutside, this, &MainWindow::onMapChangedOutside);
+}
+
+void MainWindow::documentMatchesFile(const QString &path)
+{
+    if (path.isEmpty())
+        mMapFileWatch->clear();
+    else
+        mMapFileWatch->watch(path);
+    if (mRecovery)
+        mRecovery->discard();
+}
+
+bool MainWindow::mayWriteOver(const QString &path)
+{
+    if (mMapFileWatch->path() != QFileInfo(path).absoluteFilePath()
+        || !mMapFileWatch->changedOnDisk())
+        return true;
+    const auto answer = mPrompter.ask(
+            {QStringLiteral("La carte « %1 » a été modifiée par un autre programme. La "
+                            "remplacer par votre version ? Les modifications de l'autre "
+                            "programme seront perdues.")
+                     .arg(shownName(store().Fichier)),
+             Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 1});
+    return answer == Prompter::Answer::Yes;
+}
+
+void MainWindow::onMapChangedOutside()
+{
+    if (mExitDone)
+        return;
+    if (userIsBusy()) {
+        QTimer::singleShot(kRetryMilliseconds, this, [this] {
+            // Still worth saying only when the file is still not the document's.
+            if (mMapFileWatch->changedOnDisk())
+                onMapChangedOutside();
+        });
+        return;
+    }
+    // Typing on the scenario page is an unsaved change like any other.
+    storeScenarioPage();
+    if (mDocument->isModified()) {
+        const auto answer = mPrompter.ask(
+                {QStringLiteral("La carte « %1 » a été modifiée par un autre programme. La "
+                                "recharger ? Vos modifications seront perdues.")
+                         .arg(shownName(store().Fichier)),
+                 Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 1});
+        // Non: the editor's version stays, and the next Save asks before writing over the
+        // other program's file.
+        if (answer != Prompter::Answer::Yes)
+            return;
+    }
+    reloadMap();
+}
+
+void MainWindow::reloadMap()
+{
+    const int page = shownPage();
+    const int level = store().CurLevel;
+    if (!readMapFile(store().Fichier))
+        return;
+    // The level and page on show stay when the file still has them.
+    if (page < 1 || page > 3 || level < 0 || level >= store().levelCount())
+        return;
+    if (page == 3 && store().levelScenar(level) != 1)
+        return;
+    static const char *const prefixes[] = {"", "Niv", "Map", "Scenar"};
+    chooseNode(QLatin1String(prefixes[page]) + QLatin1Char(' ') + QString::number(level + 1));
+}
+
+void MainWindow::openStartUpMap(const QString &path)
+{
+    const QFileInfo file(path);
+    // Save, the chooser, tiles.bmp and the hand-off all work from the map's folder, as when
+    // the editor is started there.
+    if (!file.absoluteDir().exists() || !QDir::setCurrent(file.absolutePath())) {
+        mPrompter.warn(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(path));
+        return;
+    }
+    // A map's name is the file's name without ".map"; any other file would be saved under
+    // another name than its own.
+    const QString fileName = file.fileName();
+    if (!fileName.endsWith(QLatin1String(".map")) || fileName.size() == 4) {
+        mPrompter.warn(QStringLiteral("Le fichier \"%1\" n'est pas une carte (.map).").arg(path));
+        return;
+    }
+    const QString name = fileName.chopped(4);
+    if (readMapFile(name))
+        mDocument->setFileName(name);
+    if (shownPage() == 0)
+        refreshOverview();
+}
+
+void MainWindow::startRecovery(const QString &folder)
+{
+    if (mRecovery)
+        return;
+    mRecoveryStore = std::make_unique<RecoveryStore>(folder);
+    QString error;
+    if (!mRecoveryStore->claim(&error)) {
+        sayRecoveryFailure(error);
+        return;
+    }
+    mRecovery = new DocumentRecovery(*mDocument, *mRecoveryStore, this);
+    mRecovery->setOverlay([this](LevelStore &copy) { addUnstoredText(copy); });
+    connect(mRecovery, &DocumentRecovery::writeFailed, this, &MainWindow::sayRecoveryFailure);
+    // Typing and colouring on the scenario page, not a load into it.
+    connect(scenarioPage->ScenarioBox->document(), &QTextDocument::undoCommandAdded, mRecovery,
+            &DocumentRecovery::noteChange);
+    offerRecovery();
+    if (mDocument->isModified())
+        mRecovery->noteChange();
+}
+
+void MainWindow::offerRecovery()
+{
+    const QList<RecoveryStore::Entry> entries = mRecoveryStore->staleEntries();
+    bool taken = false;
+    for (const RecoveryStore::Entry &entry : entries) {
+        // One document at a time: the others are offered again at the next start.
+        if (taken) {
+            mRecoveryStore->leave(entry);
+            continue;
+        }
+        const QDateTime changed = entry.info.changed.toLocalTime();
+        const auto answer = mPrompter.ask(
+                {QStringLiteral("L'éditeur s'est arrêté sans enregistrer « %1 » (dernière "
+                                "modification le %2 à %3). Reprendre ce travail ?")
+                         .arg(shownName(entry.info.name),
+                              changed.toString(QStringLiteral("dd/MM/yyyy")),
+                              changed.toString(QStringLiteral("HH:mm"))),
+                 Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 0});
+        MapFile::LoadResult result;
+        if (answer == Prompter::Answer::Yes) {
+            storeScenarioPage();
+            mDocument->replace([&](LevelStore &store) {
+                result = MapFile::LoadMap(store, entry.mapPath, {});
+                return result.accepted();
+            });
+        }
+        if (result.accepted()) {
+            taken = true;
+            // The name is relative to the folder the work was done in; Save writes there.
+            const QString &folder = entry.info.folder;
+            if (!entry.info.name.isEmpty() && !folder.isEmpty() && QDir(folder).exists())
+                QDir::setCurrent(folder);
+            mDocument->setFileName(entry.info.name);
+            mMapFileWatch->clear();
+            if (!entry.info.name.isEmpty())
+                mMapFileWatch->watch(entry.info.name + QStringLiteral(".map"));
+            QString error;
+            mRecoveryStore->adopt(entry, &error);
+            // Not the map's file: Save writes it there, and Quit asks about it.
+            mDocument->markUnsaved();
+            refreshOverview();
+            continue;
+        }
+        if (answer == Prompter::Answer::Yes)
+            mPrompter.warn(QStringLiteral("Le travail de « %1 » n'a pas pu être lu : %2")
+                                   .arg(shownName(entry.info.name), result.error));
+        // Nothing is lost by a wrong click: the file is kept aside.
+        QString error;
+        if (!mRecoveryStore->keepAside(entry, &error))
+            mPrompter.warn(QStringLiteral("Le fichier de secours \"%1\" n'a pas pu être mis de "
+                                          "côté : %2")
+                                   .arg(entry.mapPath, error));
+    }
+}
+
+void MainWindow::sayRecoveryFailure(const QString &reason)
+{
+    if (mExitDone)
+        return;
+    if (userIsBusy()) {
+        QTimer::singleShot(kRetryMilliseconds, this,
+                           [this, reason] { sayRecoveryFailure(reason); });
+        return;
+    }
+    mPrompter.warn(QStringLiteral("La copie de secours de la carte n'a pas pu être écrite : %1\n"
+                                  "Enregistrez votre travail ; cet échec ne sera plus signalé "
+                                  "tant qu'il durera.")
+                           .arg(reason));
+}
+
+void MainWindow::addUnstoredText(LevelStore &copy) const
+{
+    const int level = store().CurLevel;
+    if (!Pict[3] || Pict[3]->isHidden() || !scenarioPage->isFrom(level, mDocument->generation()))
+        return;
+    QByteArray storage;
+    ScenarioRecords::Encoded encoded = ScenarioRecords::encode(scenarioPage->content(&storage));
+    copy.setScenarLines(level, std::move(encoded.lines));
+}
+
+} // namespace Vortalis

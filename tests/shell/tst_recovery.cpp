@@ -1,0 +1,498 @@
+#include "deadeditor.h"
+#include "dialogscripts.h"
+#include "filebytes.h"
+#include "windowfixture.h"
+
+#include "document/fileops.h"
+#include "document/mapfile.h"
+#include "document/mapfilewatch.h"
+#include "document/recoverystore.h"
+#include "editing/documentrecovery.h"
+#include "shell/commandline.h"
+#include "shell/scenariopage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTextEdit>
+#include <QUndoStack>
+
+using namespace Vortalis;
+using Vortalis::Testing::chooseFile;
+using Vortalis::Testing::leaveLockOfEndedProcess;
+using Vortalis::Testing::readBytes;
+using Vortalis::Testing::WindowFixture;
+using Answer = Prompter::Answer;
+
+namespace {
+
+const QString kDestroy
+        = QStringLiteral("Attention !!! Ceci détruira toutes les données non enregistrées");
+const QString kNotSaved = QStringLiteral("Le fichier n'a pas été sauvgardé");
+const QString kReload = QStringLiteral("La carte « pack.map » a été modifiée par un autre "
+                                       "programme. La recharger ? Vos modifications seront "
+                                       "perdues.");
+const QString kWriteOver = QStringLiteral("La carte « pack.map » a été modifiée par un autre "
+                                          "programme. La remplacer par votre version ? Les "
+                                          "modifications de l'autre programme seront perdues.");
+
+QStringList filesIn(const QString &folder, const QString &pattern = QStringLiteral("*.map"))
+{
+    return QDir(folder).entryList({pattern}, QDir::Files);
+}
+
+QByteArray mapOf(int count, int decor)
+{
+    LevelStore store;
+    store.blankAll();
+    store.setLevelCount(count);
+    for (int level = 0; level < count; ++level)
+        store.setLevelDecor(level, decor);
+    return MapFile::serialize(store);
+}
+
+// Some work on the open map: a stroke, a scenario and a level more.
+void work(MainWindow &window)
+{
+    Document &d = window.document();
+    d.beginStroke();
+    for (qint8 c = 2; c < 12; ++c)
+        d.writeCells(0, {{4, c, 'k'}}, QStringLiteral("peinture"));
+    d.endStroke();
+    d.setScenarioFlag(1, true);
+    d.setScenarioLines(1, {" 5,\"Le garde dort\"", "-1,\"\""});
+    d.insertLevel(0);
+}
+
+} // namespace
+
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The recovery folder of the case.
+    QString folder() const { return mFolder->path() + QStringLiteral("/recovery"); }
+
+    static void waitForRecoveryFile(MainWindow &window)
+    {
+        QSignalSpy written(window.recovery(), &DocumentRecovery::written);
+        QVERIFY(written.wait(5000));
+    }
+
+    // The editor ends as a killed one does: its recovery file stays, its lock names a process
+    // that is gone. The fixture then starts a fresh editor in the same folder.
+    void killAndRestart(WindowFixture &f)
+    {
+        const QStringList maps = filesIn(folder());
+        QCOMPARE(maps.size(), 1);
+        f.window.reset();
+        QVERIFY(leaveLockOfEndedProcess(folder() + QLatin1Char('/') + maps.first().chopped(4)
+                                        + QStringLiteral(".lock")));
+        f.window = std::make_unique<MainWindow>(f.prompter);
+        f.window->endProgram = [&f] {
+            ++f.ended;
+        };
+    }
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { mFolder = std::make_unique<QTemporaryDir>(); }
+
+    // Killed after some work: the work comes back as it was, under its map's name, unsaved.
+    void workComesBackAfterAKill()
+    {
+        WindowFixture f;
+        WindowFixture::writeMap(QStringLiteral("pack"), 3, {2});
+        f.window->openStartUpMap(QStringLiteral("pack.map"));
+        f.window->startRecovery(folder());
+        work(*f.window);
+        waitForRecoveryFile(*f.window);
+        const QByteArray worked = MapFile::serialize(f.window->store());
+        QCOMPARE(readBytes(folder() + QLatin1Char('/') + filesIn(folder()).first()), worked);
+
+        killAndRestart(f);
+        f.prompter.answer(Answer::Yes);
+        f.window->startRecovery(folder());
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QVERIFY2(f.prompter.messages[0].text.startsWith(
+                         QStringLiteral("L'éditeur s'est arrêté sans enregistrer « pack.map » "
+                                        "(dernière modification le ")),
+                 qPrintable(f.prompter.messages[0].text));
+        QCOMPARE(MapFile::serialize(f.window->store()), worked);
+        QCOMPARE(f.window->store().Fichier, QStringLiteral("pack"));
+        QVERIFY(f.window->document().isModified());
+        // It is this editor's own file now: nothing is offered twice.
+        QCOMPARE(filesIn(folder()).size(), 1);
+
+        f.window->mnuFile_Click(2);
+        QCOMPARE(readBytes(QStringLiteral("pack.map")), worked);
+        QVERIFY(filesIn(folder()).isEmpty());
+        QCOMPARE(f.prompter.unexpected, 0);
+    }
+
+    // Text typed on the scenario page and not stored yet is part of the work.
+    void typedScenarioTextIsInTheFile()
+    {
+        WindowFixture f;
+        LevelStore start;
+        start.blankAll();
+        start.setLevelCount(2);
+        start.setLevelScenar(1, 1);
+        start.setScenarLine(1, 0, " 4,\"Il\"");
+        QVERIFY(Vortalis::Testing::writeBytes(QStringLiteral("pack.map"),
+                                              MapFile::serialize(start)));
+        f.window->openStartUpMap(QStringLiteral("pack.map"));
+        f.window->startRecovery(folder());
+        f.click(QStringLiteral("Scenar 2"));
+        QTextEdit *box = f.window->scenarioPage->ScenarioBox;
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, QStringLiteral(" etait une fois"));
+        waitForRecoveryFile(*f.window);
+        QVERIFY(!f.window->document().isModified());
+        LevelStore recovered;
+        QVERIFY(MapFile::LoadMap(recovered, folder() + QLatin1Char('/') + filesIn(folder()).first(),
+                                 {})
+                        .accepted());
+        QCOMPARE(recovered.scenarLine(1, 0), QByteArray(" 4,\"Il etait une fois\""));
+        QCOMPARE(f.window->store().scenarLine(1, 0), QByteArray(" 4,\"Il\""));
+    }
+
+    // The question, word for word, for a map with and without a name.
+    void questionNamesTheMapAndItsLastChange_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("named") << "pack"
+                               << "« pack.map »";
+        QTest::newRow("no name") << ""
+                                 << "« sans nom »";
+    }
+    void questionNamesTheMapAndItsLastChange()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        WindowFixture f;
+        const QString base = folder() + QStringLiteral("/editeur-ancien");
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(leaveLockOfEndedProcess(base + QStringLiteral(".lock")));
+        LevelStore store;
+        store.blankAll();
+        store.setLevelCount(2);
+        const QDateTime changed(QDate(2026, 12, 21), QTime(10, 42, 30));
+        QVERIFY(RecoveryStore::write(base + QStringLiteral(".map"), base + QStringLiteral(".info"),
+                                     store, {name, changed, f.workPath()}, nullptr));
+        f.prompter.answer(Answer::No);
+        f.window->startRecovery(folder());
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{QStringLiteral("L'éditeur s'est arrêté sans enregistrer %1 (dernière "
+                                            "modification le 21/12/2026 à 10:42). Reprendre ce "
+                                            "travail ?")
+                                     .arg(shown)});
+        QCOMPARE(f.prompter.messages[0].buttons, Prompter::Buttons::YesNo);
+        // Non: the document stays the start-up one and the file is kept aside.
+        QCOMPARE(f.window->store().levelCount(), 1);
+        QVERIFY(!f.window->document().isModified());
+        QVERIFY(filesIn(folder()).isEmpty());
+        const QStringList kept = filesIn(folder() + QStringLiteral("/kept"));
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(readBytes(folder() + QStringLiteral("/kept/") + kept.first()),
+                 MapFile::serialize(store));
+    }
+
+    // Save, New, Open (after their own questions) and a normal exit: no recovery file left.
+    void fileGoesWithTheWork_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("Save") << 2;
+        QTest::newRow("New") << 0;
+        QTest::newRow("Open") << 1;
+        QTest::newRow("Quit") << 7;
+    }
+    void fileGoesWithTheWork()
+    {
+        QFETCH(int, command);
+        WindowFixture f;
+        WindowFixture::writeMap(QStringLiteral("pack"), 2);
+        f.window->openStartUpMap(QStringLiteral("pack.map"));
+        f.window->startRecovery(folder());
+        f.window->document().setDecor(0, 4);
+        waitForRecoveryFile(*f.window);
+        QCOMPARE(filesIn(folder()).size(), 1);
+
+        if (command == 0 || command == 1) {
+            // Called off at the question: the work is still only in memory.
+            f.prompter.answer(Answer::Cancel);
+            f.window->mnuFile_Click(command);
+            QCOMPARE(filesIn(folder()).size(), 1);
+            f.prompter.answer(Answer::Ok);
+            if (command == 1)
+                f.prompter.onDialog(chooseFile(QStringLiteral("pack")));
+        } else if (command == 7) {
+            f.prompter.answer(Answer::No); // not saved
+            f.prompter.answer(Answer::No); // no return to the game
+        }
+        f.window->mnuFile_Click(command);
+        QVERIFY(filesIn(folder()).isEmpty());
+        QVERIFY(filesIn(folder(), QStringLiteral("*.lock")).size() == (command == 7 ? 0 : 1));
+        QCOMPARE(f.prompter.unexpected, 0);
+    }
+
+    // Two editors at once: neither offers nor takes the other's file.
+    void twoEditors()
+    {
+        WindowFixture first;
+        first.window->startRecovery(folder());
+        first.window->document().setDecor(0, 3);
+        waitForRecoveryFile(*first.window);
+        WindowFixture second;
+        second.window->startRecovery(folder());
+        second.window->document().setDecor(0, 6);
+        waitForRecoveryFile(*second.window);
+        QCOMPARE(filesIn(folder()).size(), 2);
+        QVERIFY(first.prompter.messages.isEmpty());
+        QVERIFY(second.prompter.messages.isEmpty());
+    }
+
+    // With no unsaved change the editor follows the file, the level and page on show staying.
+    void outsideChangeIsFollowed()
+    {
+        WindowFixture f;
+        LevelStore start;
+        start.blankAll();
+        start.setLevelCount(3);
+        start.setLevelScenar(1, 1);
+        start.setScenarLine(1, 0, " 4,\"Histoire\"");
+        QVERIFY(Vortalis::Testing::writeBytes(QStringLiteral("pack.map"),
+                                              MapFile::serialize(start)));
+        f.window->openStartUpMap(QStringLiteral("pack.map"));
+        f.click(QStringLiteral("Scenar 2"));
+        QVERIFY(!f.window->document().isModified());
+        QVERIFY(FileOps::writeFile(QStringLiteral("pack.map"), mapOf(4, 7), nullptr));
+        QTRY_COMPARE(f.window->store().levelCount(), 4);
+        QCOMPARE(MapFile::serialize(f.window->store()), mapOf(4, 7));
+        // Scenario 2 is gone with the rewrite: the page falls back to the overview.
+        QCOMPARE(f.window->shownPage(), 0);
+        f.click(QStringLiteral("Map 3"));
+        QVERIFY(FileOps::writeFile(QStringLiteral("pack.map"), mapOf(5, 2), nullptr));
+        QTRY_COMPARE(f.window->store().levelCount(), 5);
+        QCOMPARE(f.window->shownPage(), 2);
+        QCOMPARE(f.window->store().CurLevel, 2);
+        QCOMPARE(f.window->document().undoStack()->count(), 0);
+        QVERIFY(f.prompter.messages.isEmpty());
+    }
+
+    // Unsaved changes: the question; Non keeps them and Save asks before writing over.
+    void outsideChangeAsksWithUnsavedWork_data()
+    {
+        QTest::addColumn<Answer>("reload");
+        QTest::newRow("Oui") << Answer::Yes;
+        QTest::newRow("Non") << Answer::No;
+    }
+    void outsideChangeAsksWithUnsavedWork()
+    {
+        QFETCH(Answer, reload);
+        WindowFixture f;
+        WindowFixture::writeMap(QStringLiteral("pack"), 3);
+        f.window->openStartUpMap(QStringLiteral("pack.map"));
+        f.window->document().setDecor(0, 9);
+        const QByteArray mine = MapFile::serialize(f.window->store());
+        f.prompter.answer(reload);
+        QVERIFY(FileOps::writeFile(QStringLiteral("pack.map"), mapOf(2, 1), nullptr));
+        QTRY_COMPARE(f.prompter.messages.size(), 1);
+        QCOMPARE(f.prompter.messages[0].text, kReload);
+        QCOMPARE(f.prompter.messages[0].defaultButton, 1);
+        if (reload == Answer::Yes) {
+            QCOMPARE(MapFile::serialize(f.window->store()), mapOf(2, 1));
+            QVERIFY(!f.window->document().isModified());
+            return;
+        }
+        QCOMPARE(MapFile::serialize(f.window->store()), mine);
+        f.prompter.answer(Answer::No);
+        f.prompter.answer(Answer::Ok);
+        f.window->mnuFile_Click(2);
+        QCOMPARE(f.prompter.texts().mid(1), (QStringList{kWriteOver, kNotSaved}));
+        QCOMPARE(readBytes(QStringLiteral("pack.map")), mapOf(2, 1));
+        f.prompter.answer(Answer::Yes);
+        f.window->mnuFile_Click(2);
+        QCOMPARE(readBytes(QStringLiteral("pack.map")), mine);
+        // Written by the editor itself: no question follows.
+        QTest::qWait(600);
+        QCOMPARE(f.prompter.messages.size(), 4);
+        QCOMPARE(f.prompter.unexpected, 0);
+    }
+
+    // The editor's own saves, a deleted file, a file half written.
+    void ownSavesDeletionAndHalfWrittenFiles()
+    {
+        WindowFixture f;
+        WindowFixture::writeMap(QStringLiteral("pack"), 3);
+        f.window->openStartUpMap(QStringLiteral("pack.map"));
+        for (int decor = 1; decor <= 3; ++decor) {
+            f.window->document().setDecor(0, decor);
+            f.window->mnuFile_Click(2);
+        }
+        QTest::qWait(600);
+        QVERIFY(f.prompter.messages.isEmpty());
+
+        // Gone: nothing changes, and Save writes it again without asking.
+        QVERIFY(QFile::remove(QStringLiteral("pack.map")));
+        QTest::qWait(600);
+        QVERIFY(f.prompter.messages.isEmpty());
+        f.window->document().setDecor(1, 5);
+        f.window->mnuFile_Click(2);
+        QCOMPARE(readBytes(QStringLiteral("pack.map")), MapFile::serialize(f.window->store()));
+        QVERIFY(f.prompter.messages.isEmpty());
+
+        // Cut before the reader could accept it: its message, and the document as it was.
+        const QByteArray before = MapFile::serialize(f.window->store());
+        f.prompter.answer(Answer::Ok);
+        QVERIFY(FileOps::writeFile(QStringLiteral("pack.map"), "\"VL Sc", nullptr));
+        QTRY_COMPARE(f.prompter.messages.size(), 1);
+        QCOMPARE(f.prompter.texts().first(), QString::fromUtf8(MapFile::kNotAMapMessage));
+        QCOMPARE(MapFile::serialize(f.window->store()), before);
+        QCOMPARE(f.window->store().Fichier, QStringLiteral("pack"));
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("mapFile");
+        QTest::addColumn<QString>("output");
+        using A = CommandLine::Action;
+        QTest::newRow("nothing") << QStringList{} << int(A::Run) << ""
+                                 << "";
+        QTest::newRow("a map") << QStringList{"../cartes/pack.map"} << int(A::Run)
+                               << "../cartes/pack.map"
+                               << "";
+        QTest::newRow("after --") << QStringList{"--", "-x.map"} << int(A::Run) << "-x.map"
+                                  << "";
+        QTest::newRow("--help") << QStringList{"pack.map", "--help"} << int(A::Help) << ""
+                                << "Usage : vortalis-editor [OPTIONS] [CARTE.map]";
+        QTest::newRow("-h") << QStringList{"-h"} << int(A::Help) << ""
+                            << "Options :";
+        QTest::newRow("--version") << QStringList{"--version"} << int(A::Version) << ""
+                                   << "vortalis-editor 1.2\n";
+        QTest::newRow("unknown option") << QStringList{"--vite"} << int(A::Error) << ""
+                                        << "option inconnue « --vite »";
+        QTest::newRow("two maps") << QStringList{"a.map", "b.map"} << int(A::Error) << ""
+                                  << "« b.map » est en trop";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, mapFile);
+        QFETCH(QString, output);
+        const CommandLine line
+                = CommandLine::parse(QStringList{QStringLiteral("vortalis-editor")} + arguments);
+        QCOMPARE(int(line.action), action);
+        QCOMPARE(line.mapFile, mapFile);
+        QVERIFY2(line.output.contains(output), qPrintable(line.output));
+        QCOMPARE(line.exitCode(), action == int(CommandLine::Action::Error) ? 1 : 0);
+    }
+
+    // --help and --version answer without a display; a wrong argument is said on standard error.
+    void editorProgramAnswers_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "Affiche cette aide."
+                                << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "vortalis-editor 1.2\n"
+                                   << "";
+        QTest::newRow("unknown") << QStringList{"--vite"} << 1 << ""
+                                 << "vortalis-editor : option inconnue « --vite »";
+    }
+    void editorProgramAnswers()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        QProcess editor;
+        editor.setProcessEnvironment(environment);
+        editor.start(QStringLiteral(VORTALIS_EDITOR), arguments);
+        QVERIFY(editor.waitForFinished(30000));
+        QCOMPARE(editor.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(editor.exitCode(), status);
+        const QString stdOut = QString::fromLocal8Bit(editor.readAllStandardOutput());
+        const QString stdErr = QString::fromLocal8Bit(editor.readAllStandardError());
+        QVERIFY2(out.isEmpty() ? stdOut.isEmpty() : stdOut.contains(out), qPrintable(stdOut));
+        QVERIFY2(err.isEmpty() ? stdErr.isEmpty() : stdErr.contains(err), qPrintable(stdErr));
+    }
+
+    // A map given at start-up: its folder becomes the working directory, so Save and the
+    // chooser work there; one that cannot be read leaves the usual empty map.
+    void startUpMap_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a map") << mapOf(4, 3) << "pack.map"
+                               << "";
+        QTest::newRow("not a map") << QByteArray("bonjour") << "pack.map"
+                                   << QString::fromUtf8(MapFile::kNotAMapMessage);
+        QTest::newRow("missing") << QByteArray() << "absente.map"
+                                 << "introuvable";
+        QTest::newRow("no .map") << mapOf(4, 3) << "pack.txt"
+                                 << "n'est pas une carte";
+    }
+    void startUpMap()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, fileName);
+        QFETCH(QString, message);
+        WindowFixture f;
+        QVERIFY(QDir(f.workPath()).mkdir(QStringLiteral("cartes")));
+        const QString mapFolder = QDir(f.workPath() + QStringLiteral("/cartes")).canonicalPath();
+        if (!content.isEmpty())
+            QVERIFY(Vortalis::Testing::writeBytes(mapFolder + QStringLiteral("/") + fileName,
+                                                  content));
+        f.prompter.answer(Answer::Ok);
+        const QString given = CommandLine::enterMapFolder(QStringLiteral("cartes/") + fileName);
+        QCOMPARE(given, fileName);
+        QCOMPARE(QDir::currentPath(), mapFolder);
+        f.window->openStartUpMap(given);
+        if (message.isEmpty()) {
+            QVERIFY(f.prompter.messages.isEmpty());
+            QCOMPARE(MapFile::serialize(f.window->store()), content);
+            QCOMPARE(f.window->store().Fichier, QStringLiteral("pack"));
+            QCOMPARE(QDir::currentPath(), mapFolder);
+            QCOMPARE(f.window->mapFileWatch()->path(), mapFolder + QStringLiteral("/pack.map"));
+            return;
+        }
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QVERIFY2(f.prompter.texts().first().contains(message), qPrintable(f.prompter.texts()[0]));
+        QCOMPARE(f.window->store().levelCount(), 1);
+        QCOMPARE(f.window->store().Fichier, QString());
+    }
+
+    // A folder that is not there: the path is left for the opening to report.
+    void startUpMapInAMissingFolder()
+    {
+        WindowFixture f;
+        const QString path = QStringLiteral("nulle-part/pack.map");
+        QCOMPARE(CommandLine::enterMapFolder(path), path);
+        QCOMPARE(QDir::currentPath(), QDir(f.workPath()).canonicalPath());
+        f.prompter.answer(Answer::Ok);
+        f.window->openStartUpMap(path);
+        QCOMPARE(f.prompter.texts().size(), 1);
+        QVERIFY(f.prompter.texts().first().contains(QStringLiteral("introuvable")));
+        QCOMPARE(f.window->store().levelCount(), 1);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> mFolder;
+};
+
+QTEST_MAIN(TestRecovery)
+#include "tst_recovery.moc"
