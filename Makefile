@@ -41,11 +41,16 @@ test-asan: deps
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++-14 -DVORTALIS_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_mapreader make_fuzz_seeds
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_mapreader make_fuzz_seeds \
+	  fuzz_tmxreader make_tmx_fuzz_seeds
 	rm -rf $(FUZZ_BUILD)/corpus && mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/bin/make_fuzz_seeds $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/bin/fuzz_mapreader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 	  -print_final_stats=1 $(FUZZ_BUILD)/corpus
+	rm -rf $(FUZZ_BUILD)/tmx-corpus && mkdir -p $(FUZZ_BUILD)/tmx-corpus
+	$(FUZZ_BUILD)/bin/make_tmx_fuzz_seeds $(FUZZ_BUILD)/tmx-corpus
+	$(FUZZ_BUILD)/bin/fuzz_tmxreader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+	  -print_final_stats=1 $(FUZZ_BUILD)/tmx-corpus
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTALIS_BENCH=ON

@@ -7,12 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <new>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vortalis::FileOps {
@@ -131,24 +135,30 @@ bool readFile(const QString &path, QByteArray *bytes, QString *error, qint64 lim
         setError(error, file.errorString());
         return false;
     }
-    // The size when opened is a hint only: the file may change while it is read.
-    QByteArray data(std::min(file.sizeWhenOpened(), limit) + 1, Qt::Uninitialized);
-    qsizetype used = 0;
-    for (;;) {
-        if (used == data.size())
-            data.resize(std::min<qint64>(limit + 1, data.size() * 2));
-        const qint64 n = file.read(data.data() + used, data.size() - used);
-        if (n < 0) {
-            setError(error, file.errorString());
-            return false;
+    // Memory may run out below the bound: the reason is then the file's size, in words.
+    try {
+        // The size when opened is a hint only: the file may change while it is read.
+        QByteArray data(std::min(file.sizeWhenOpened(), limit) + 1, Qt::Uninitialized);
+        qsizetype used = 0;
+        for (;;) {
+            if (used == data.size())
+                data.resize(std::min<qint64>(limit + 1, data.size() * 2));
+            const qint64 n = file.read(data.data() + used, data.size() - used);
+            if (n < 0) {
+                setError(error, file.errorString());
+                return false;
+            }
+            if (n == 0)
+                break;
+            used += qsizetype(n);
         }
-        if (n == 0)
-            break;
-        used += qsizetype(n);
+        data.truncate(used);
+        if (bytes)
+            *bytes = std::move(data);
+    } catch (const std::bad_alloc &) {
+        setError(error, FileReader::tooLargeForMemoryText());
+        return false;
     }
-    data.truncate(used);
-    if (bytes)
-        *bytes = std::move(data);
     return true;
 }
 
@@ -163,17 +173,41 @@ bool canOpenForReading(const QString &path)
     return true;
 }
 
+bool hasUndecodableName(const QString &path)
+{
+    return path.contains(QChar::ReplacementCharacter) && !QFileInfo(path).exists()
+            && !QFileInfo(path).isSymLink();
+}
+
 QStringList mapFileNames(const QString &directory)
 {
-    QStringList names;
     const QDir dir(directory);
     const QStringList entries = dir.entryList(
             {QStringLiteral("*.map")},
             QDir::Files | QDir::CaseSensitive | QDir::Hidden | QDir::System, QDir::Unsorted);
-    for (const QString &name : entries) {
-        if (name.endsWith(QLatin1String(".map")))
+    const QSet<QString> listed(entries.cbegin(), entries.cend());
+    // Qt leaves out a name that the system's encoding cannot hold; the directory itself is read
+    // so that such a file is listed too, where it stands, and the user told why it cannot be
+    // opened instead of not finding it.
+    QStringList names;
+    DIR *stream = ::opendir(QFile::encodeName(dir.path()).constData());
+    if (!stream)
+        return names;
+    while (const dirent *entry = ::readdir(stream)) {
+        const QByteArray raw(entry->d_name);
+        const QString name = QFile::decodeName(raw);
+        if (!name.endsWith(QLatin1String(".map")))
+            continue;
+        if (QFile::encodeName(name) == raw) {
+            if (listed.contains(name))
+                names.append(name);
+            continue;
+        }
+        struct stat info;
+        if (::fstatat(::dirfd(stream), entry->d_name, &info, 0) == 0 && !S_ISDIR(info.st_mode))
             names.append(name);
     }
+    ::closedir(stream);
     return names;
 }
 

@@ -21,17 +21,31 @@ using Sink = std::function<bool(QByteArrayView)>;
 bool writeFileInParts(const QString &path, const std::function<bool(const Sink &)> &produce,
                       QString *error);
 
-// The largest file read whole: the fullest map is under 100 MB.
+// The largest file of each kind that is read, each far above any real one, so that a hostile
+// file is refused before it fills the memory. The fullest map is under 100 MB.
 inline constexpr qint64 kLargestReadable = qint64(1) << 30;
+// A sheet of 400 x 400 pixels is 480 KB as a bitmap; a sheet drawn ten times finer still fits.
+inline constexpr qint64 kLargestTileSheet = qint64(64) << 20;
+// One level exports to about 4 KB; a layer in the largest encoding is under 9 KB, so this
+// leaves room for a hundred layers and their properties.
+inline constexpr qint64 kLargestTiledMap = qint64(1) << 20;
+// The mail settings are a few lines.
+inline constexpr qint64 kLargestSettings = qint64(1) << 20;
 
 // Reads a whole regular file, at most `limit` bytes; false with the reason on failure, also
-// for a folder, a device or a FIFO, which are refused without waiting or reading.
+// for a folder, a device or a FIFO, which are refused without waiting or reading. Every file
+// the programs read goes through here or through FileReader, with the bound of its kind.
 bool readFile(const QString &path, QByteArray *bytes, QString *error,
               qint64 limit = kLargestReadable);
 
 // True when the file can be opened for reading; any failure counts as no file. It never
 // waits, also not on a FIFO without a writer.
 bool canOpenForReading(const QString &path);
+
+// True when the path stands for a name that is not valid in the system's encoding: such a
+// name reaches the program with replacement characters in it, and so names no file. The user
+// is told so rather than that the file is missing.
+bool hasUndecodableName(const QString &path);
 
 // Names of the files in the directory whose name ends in ".map" exactly, in directory order.
 QStringList mapFileNames(const QString &directory = QStringLiteral("."));

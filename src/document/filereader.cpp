@@ -23,6 +23,19 @@ QString FileReader::tooLargeText()
     return QStringLiteral("fichier trop volumineux");
 }
 
+QString FileReader::tooLargeText(qint64 size, qint64 limit)
+{
+    return QStringLiteral("fichier trop volumineux : %1 octets, au plus %2 pour un fichier de "
+                          "ce genre")
+            .arg(size)
+            .arg(limit);
+}
+
+QString FileReader::tooLargeForMemoryText()
+{
+    return QStringLiteral("fichier trop volumineux pour la m\u00e9moire disponible");
+}
+
 bool FileReader::fail(const QString &reason)
 {
     mError = reason;
@@ -44,8 +57,13 @@ bool FileReader::open(const QString &path, qint64 limit)
     do {
         mFd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     } while (mFd < 0 && errno == EINTR);
-    if (mFd < 0)
-        return fail(SystemError::text(errno));
+    if (mFd < 0) {
+        const int failure = errno;
+        // A name the system's encoding cannot hold came in with replacement characters.
+        if (failure == ENOENT && path.contains(QChar::ReplacementCharacter))
+            return fail(SystemError::text(EILSEQ));
+        return fail(SystemError::text(failure));
+    }
     struct stat info;
     if (::fstat(mFd, &info) != 0)
         return fail(SystemError::text(errno));
@@ -58,7 +76,7 @@ bool FileReader::open(const QString &path, qint64 limit)
                 QStringLiteral("ce n'est pas un fichier ordinaire (p\u00e9riph\u00e9rique, tube "
                                "ou socket)"));
     if (qint64(info.st_size) > limit)
-        return fail(tooLargeText());
+        return fail(tooLargeText(qint64(info.st_size), limit));
     mSize = qint64(info.st_size);
     // A regular file never blocks; reads go back to the usual blocking mode all the same.
     const int flags = ::fcntl(mFd, F_GETFL);

@@ -38,6 +38,9 @@ public:
     void setReadCall(ReadCall call) { mReadCall = std::move(call); }
 
     static QString tooLargeText();
+    // A file of `size` bytes where at most `limit` are read.
+    static QString tooLargeText(qint64 size, qint64 limit);
+    static QString tooLargeForMemoryText();
 
 private:
     bool fail(const QString &reason);

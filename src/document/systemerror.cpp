@@ -29,6 +29,37 @@ QString text(int errorNumber)
         return QStringLiteral("fichier trop volumineux");
     case EIO:
         return QStringLiteral("erreur d'entrée-sortie");
+    case ELOOP:
+        return QStringLiteral("trop de liens symboliques à suivre (une boucle de liens ?)");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("trop de fichiers ouverts");
+    case ENOMEM:
+        return QStringLiteral("mémoire insuffisante");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("le fichier est occupé par un autre programme");
+    case EEXIST:
+        return QStringLiteral("un fichier de ce nom existe déjà");
+    case ENOTEMPTY:
+        return QStringLiteral("le dossier n'est pas vide");
+    case EXDEV:
+        return QStringLiteral("déplacement impossible d'un disque à un autre");
+    case EOVERFLOW:
+        return QStringLiteral("fichier trop volumineux");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("périphérique absent ou inutilisable");
+    case EAGAIN:
+        return QStringLiteral("ressource momentanément indisponible, réessayez");
+    case ESTALE:
+        return QStringLiteral("le fichier n'est plus disponible sur ce disque réseau");
+    case ETIMEDOUT:
+        return QStringLiteral("délai dépassé");
+    case EINVAL:
+        return QStringLiteral("opération impossible sur ce fichier");
+    case EILSEQ:
+        return QStringLiteral("nom de fichier non valide dans l'encodage du système");
     case 0:
         // Nothing the system could name: still no "unknown error".
         return QStringLiteral("l'opération a échoué");

@@ -2,6 +2,8 @@
 
 #include "tilesheetgenerator.h"
 
+#include "document/fileops.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -14,17 +16,27 @@ TileSheetChoice TileSheetChoice::choose(const QString &given, const QStringList 
     TileSheetChoice choice;
     const QString path = given.isEmpty() ? QString::fromLatin1(kDefaultFileName) : given;
     if (!given.isEmpty() || QFileInfo::exists(path)) {
-        choice.mImage = QImage(path);
-        if (!choice.mImage.isNull()) {
-            choice.mFile = path;
-            return choice;
+        // Through the bounded reader: a FIFO or a device in the sheet's place would otherwise
+        // hold the program up for ever, and a huge file would fill the memory.
+        QByteArray bytes;
+        if (FileOps::readFile(path, &bytes, &choice.mReason, FileOps::kLargestTileSheet)) {
+            choice.mImage = QImage::fromData(bytes);
+            if (!choice.mImage.isNull()) {
+                choice.mFile = path;
+                return choice;
+            }
+            choice.mReason = QStringLiteral("ce n'est pas une image lisible");
         }
         choice.mUnreadable = path;
         if (!given.isEmpty())
             return choice;
     }
     for (const QString &file : installed) {
-        const QImage image(file);
+        QByteArray bytes;
+        QString ignored;
+        if (!FileOps::readFile(file, &bytes, &ignored, FileOps::kLargestTileSheet))
+            continue;
+        const QImage image = QImage::fromData(bytes);
         if (!image.isNull()) {
             choice.mImage = image;
             choice.mFile = file;

@@ -32,11 +32,14 @@ public:
     // A file that exists (or was named) but could not be read as a picture; empty otherwise.
     // An unreadable installed sheet is passed over without a word: it is not the user's.
     const QString &unreadableFile() const { return mUnreadable; }
+    // Why that file could not be read, in French; empty when it was.
+    const QString &unreadableReason() const { return mReason; }
 
 private:
     QImage mImage;
     QString mFile;
     QString mUnreadable;
+    QString mReason;
 };
 
 } // namespace Vortalis

@@ -1,7 +1,8 @@
 #include "gamecommand.h"
 
+#include "document/fileops.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -9,18 +10,15 @@ namespace Vortalis {
 
 namespace {
 
-// The value of commande= in [jeu], exactly as typed. QSettings would take the quotes of an INI
-// value for its own and drop them, and split it at commas, which would change the command the
-// user wrote; the [mail] group, read through QSettings, shares the file unharmed.
-QString readCommandLine(const QString &path)
+// The value of commande= in [jeu] of the file's text, exactly as typed. QSettings would take the
+// quotes of an INI value for its own and drop them, and split it at commas, which would change
+// the command the user wrote.
+QString commandLineOf(const QString &text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
     QString command;
     bool inGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
             continue;
         if (line.startsWith(u'[')) {
@@ -30,9 +28,9 @@ QString readCommandLine(const QString &path)
         const qsizetype equals = line.indexOf(u'=');
         if (!inGroup || equals < 0)
             continue;
-        if (line.left(equals).trimmed().compare(QLatin1String("commande"), Qt::CaseInsensitive)
+        if (line.first(equals).trimmed().compare(QLatin1String("commande"), Qt::CaseInsensitive)
             == 0)
-            command = line.mid(equals + 1).trimmed();
+            command = line.sliced(equals + 1).trimmed().toString();
     }
     return command;
 }
@@ -67,7 +65,20 @@ GameCommand::GameCommand(const QString &commandLine)
 
 GameCommand GameCommand::load(const QString &directory)
 {
-    return GameCommand(readCommandLine(QDir(directory).filePath(QString::fromLatin1(kFileName))));
+    const QString path = QDir(directory).filePath(QString::fromLatin1(kFileName));
+    if (!QFileInfo::exists(path))
+        return GameCommand();
+    // Through the bounded reader, which refuses a FIFO or a device without waiting on it.
+    QByteArray bytes;
+    QString reason;
+    if (!FileOps::readFile(path, &bytes, &reason, FileOps::kLargestSettings)) {
+        GameCommand unread;
+        unread.mProblem = QStringLiteral("Le fichier de r\u00e9glages %1 ne peut pas \u00eatre "
+                                         "lu : %2.")
+                                  .arg(settingsPath(directory), reason);
+        return unread;
+    }
+    return GameCommand(commandLineOf(QString::fromUtf8(bytes)));
 }
 
 QString GameCommand::settingsPath(const QString &directory)

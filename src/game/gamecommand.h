@@ -19,12 +19,14 @@ public:
     explicit GameCommand(const QString &commandLine = QString());
 
     // The command of the settings file in `directory`; an empty one when the file, its group
-    // [jeu] or the key is missing.
+    // [jeu] or the key is missing, or when the file cannot be read (then with a problem).
     static GameCommand load(const QString &directory = QStringLiteral("."));
     // Where load looks, as an absolute path, for messages that tell the user what to set.
     static QString settingsPath(const QString &directory = QStringLiteral("."));
 
     const QString &commandLine() const { return mLine; }
+    // Why the settings file could not be read, as a message; empty when it was, or is missing.
+    const QString &problem() const { return mProblem; }
     // True when the line names no program.
     bool isEmpty() const { return mWords.isEmpty(); }
     QString program() const { return mWords.value(0); }
@@ -34,6 +36,7 @@ public:
 private:
     QString mLine;
     QStringList mWords;
+    QString mProblem;
 };
 
 } // namespace Vortalis

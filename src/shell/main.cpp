@@ -1,4 +1,5 @@
 #include "document/fileops.h"
+#include "document/outofmemory.h"
 #include "document/recoverystore.h"
 #include "shell/applicationsetup.h"
 #include "shell/commandline.h"
@@ -23,6 +24,7 @@ void print(const Vortalis::CommandLine &options)
 int main(int argc, char *argv[])
 {
     Vortalis::FileOps::ignoreFileSizeSignal();
+    Vortalis::OutOfMemory::installLastWords("vortalis-editor");
     // --help and --version answer without a display; Qt's own options (-platform, -style)
     // are understood once the application has taken them out.
     QStringList words;

@@ -359,9 +359,15 @@ void MainWindow::startUp()
     // A sheet of the working directory that cannot be read is told of even when the installed
     // one takes its place.
     if (Tiles.isNull() || !sheet.unreadableFile().isEmpty()) {
-        mPrompter.warn(
-                QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou illisible : "
-                               "les niveaux seront dessinés avec des tuiles de remplacement."));
+        const QString reason = sheet.unreadableReason();
+        mPrompter.warn(reason.isEmpty()
+                               ? QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou "
+                                                "illisible : les niveaux seront dessinés avec des "
+                                                "tuiles de remplacement.")
+                               : QStringLiteral("Le fichier \"tiles.bmp\" est illisible : %1.\n"
+                                                "Les niveaux seront dessinés avec des tuiles de "
+                                                "remplacement.")
+                                         .arg(reason));
     }
 }
 

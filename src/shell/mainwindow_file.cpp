@@ -113,6 +113,13 @@ void MainWindow::openMap()
 bool MainWindow::readMapFile(const QString &name)
 {
     const QString path = mapPath(name);
+    if (FileOps::hasUndecodableName(path)) {
+        mPrompter.warn(QStringLiteral("Le fichier \"%1\" ne peut pas être ouvert : son nom n'est "
+                                      "pas valide dans l'encodage du système (UTF-8). "
+                                      "Renommez-le pour l'ouvrir.")
+                               .arg(path));
+        return false;
+    }
     if (!FileOps::canOpenForReading(path)) {
         mPrompter.warn(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(path));
         return false;

@@ -27,6 +27,10 @@ void MainWindow::testInGame()
 
     const GameCommand command = GameCommand::load();
     const QString settings = GameCommand::settingsPath();
+    if (!command.problem().isEmpty()) {
+        mPrompter.warn(command.problem());
+        return;
+    }
     if (command.isEmpty()) {
         mPrompter.inform(QStringLiteral("Aucun jeu n'est r\u00e9gl\u00e9 pour tester les "
                                         "niveaux. Ajoutez au fichier %1 les lignes :\n\n"

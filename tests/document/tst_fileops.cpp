@@ -1,16 +1,22 @@
 #include "document/fileops.h"
 #include "document/systemerror.h"
 
+#include "document/filebatch.h"
 #include "document/filereader.h"
+#include "document/outofmemory.h"
 #include "sizelimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,6 +35,12 @@ private slots:
     void writeUnderSizeLimit();
     void refusesWhatIsNotARegularFile();
     void readerCatchesAFileChangingUnderIt();
+    void readRefusalsAreInFrench();
+    void undecodableNameIsListedAndExplained();
+    void savingThroughAUsersLinkWritesTheTarget();
+    void batchPutsFilesInPlaceTogether();
+    void batchSaysWhatAFailedRenameLeft();
+    void outOfMemoryEndsInFrench();
 };
 
 namespace {
@@ -286,8 +298,130 @@ void TestFileOps::writeUnderSizeLimit()
              QStringList({"dest.map"}));
 }
 
+void TestFileOps::readRefusalsAreInFrench()
+{
+    QTemporaryDir dir;
+    const QString loop = dir.filePath("loop.map");
+    QVERIFY(::symlink("loop.map", QFile::encodeName(loop).constData()) == 0);
+    QString error;
+    QVERIFY(!FileOps::readFile(loop, nullptr, &error));
+    QCOMPARE(error, SystemError::text(ELOOP));
+    QVERIFY2(error.contains(QString::fromUtf8("boucle de liens")), qPrintable(error));
+
+    // The refusal of a file past its kind's bound gives both sizes, before a byte is read.
+    const QString large = dir.filePath("large.tmx");
+    QVERIFY(FileOps::writeFile(large, QByteArray(2000, ','), nullptr));
+    QVERIFY(!FileOps::readFile(large, nullptr, &error, 1000));
+    QCOMPARE(error, FileReader::tooLargeText(2000, 1000));
+    QVERIFY2(error.contains("2000 octets, au plus 1000"), qPrintable(error));
+}
+
+void TestFileOps::undecodableNameIsListedAndExplained()
+{
+    // "café.map" in Latin-1 on a UTF-8 system: the name reaches Qt with a replacement character.
+    QTemporaryDir dir;
+    const QByteArray raw = QFile::encodeName(dir.filePath("caf")) + "\xe9.map";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QStringList names = FileOps::mapFileNames(dir.path());
+    QCOMPARE(names.size(), 1);
+    const QString listed = dir.filePath(names.first());
+    QVERIFY(listed.contains(QChar::ReplacementCharacter));
+    QVERIFY(FileOps::hasUndecodableName(listed));
+    QString error;
+    QVERIFY(!FileOps::readFile(listed, nullptr, &error));
+    QCOMPARE(error, SystemError::text(EILSEQ));
+    // A missing file of an ordinary name is still just missing.
+    QVERIFY(!FileOps::hasUndecodableName(dir.filePath("absent.map")));
+    QVERIFY(!FileOps::readFile(dir.filePath("absent.map"), nullptr, &error));
+    QCOMPARE(error, SystemError::text(ENOENT));
+    ::unlink(raw.constData()); // the temporary folder cannot see it either
+}
+
+void TestFileOps::savingThroughAUsersLinkWritesTheTarget()
+{
+    // A map the user keeps elsewhere and links to is saved where it lives.
+    QTemporaryDir dir;
+    QVERIFY(FileOps::writeFile(dir.filePath("real.map"), kOld, nullptr));
+    QVERIFY(::symlink("real.map", QFile::encodeName(dir.filePath("link.map")).constData()) == 0);
+    QVERIFY(FileOps::writeFile(dir.filePath("link.map"), "new\r\n", nullptr));
+    QVERIFY(QFileInfo(dir.filePath("link.map")).isSymLink());
+    QByteArray bytes;
+    QVERIFY(FileOps::readFile(dir.filePath("real.map"), &bytes, nullptr));
+    QCOMPARE(bytes, QByteArray("new\r\n"));
+}
+
+void TestFileOps::batchPutsFilesInPlaceTogether()
+{
+    QTemporaryDir dir;
+    QVERIFY(FileOps::writeFile(dir.filePath("outside.txt"), kOld, nullptr));
+    QVERIFY(FileOps::writeFile(dir.filePath("a.tmx"), kOld, nullptr));
+    QVERIFY(::symlink("outside.txt", QFile::encodeName(dir.filePath("b.tmx")).constData()) == 0);
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    {
+        FileBatch batch;
+        QVERIFY(batch.add(dir.filePath("a.tmx"), "A"));
+        QVERIFY(batch.add(dir.filePath("b.tmx"), "B"));
+        // Written but not put in place: nothing has changed yet.
+        QByteArray bytes;
+        QVERIFY(FileOps::readFile(dir.filePath("a.tmx"), &bytes, nullptr));
+        QCOMPARE(bytes, kOld);
+        QVERIFY(batch.commit());
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+    QByteArray bytes;
+    QVERIFY(FileOps::readFile(dir.filePath("b.tmx"), &bytes, nullptr));
+    QCOMPARE(bytes, QByteArray("B"));
+    QVERIFY(!QFileInfo(dir.filePath("b.tmx")).isSymLink());
+    QVERIFY(FileOps::readFile(dir.filePath("outside.txt"), &bytes, nullptr));
+    QCOMPARE(bytes, kOld);
+
+    // A batch dropped before its commit leaves nothing behind.
+    {
+        FileBatch batch;
+        QVERIFY(batch.add(dir.filePath("c.tmx"), "C"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+}
+
+void TestFileOps::batchSaysWhatAFailedRenameLeft()
+{
+    QTemporaryDir dir;
+    FileBatch batch;
+    QVERIFY(batch.add(dir.filePath("a.tmx"), "A"));
+    QVERIFY(batch.add(dir.filePath("b.tmx"), "B"));
+    QVERIFY(batch.add(dir.filePath("c.tmx"), "C"));
+    // A folder that turns up at b's place after it was written: b and c cannot go in.
+    QVERIFY(QDir(dir.path()).mkpath("b.tmx/inside"));
+    QVERIFY(!batch.commit());
+    QCOMPARE(batch.placed(), QStringList{dir.filePath("a.tmx")});
+    QCOMPARE(batch.notPlaced(), QStringList({dir.filePath("b.tmx"), dir.filePath("c.tmx")}));
+    QVERIFY2(batch.errorString().contains(QString::fromUtf8("écrits : %1 ; non écrits : %2, %3")
+                                                  .arg(dir.filePath("a.tmx"), dir.filePath("b.tmx"),
+                                                       dir.filePath("c.tmx"))),
+             qPrintable(batch.errorString()));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList{"a.tmx"});
+}
+
+void TestFileOps::outOfMemoryEndsInFrench()
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run-out-of-memory")});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit); // it aborts, as the runtime would
+    QCOMPARE(QString::fromUtf8(child.readAllStandardError()),
+             QString::fromUtf8("tst_fileops: mémoire insuffisante, le programme s'arrête\n"));
+}
+
 int main(int argc, char *argv[])
 {
+    // The child of outOfMemoryEndsInFrench: memory runs out where nothing catches it.
+    if (argc >= 2 && std::strcmp(argv[1], "--run-out-of-memory") == 0) {
+        OutOfMemory::installLastWords("tst_fileops");
+        throw std::bad_alloc();
+    }
     if (Testing::SizeLimit::isChild(argc, argv)) {
         QCoreApplication app(argc, argv);
         return writeAsChild(app.arguments().mid(2));

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Vortalis;
 using Vortalis::Testing::writeBytes;
 
@@ -22,7 +24,7 @@ private slots:
 void TestTileSheetChoice::choice_data()
 {
     QTest::addColumn<QString>("given");
-    QTest::addColumn<QByteArray>("tilesBmp"); // "none", "picture" or other bytes
+    QTest::addColumn<QByteArray>("tilesBmp"); // "none", "picture", "fifo" or other bytes
     // Installed sheets: "shared.bmp" is a picture, "broken.bmp" is not, "gone.bmp" is missing.
     QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QString>("file");
@@ -36,6 +38,9 @@ void TestTileSheetChoice::choice_data()
                                << "" << false;
     QTest::newRow("tiles.bmp unreadable") << "" << QByteArray("garbage") << none << ""
                                           << "tiles.bmp" << true;
+    // With no writer, a reader that waited on the FIFO would never start.
+    QTest::newRow("tiles.bmp a FIFO") << "" << QByteArray("fifo") << none << ""
+                                      << "tiles.bmp" << true;
     QTest::newRow("given file before tiles.bmp")
             << "mine.bmp" << QByteArray("garbage") << shared << "mine.bmp"
             << "" << false;
@@ -74,6 +79,8 @@ void TestTileSheetChoice::choice()
     QVERIFY(writeBytes(QStringLiteral("broken.bmp"), "BM broken"));
     if (tilesBmp == "picture")
         QVERIFY(picture.save(QStringLiteral("tiles.bmp"), "BMP"));
+    else if (tilesBmp == "fifo")
+        QVERIFY(::mkfifo("tiles.bmp", 0600) == 0);
     else if (tilesBmp != "none")
         QVERIFY(writeBytes(QStringLiteral("tiles.bmp"), tilesBmp));
 
@@ -82,6 +89,7 @@ void TestTileSheetChoice::choice()
     QCOMPARE(choice.file(), file);
     QCOMPARE(choice.unreadableFile(), unreadable);
     QCOMPARE(choice.isBuiltIn(), builtIn);
+    QCOMPARE(choice.unreadableReason().isEmpty(), unreadable.isEmpty());
     if (builtIn)
         QCOMPARE(choice.image(), TileSheetGenerator::shared());
     else if (file == QLatin1String("shared.bmp"))

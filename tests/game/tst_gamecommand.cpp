@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Vortalis;
 using Vortalis::Testing::writeBytes;
 
@@ -20,7 +22,7 @@ private slots:
 
 void TestGameCommand::load_data()
 {
-    QTest::addColumn<QByteArray>("ini"); // "none": no file
+    QTest::addColumn<QByteArray>("ini"); // "none": no file; "fifo": a FIFO
     QTest::addColumn<QString>("commandLine");
     QTest::newRow("no file") << QByteArray("none") << "";
     QTest::newRow("no group") << QByteArray("[mail]\ntransport=outbox\n") << "";
@@ -35,6 +37,8 @@ void TestGameCommand::load_data()
     QTest::newRow("quotes and commas as typed")
             << QByteArray("[jeu]\ncommande=\"/opt/Mon Jeu/jeu\" --essai=1,2 \"{carte}\"\n")
             << "\"/opt/Mon Jeu/jeu\" --essai=1,2 \"{carte}\"";
+    // With no writer, a reader that waited on it would hold the editor up for ever.
+    QTest::newRow("a FIFO") << QByteArray("fifo") << "";
     QTest::newRow("UTF-8") << QByteArray("[jeu]\ncommande=/opt/d\xc3\xa9mo/jeu\n")
                            << QString::fromUtf8("/opt/d\xc3\xa9mo/jeu");
 }
@@ -45,11 +49,18 @@ void TestGameCommand::load()
     QFETCH(QString, commandLine);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    if (ini != "none")
-        QVERIFY(writeBytes(dir.filePath(QStringLiteral("vortalis.ini")), ini));
+    const QString path = dir.filePath(QStringLiteral("vortalis.ini"));
+    if (ini == "fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (ini != "none")
+        QVERIFY(writeBytes(path, ini));
 
     const GameCommand command = GameCommand::load(dir.path());
     QCOMPARE(command.commandLine(), commandLine);
+    // Only a file there that cannot be read is a problem, and the message names it.
+    QCOMPARE(command.problem().isEmpty(), ini != "fifo");
+    if (ini == "fifo")
+        QVERIFY2(command.problem().contains(path), qPrintable(command.problem()));
     QCOMPARE(command.isEmpty(), commandLine.isEmpty());
     QCOMPARE(GameCommand::settingsPath(dir.path()), dir.filePath(QStringLiteral("vortalis.ini")));
 }

@@ -479,12 +479,12 @@ void TestFormMail::smtpSignOnFails_data()
     QTest::newRow("no server") << "dead"
                                << "Echec de connexion: serveur smtp://127.0.0.1:";
     // The peer offers no STARTTLS: with a user name set, nothing may be said in the clear.
-    QTest::newRow("user name without TLS") << "user"
-                                           << "Echec de connexion: serveur smtp://";
-    QTest::newRow("self-signed certificate") << "selfsigned"
-                                             << "certificate";
-    QTest::newRow("smtps to a plain server") << "smtps"
-                                             << "Echec de connexion: serveur smtps://";
+    QTest::newRow("user name without TLS")
+            << "user" << QString::fromUtf8("ne propose pas de connexion chiffrée (STARTTLS)");
+    QTest::newRow("self-signed certificate")
+            << "selfsigned" << QString::fromUtf8("le certificat du serveur n'est pas reconnu");
+    QTest::newRow("smtps to a plain server")
+            << "smtps" << QString::fromUtf8("la connexion chiffrée avec le serveur n'a pas pu");
     QTest::newRow("unknown transport") << "settings"
                                        << "Echec de connexion: Transport inconnu";
     QTest::newRow("bad recipient address")

@@ -6,6 +6,7 @@
 #include "mail/mailsettings.h"
 #include "mail/mimecomposer.h"
 #include "mail/outboxtransport.h"
+#include "mail/smtptransport.h"
 
 #include "mimereader.h"
 #include "sizelimit.h"
@@ -18,6 +19,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Vortalis;
 using Vortalis::Testing::MimeReader;
@@ -40,6 +49,52 @@ QByteArray awkwardBytes()
     return bytes;
 }
 
+// A server of one connection on a free port of 127.0.0.1, in a thread of its own since the
+// transfer blocks: it sends `greeting` (nothing: it closes at once), then cuts the connection
+// at the first command.
+class ScriptedSmtpPeer
+{
+public:
+    explicit ScriptedSmtpPeer(const QByteArray &greeting)
+    {
+        mListener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(mListener, reinterpret_cast<sockaddr *>(&address), length) != 0
+            || ::listen(mListener, 1) != 0
+            || ::getsockname(mListener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        mPort = ntohs(address.sin_port);
+        mThread = std::thread([this, greeting] {
+            const int fd = ::accept(mListener, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            if (!greeting.isEmpty()
+                && ::write(fd, greeting.constData(), size_t(greeting.size())) > 0) {
+                char buffer[512];
+                [[maybe_unused]] const ssize_t command = ::read(fd, buffer, sizeof buffer);
+            }
+            ::close(fd);
+        });
+    }
+    ~ScriptedSmtpPeer()
+    {
+        ::shutdown(mListener, SHUT_RDWR);
+        if (mThread.joinable())
+            mThread.join();
+        ::close(mListener);
+    }
+    QString url() const { return QStringLiteral("smtp://127.0.0.1:%1").arg(mPort); }
+    bool isListening() const { return mPort != 0; }
+
+private:
+    int mListener = -1;
+    quint16 mPort = 0;
+    std::thread mThread;
+};
+
 QStringList emlFiles(const QString &folder)
 {
     return QDir(folder).entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
@@ -55,6 +110,10 @@ private slots:
     void settingsDefaultsWithoutFile();
     void settings_data();
     void settings();
+    void settingsFileThatCannotBeRead_data();
+    void settingsFileThatCannotBeRead();
+    void smtpFailuresInFrench_data();
+    void smtpFailuresInFrench();
 
     void outboxMessageParsesBack_data();
     void outboxMessageParsesBack();
@@ -141,6 +200,77 @@ void TestMailLayer::settings()
     if (!address.isEmpty())
         QCOMPARE(s.address, address);
     QCOMPARE(s.transport() == MailSettings::Transport::Smtp, smtp);
+}
+
+void TestMailLayer::settingsFileThatCannotBeRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("problem");
+    // Nobody writes to the FIFO: a reader that waited on it would never return.
+    QTest::newRow("FIFO") << "fifo" << QStringLiteral("ce n'est pas un fichier ordinaire");
+    QTest::newRow("far too large") << "large" << QStringLiteral("fichier trop volumineux");
+    QTest::newRow("group line left open") << "open" << QStringLiteral("est mal form\u00e9");
+}
+
+void TestMailLayer::settingsFileThatCannotBeRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, problem);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("vortalis.ini"));
+    if (kind == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else if (kind == QLatin1String("large"))
+        writeFile(path, "[mail]\n; " + QByteArray(FileOps::kLargestSettings, 'x') + "\n");
+    else
+        writeFile(path, "[mail\naddress=maps@example.org\n");
+    const MailSettings s = MailSettings::load(dir.path());
+    QVERIFY2(s.problem().contains(problem), qPrintable(s.problem()));
+    QVERIFY(s.problem().contains(QStringLiteral("vortalis.ini")));
+}
+
+void TestMailLayer::smtpFailuresInFrench_data()
+{
+    QTest::addColumn<QByteArray>("greeting"); // "dead": no server at all
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("no server") << QByteArray("dead")
+                               << QStringLiteral("le serveur refuse la connexion");
+    QTest::newRow("cut after the greeting")
+            << QByteArray("220 peer.test ESMTP\r\n")
+            << QStringLiteral("la connexion avec le serveur a \u00e9t\u00e9 coup\u00e9e");
+    QTest::newRow("cut before the greeting")
+            << QByteArray()
+            << QStringLiteral("la connexion avec le serveur a \u00e9t\u00e9 coup\u00e9e");
+    QTest::newRow("an answer far too long")
+            << QByteArray("220 " + QByteArray(400000, 'x') + "\r\n")
+            << QStringLiteral("la connexion avec le serveur a \u00e9t\u00e9 coup\u00e9e, ou sa "
+                              "r\u00e9ponse n'a pas pu \u00eatre lue");
+    QTest::newRow("the server's own refusal")
+            << QByteArray("554 5.7.1 pas de service ici\r\n")
+            << QStringLiteral("le serveur refuse : \u00ab 554 5.7.1 pas de service ici \u00bb");
+}
+
+void TestMailLayer::smtpFailuresInFrench()
+{
+    QFETCH(QByteArray, greeting);
+    QFETCH(QString, sentence);
+    std::unique_ptr<ScriptedSmtpPeer> peer;
+    QString url;
+    if (greeting == "dead") {
+        // A port that was free a moment ago and has no listener now.
+        url = ScriptedSmtpPeer(QByteArray()).url();
+    } else {
+        peer = std::make_unique<ScriptedSmtpPeer>(greeting);
+        QVERIFY(peer->isListening());
+        url = peer->url();
+    }
+    SmtpTransport transport(url, QString(), nullptr);
+    QString error;
+    QVERIFY(!transport.open(&error));
+    QVERIFY2(error.startsWith(QStringLiteral("serveur %1 : %2").arg(url, sentence)),
+             qPrintable(error));
+    // The library's own words stay, as a detail.
+    QVERIFY2(error.contains(QStringLiteral("(d\u00e9tail : ")), qPrintable(error));
 }
 
 void TestMailLayer::outboxMessageParsesBack_data()

@@ -421,6 +421,33 @@ private slots:
         QCOMPARE(w.store().Fichier, QStringLiteral("good"));
     }
 
+    void undecodableNameIsListedAndExplained()
+    {
+        // "café.map" in Latin-1 on a UTF-8 system.
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        const QByteArray raw = "caf\xe9.map";
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QString listed;
+        {
+            Fichiers chooser(QStringLiteral("Charger"));
+            QCOMPARE(chooser.List1->count(), 1);
+            listed = chooser.List1->item(0)->text();
+        }
+        QCOMPARE(listed, QStringLiteral("caf") + QChar(QChar::ReplacementCharacter));
+        f.prompter.answer(Answer::Ok);
+        f.prompter.onDialog(chooseFile(listed));
+        w.mnuFile_Click(1);
+        ::unlink(raw.constData()); // the temporary folder cannot see it
+        QCOMPARE(f.prompter.messages.size(), 2);
+        QVERIFY2(f.prompter.messages[1].text.contains(
+                         QString::fromUtf8("son nom n'est pas valide dans l'encodage du système")),
+                 qPrintable(f.prompter.messages[1].text));
+        QVERIFY(w.store().Fichier.isEmpty());
+    }
+
     void openReportsIgnoredLines()
     {
         WindowFixture f;

@@ -128,6 +128,8 @@ private slots:
         QTest::addColumn<WindowFixture::Tiles>("tiles");
         QTest::newRow("missing") << WindowFixture::Tiles::Missing;
         QTest::newRow("unreadable") << WindowFixture::Tiles::Unreadable;
+        // With no writer, a reader that waited on the FIFO would never show the window.
+        QTest::newRow("FIFO") << WindowFixture::Tiles::Fifo;
     }
     void missingTilesIsReportedAndStartGoesOn()
     {
@@ -136,6 +138,10 @@ private slots:
         QVERIFY(f.window->Tiles.isNull());
         QCOMPARE(f.prompter.messages.size(), 1);
         QVERIFY(f.prompter.messages[0].text.contains(QStringLiteral("\"tiles.bmp\"")));
+        if (tiles == WindowFixture::Tiles::Fifo)
+            QVERIFY2(f.prompter.messages[0].text.contains(
+                             QStringLiteral("est illisible : ce n'est pas un fichier ordinaire")),
+                     qPrintable(f.prompter.messages[0].text));
         QCOMPARE(f.treeKeys(), QStringList{QStringLiteral("Niv 1 [Map 1]")});
     }
 

@@ -15,6 +15,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace Vortalis::Testing {
 
 // A main window running in a folder "work" of its own temporary directory, so that the
@@ -23,7 +25,7 @@ namespace Vortalis::Testing {
 class WindowFixture
 {
 public:
-    enum class Tiles { Present, Missing, Unreadable };
+    enum class Tiles { Present, Missing, Unreadable, Fifo };
 
     explicit WindowFixture(Tiles tiles = Tiles::Present)
         : mPreviousDirectory(QDir::currentPath())
@@ -34,6 +36,8 @@ public:
             writeTiles(Qt::darkGray);
         } else if (tiles == Tiles::Unreadable) {
             writeFile(QStringLiteral("tiles.bmp"), "BM not really a bitmap");
+        } else if (tiles == Tiles::Fifo) {
+            ::mkfifo("tiles.bmp", 0600);
         }
         window = std::make_unique<MainWindow>(prompter);
         window->endProgram = [this] {

@@ -11,10 +11,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+
+#include <unistd.h>
 
 using namespace Vortalis;
 using Vortalis::Testing::readBytes;
@@ -38,6 +41,7 @@ private slots:
     void failures();
     void outputUnderSizeLimit_data();
     void outputUnderSizeLimit();
+    void undecodableNameOnTheCommandLine();
 
 private:
     QTemporaryDir mDir;
@@ -192,6 +196,9 @@ void TestMapTool::failures_data()
             << QStringList{"info", "text.map"} << QString::fromUtf8(MapFile::kNotAMapMessage);
     QTest::newRow("convert of a rejected file") << QStringList{"convert", "text.map", "out.map"}
                                                 << QString::fromUtf8(MapFile::kNotAMapMessage);
+    QTest::newRow("info of a link loop")
+            << QStringList{"info", "loop.map"}
+            << QStringLiteral("loop.map : ") + SystemError::text(ELOOP) + QLatin1Char('\n');
     QTest::newRow("convert into a missing folder")
             << QStringList{"convert", "good.map", "no/such/folder/out.map"}
             << QStringLiteral("out.map : ") + SystemError::text(ENOENT) + QLatin1Char('\n');
@@ -203,6 +210,7 @@ void TestMapTool::failures()
     QFETCH(QString, message);
     QVERIFY(writeBytes(mDir.filePath("text.map"), "just some text\r\n"));
     QVERIFY(writeBytes(mDir.filePath("good.map"), mRich));
+    QFile::link(QStringLiteral("loop.map"), mDir.filePath("loop.map"));
     for (int i = 1; i < arguments.size(); ++i)
         arguments[i] = mDir.filePath(arguments[i]);
     const ToolRun run = runTool(arguments);
@@ -244,6 +252,27 @@ void TestMapTool::outputUnderSizeLimit()
                     QStringLiteral("vortalis-map: %1 : %2").arg(output, SystemError::text(EFBIG))});
     QCOMPARE(readBytes(output), QByteArray("old"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestMapTool::undecodableNameOnTheCommandLine()
+{
+    // "café.map" in Latin-1 on a UTF-8 system, given as the shell would give it.
+    const QByteArray raw = QFile::encodeName(mDir.filePath("caf")) + "\xe9.map";
+    QVERIFY(writeBytes(mDir.filePath("good.map"), mRich));
+    QVERIFY(::link(QFile::encodeName(mDir.filePath("good.map")).constData(), raw.constData()) == 0);
+    // A file of the name Qt would make of it must not be read in its place.
+    QVERIFY(writeBytes(mDir.filePath("caf") + QChar(QChar::ReplacementCharacter) + ".map", mRich));
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {"-c", "exec \"$0\" info \"$(printf '%s/caf\\351.map' \"$1\")\"",
+                   QStringLiteral(VORTALIS_MAP_TOOL), mDir.path()});
+    QVERIFY(process.waitForFinished(30000));
+    ::unlink(raw.constData());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(err.contains(SystemError::text(EILSEQ)), qPrintable(err));
+    QVERIFY2(err.contains(QString::fromUtf8("renommez le fichier")), qPrintable(err));
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestMapTool)

@@ -4,6 +4,7 @@
 #include "editing/levelrenderer.h"
 
 #include "filebytes.h"
+#include "sizelimit.h"
 #include "toolrunner.h"
 
 #include <QFile>
@@ -17,6 +18,9 @@
 #include <QtTest>
 
 #include <zlib.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Vortalis;
 using Vortalis::Testing::readBytes;
@@ -136,6 +140,10 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void exportRefusals();
+    void fifoAsTileSheet();
+    void packOnAFullDiskLeavesTheOldPack();
+    void plantedLinksAreReplaced();
+    void leftOverLevelsAreNamed();
 
 private:
     QString path(const QString &name) const { return mDir.filePath(name); }
@@ -338,6 +346,50 @@ void TestTiled::refusedFiles_data()
     QTest::newRow("decor that has no sheet row") << replaced(
             "name=\"decor\" type=\"int\" value=\"2\"", "name=\"decor\" type=\"int\" value=\"20\"")
                                                  << "propriété « decor » : « 20 »";
+
+    // Hostile files, each small: the reader neither recurses per group nor keeps copies.
+    const auto nested
+            = [&](const QByteArray &open, const QByteArray &close, int depth, QByteArray changed) {
+                  return changed.replace("<layer ", open.repeated(depth) + "<layer ")
+                          .replace("</layer>", "</layer>" + close.repeated(depth));
+              };
+    QTest::newRow("10,000 nested groups") << nested("<group>", "</group>", 10000, mTmx)
+                                          << "groupes de calques imbriqués sur plus de 32 niveaux";
+    QTest::newRow("groups as deep as a real map")
+            << nested("<group>", "</group>", 30, withTile(at(2, 3), wall | 0x80000000u))
+            << "ligne 2, colonne 3 : tuile retournée";
+    QTest::newRow("deeply nested other elements")
+            << replaced("<properties>", QByteArray("<x>").repeated(20000) + "<properties>")
+            << "éléments imbriqués sur plus de 40 niveaux";
+    const QString afterTheMap
+            = QStringLiteral("XML illisible : du contenu suit la fin de la carte");
+    QTest::newRow("text after the map") << mTmx + "encore" << afterTheMap;
+    QTest::newRow("two maps") << mTmx + mTmx.mid(mTmx.indexOf("<map")) << afterTheMap;
+    QTest::newRow("cut short") << mTmx.left(mTmx.indexOf("</layer>"))
+                               << QStringLiteral("XML illisible : le fichier s'arrête avant la "
+                                                 "fin de la carte");
+    QTest::newRow("more commas than cells")
+            << withTiles(mTmx, "<data encoding=\"csv\">" + QByteArray(60000, ',') + "</data>")
+            << "calque « Cellules », case 0 : «  » n'est pas un numéro de tuile";
+    QTest::newRow("layer data far longer than a level")
+            << withTiles(mTmx, "<data encoding=\"csv\">" + QByteArray(70000, ' ') + "</data>")
+            << "calque « Cellules » : données de plus de 65536 octets";
+    QTest::newRow("file far larger than a level")
+            << withTiles(mTmx, "<data encoding=\"csv\">" + QByteArray(2 << 20, ',') + "</data>")
+            << "fichier trop volumineux : 2";
+    QTest::newRow("width beyond an int") << replaced("width=\"32\" height=\"24\" tilewidth",
+                                                     "width=\"2147483648\" height=\"24\" tilewidth")
+                                         << "carte de « 2147483648 » x 24 cases";
+    QTest::newRow("width in hexadecimal") << replaced("width=\"32\" height=\"24\" tilewidth",
+                                                      "width=\"0x20\" height=\"24\" tilewidth")
+                                          << "carte de « 0x20 » x 24 cases";
+    QTest::newRow("tile size with a decimal part")
+            << replaced("tilewidth=\"20\" tileheight=\"20\" infinite",
+                        "tilewidth=\"20.0\" tileheight=\"20\" infinite")
+            << "tuiles de « 20.0 » x 20 pixels";
+    QTest::newRow("first tile number beyond an int")
+            << replaced("firstgid=\"1\"", "firstgid=\"2147483648\"")
+            << "firstgid « 2147483648 » n'est pas un numéro de tuile";
 }
 
 void TestTiled::refusedFiles()
@@ -382,6 +434,110 @@ void TestTiled::exportRefusals()
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.contains(QString::fromUtf8("niveau 2 : 1 case(s) d'un code inconnu")),
              qPrintable(run.err));
+}
+
+void TestTiled::fifoAsTileSheet()
+{
+    // A FIFO without a writer would block any reader that waits on it.
+    const QString fifo = path("fifo.bmp");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QStringList commands[]
+            = {{"render", path("pack.map"), "1", path("fifo.png"), "--tiles", fifo},
+               {"export-tmx", path("pack.map"), "1", path("fifo.tmx"), "--tiles", fifo},
+               {"export-tmx", path("pack.map"), path("fifo-world"), "--tiles", fifo}};
+    for (const QStringList &arguments : commands) {
+        const ToolRun run = runTool(arguments);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(fifo + " : image illisible : ce n'est pas un fichier ordinaire"),
+                 qPrintable(run.err));
+    }
+    QVERIFY(!QFileInfo::exists(path("fifo.png")) && !QFileInfo::exists(path("fifo.tmx")));
+
+    // The sheet of the current folder is not named by the user: the built-in one stands in.
+    QTemporaryDir work;
+    QVERIFY(::mkfifo(QFile::encodeName(work.filePath("tiles.bmp")).constData(), 0600) == 0);
+    const ToolRun run
+            = runTool({"render", path("pack.map"), "1", work.filePath("out.png")}, work.path());
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains("tiles.bmp : image illisible : ce n'est pas un fichier ordinaire"),
+             qPrintable(run.err));
+    QVERIFY(QFileInfo(work.filePath("out.png")).size() > 0);
+}
+
+void TestTiled::packOnAFullDiskLeavesTheOldPack()
+{
+    // The old pack: three blank levels.
+    LevelStore store;
+    store.setLevelCount(3);
+    QVERIFY(writeBytes(path("full.map"), MapFile::serialize(store)));
+    QCOMPARE(runTool({"export-tmx", path("full.map"), path("full")}).status, 0);
+    const QDir folder(path("full"));
+    const QStringList before = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QMap<QString, QByteArray> old;
+    for (const QString &name : before)
+        old.insert(name, readBytes(folder.filePath(name)));
+
+    // The new map's levels are all written before the sheet, the largest file: under a
+    // file-size limit below the sheet's size, the export fails after every level was written.
+    for (int level = 0; level < 3; ++level)
+        fillLevel(store, level, level == 2 ? 19 : 0);
+    QVERIFY(writeBytes(path("full.map"), MapFile::serialize(store)));
+    const qint64 sheet = old.value("tuiles.png").size();
+    QVERIFY(sheet > 4 * old.value("niveau-001.tmx").size());
+    const auto run = Testing::SizeLimit::run(sheet / 2, QStringLiteral(VORTALIS_MAP_TOOL),
+                                             {"export-tmx", path("full.map"), path("full")});
+    QVERIFY(run.normalExit);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(folder.filePath("tuiles.png") + " : fichier trop volumineux"),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains("rien n'est changé"), qPrintable(run.err));
+
+    // Every old file as it was, no new one, no temporary one left.
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), before);
+    for (const QString &name : before)
+        QVERIFY2(readBytes(folder.filePath(name)) == old.value(name), qPrintable(name));
+}
+
+void TestTiled::plantedLinksAreReplaced()
+{
+    const QByteArray victim = "a file outside the folder\n";
+    QVERIFY(writeBytes(path("victim.txt"), victim));
+    QVERIFY(QDir(mDir.path()).mkpath("planted"));
+    QFile::remove(path("tuiles.png"));
+    for (const char *name : {"planted/niveau-001.tmx", "planted/tuiles.png", "planted/pack.world"})
+        QVERIFY(::symlink("../victim.txt", QFile::encodeName(path(name)).constData()) == 0);
+    for (const char *name : {"lone.tmx", "tuiles.png"})
+        QVERIFY(::symlink("victim.txt", QFile::encodeName(path(name)).constData()) == 0);
+
+    QCOMPARE(runTool({"export-tmx", path("pack.map"), path("planted")}).status, 0);
+    QCOMPARE(readBytes(path("victim.txt")), victim);
+    for (const char *name : {"planted/niveau-001.tmx", "planted/tuiles.png", "planted/pack.world"})
+        QVERIFY2(QFileInfo(path(name)).isFile() && !QFileInfo(path(name)).isSymLink(), name);
+    QCOMPARE(readBytes(path("planted/niveau-003.tmx")), mTmx);
+
+    // The single-level form writes the map and the sheet beside it.
+    QCOMPARE(runTool({"export-tmx", path("pack.map"), "3", path("lone.tmx")}).status, 0);
+    QCOMPARE(readBytes(path("victim.txt")), victim);
+    QVERIFY(!QFileInfo(path("lone.tmx")).isSymLink() && !QFileInfo(path("tuiles.png")).isSymLink());
+    QCOMPARE(readBytes(path("lone.tmx")), mTmx);
+    QFile::remove(path("tuiles.png"));
+}
+
+void TestTiled::leftOverLevelsAreNamed()
+{
+    QCOMPARE(runTool({"export-tmx", path("pack.map"), path("shrunk")}).status, 0);
+    LevelStore store;
+    store.setLevelCount(2);
+    QVERIFY(writeBytes(path("two.map"), MapFile::serialize(store)));
+    const ToolRun run = runTool({"export-tmx", path("two.map"), path("shrunk")});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains("niveau-003.tmx à niveau-021.tmx restent d'un export précédent"),
+             qPrintable(run.err));
+    const QJsonArray maps = QJsonDocument::fromJson(readBytes(path("shrunk/two.world")))
+                                    .object()
+                                    .value("maps")
+                                    .toArray();
+    QCOMPARE(maps.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestTiled)

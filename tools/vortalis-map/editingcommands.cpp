@@ -34,7 +34,8 @@ std::unique_ptr<QGuiApplication> guiApplication()
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-// A picture encoded as a file of `format`; empty when it cannot be.
+} // namespace
+
 QByteArray encodedImage(const QImage &image, const char *format)
 {
     QByteArray bytes;
@@ -42,8 +43,6 @@ QByteArray encodedImage(const QImage &image, const char *format)
     buffer.open(QIODevice::WriteOnly);
     return image.save(&buffer, format) ? bytes : QByteArray();
 }
-
-} // namespace
 
 const Command kCheckCommand
         = {"check",
@@ -83,12 +82,13 @@ QImage chooseSheet(const QString &tiles)
 {
     const TileSheetChoice choice = TileSheetChoice::choose(tiles);
     if (choice.image().isNull()) {
-        printError(QStringLiteral("%1 : image illisible").arg(tiles));
+        printError(
+                QStringLiteral("%1 : image illisible : %2").arg(tiles, choice.unreadableReason()));
         return QImage();
     }
     if (!choice.unreadableFile().isEmpty())
-        printError(QStringLiteral("%1 : image illisible, tuiles %2 utilisées")
-                           .arg(choice.unreadableFile(),
+        printError(QStringLiteral("%1 : image illisible : %2 ; tuiles %3 utilisées")
+                           .arg(choice.unreadableFile(), choice.unreadableReason(),
                                 choice.isBuiltIn() ? QStringLiteral("intégrées")
                                                    : QStringLiteral("installées")));
     return choice.image();

@@ -19,6 +19,9 @@ extern const Command kTilesCommand;
 // telling why when the named file cannot be read.
 QImage chooseSheet(const QString &tiles);
 
+// A picture encoded as a file of `format`; empty when it cannot be.
+QByteArray encodedImage(const QImage &image, const char *format);
+
 // Writes a picture as a file of `format` ("PNG", "BMP") atomically; reports the reason when it
 // cannot.
 bool writeImage(const QString &path, const QImage &image, const char *format);

@@ -1,13 +1,17 @@
 #include "document/fileops.h"
+#include "document/outofmemory.h"
+#include "document/systemerror.h"
 #include "documentcommands.h"
 #include "editingcommands.h"
 #include "maptool.h"
 #include "tiledcommands.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdlib>
 
 using namespace Vortalis::MapTool;
@@ -117,10 +121,20 @@ void quietQt(QtMsgType type, const QMessageLogContext &, const QString &message)
 int main(int argc, char *argv[])
 {
     Vortalis::FileOps::ignoreFileSizeSignal();
+    Vortalis::OutOfMemory::installLastWords("vortalis-map");
     qInstallMessageHandler(quietQt);
     QStringList words;
-    for (int i = 1; i < argc; ++i)
-        words << QString::fromLocal8Bit(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        // A name the system's encoding cannot hold would come back as another name: say so
+        // rather than read, write or miss a file of that other name.
+        const QByteArray raw(argv[i]);
+        words << QFile::decodeName(raw);
+        if (QFile::encodeName(words.constLast()) != raw) {
+            printError(QStringLiteral("« %1 » : %2 ; renommez le fichier")
+                               .arg(words.constLast(), Vortalis::SystemError::text(EILSEQ)));
+            return Failed;
+        }
+    }
 
     if (words.isEmpty()) {
         printHelp();

@@ -1,6 +1,7 @@
 #include "tiledcommands.h"
 
 #include "document/catalogue.h"
+#include "document/filebatch.h"
 #include "document/fileops.h"
 #include "document/levelnames.h"
 #include "document/levelstore.h"
@@ -65,14 +66,48 @@ void warnOfUnlistedCodes(const LevelStore &store, int level)
                            .arg(unlisted));
 }
 
-// Writes one level, its outer wall repaired as the map page draws it, as the map `path`.
-bool writeLevel(LevelStore &store, int level, const QString &path)
+// One level, its outer wall repaired as the map page draws it, as a Tiled map.
+QByteArray levelBytes(LevelStore &store, int level)
 {
     RuleCheck::repairOuterWall(store, level);
     warnOfUnlistedCodes(store, level);
-    return writeOutput(
-            path,
-            TmxWriter::levelMap(store, level, QString::fromLatin1(TmxWriter::kSheetFileName)));
+    return TmxWriter::levelMap(store, level, QString::fromLatin1(TmxWriter::kSheetFileName));
+}
+
+// The tileset's picture as a PNG file; empty, with the reason given, when it cannot be made.
+QByteArray sheetBytes(const QImage &sheet, const QString &path)
+{
+    const QByteArray bytes = encodedImage(tilesetPicture(sheet), "PNG");
+    if (bytes.isEmpty())
+        printError(QStringLiteral("%1 : image impossible à coder en PNG").arg(path));
+    return bytes;
+}
+
+// Puts the files of an export in place together: a failure leaves the folder as it was.
+bool commitFiles(FileBatch &files)
+{
+    if (files.commit())
+        return true;
+    printError(files.errorString());
+    return false;
+}
+
+// Levels of an earlier, longer export stay beside the new ones: the world does not list them,
+// and the user is told that they are there.
+void noteLeftOverLevels(const QDir &folder, int levelCount)
+{
+    QStringList leftOver;
+    for (int number = levelCount + 1; number <= kLevelCapacity; ++number) {
+        const QString name = QStringLiteral("niveau-%1.tmx").arg(LevelNames::paddedNumber(number));
+        if (!QFileInfo::exists(folder.filePath(name)))
+            break;
+        leftOver << name;
+    }
+    if (leftOver.isEmpty())
+        return;
+    printError(QStringLiteral("%1 : %2 à %3 restent d'un export précédent ; le monde ne les "
+                              "nomme pas")
+                       .arg(folder.path(), leftOver.constFirst(), leftOver.constLast()));
 }
 
 int exportLevel(LevelStore &store, const Invocation &invocation)
@@ -90,9 +125,15 @@ int exportLevel(LevelStore &store, const Invocation &invocation)
     const QString sheetPath = QFileInfo(arguments.at(2))
                                       .dir()
                                       .filePath(QString::fromLatin1(TmxWriter::kSheetFileName));
-    if (!writeImage(sheetPath, tilesetPicture(sheet), "PNG"))
+    const QByteArray png = sheetBytes(sheet, sheetPath);
+    if (png.isEmpty())
         return Failed;
-    return writeLevel(store, level, arguments.at(2)) ? Success : Failed;
+    FileBatch files;
+    if (!files.add(sheetPath, png) || !files.add(arguments.at(2), levelBytes(store, level))) {
+        printError(files.errorString());
+        return Failed;
+    }
+    return commitFiles(files) ? Success : Failed;
 }
 
 int exportMap(LevelStore &store, const Invocation &invocation)
@@ -110,17 +151,27 @@ int exportMap(LevelStore &store, const Invocation &invocation)
         printError(QStringLiteral("%1 : dossier impossible à créer").arg(folder.path()));
         return Failed;
     }
-    if (!writeImage(folder.filePath(QString::fromLatin1(TmxWriter::kSheetFileName)),
-                    tilesetPicture(sheet), "PNG"))
+    const QString sheetPath = folder.filePath(QString::fromLatin1(TmxWriter::kSheetFileName));
+    const QByteArray png = sheetBytes(sheet, sheetPath);
+    if (png.isEmpty())
         return Failed;
+    FileBatch files;
     QStringList names;
-    for (int level = 0; level < store.levelCount(); ++level) {
+    bool written = true;
+    for (int level = 0; written && level < store.levelCount(); ++level) {
         names << QStringLiteral("niveau-%1.tmx").arg(LevelNames::paddedNumber(level + 1));
-        if (!writeLevel(store, level, folder.filePath(names.constLast())))
-            return Failed;
+        written = files.add(folder.filePath(names.constLast()), levelBytes(store, level));
     }
     const QString world = QFileInfo(mapPath).completeBaseName() + QStringLiteral(".world");
-    return writeOutput(folder.filePath(world), TmxWriter::world(names)) ? Success : Failed;
+    if (!written || !files.add(sheetPath, png)
+        || !files.add(folder.filePath(world), TmxWriter::world(names))) {
+        printError(files.errorString() + QStringLiteral(" ; rien n'est changé dans le dossier"));
+        return Failed;
+    }
+    if (!commitFiles(files))
+        return Failed;
+    noteLeftOverLevels(folder, store.levelCount());
+    return Success;
 }
 
 } // namespace
@@ -191,7 +242,7 @@ int runImportTmx(const Invocation &invocation)
     const QString &tmxPath = arguments.at(2);
     QByteArray xml;
     QString error;
-    if (!FileOps::readFile(tmxPath, &xml, &error)) {
+    if (!FileOps::readFile(tmxPath, &xml, &error, FileOps::kLargestTiledMap)) {
         printError(QStringLiteral("%1 : %2").arg(tmxPath, error));
         return Failed;
     }
