@@ -11,7 +11,7 @@
 #include "editing/levelrenderer.h"
 #include "editing/levelstatus.h"
 #include "editing/mappage.h"
-#include "editing/mapstroke.h"
+#include "editing/maptoolcontroller.h"
 #include "editing/tilesheet.h"
 #include "editing/tilesheetgenerator.h"
 #include "scriptedprompter.h"
@@ -56,7 +56,7 @@ struct Window
             return true;
         });
         window->show();
-        window->showPage(2);
+        window->showPage(MainWindow::Page::Map);
         window->ReDrawMap();
         QCoreApplication::processEvents();
         if (!prompter.messages.isEmpty() && prompter.messages.size() > startUpMessages())
@@ -129,9 +129,9 @@ void BM_ReDrawMapBesideBareLoop(benchmark::State &state)
 void BM_PaintingMove(benchmark::State &state)
 {
     Window &w = window();
-    LevelStore &store = w.window->document().editingState();
-    store.BrushDensity = 8;
-    store.Brush = 'e';
+    Document &document = w.window->document();
+    document.setBrushDensity(8);
+    document.setBrush('e');
     bool flip = false;
     // One stroke, as between a press and its release.
     w.window->document().beginStroke();
@@ -140,7 +140,8 @@ void BM_PaintingMove(benchmark::State &state)
         flip = !flip;
         w.window->Pict_MouseMove(2, 1, Qt::NoModifier, QPointF(flip ? 305 : 325, 205));
     });
-    MapStroke::end(w.window->document());
+    document.endStroke();
+    w.window->mapTools->freeHandTool().cancel();
     QCoreApplication::processEvents();
 }
 
@@ -197,24 +198,28 @@ public:
 void BM_FillWholeLevel(benchmark::State &state)
 {
     Window &w = window();
-    LevelStore &store = w.window->document().editingState();
+    Document &document = w.window->document();
+    const LevelStore &store = document.store();
     // Level 1 holds one code in all 768 cells; each fill gives every cell the other code.
+    std::vector<CellWrite> floor;
     for (int row = 0; row < kRowCount; ++row)
-        store.setMapRow(1, row, QByteArray(kColumnCount, ' '));
-    store.CurLevel = 1;
-    store.BrushDensity = 8;
+        for (int column = 0; column < kColumnCount; ++column)
+            floor.push_back({qint8(row), qint8(column), ' '});
+    document.writeCells(1, floor, QString());
+    document.setCurrentLevel(1);
+    document.setBrushDensity(8);
     w.window->mnuForme[2]->trigger();
     bool guards = false;
     BenchUtil::timeEach(state, "fill of 768 cells", [&] {
         guards = !guards;
-        store.Brush = guards ? 'e' : ' ';
+        document.setBrush(guards ? 'e' : ' ');
         w.window->Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(305, 205));
     });
     if (store.cell(1, 23, 31) != store.Brush)
         state.SkipWithError("the fill did not reach the far corner");
     w.window->mnuForme[0]->trigger();
-    store.CurLevel = 0;
-    store.Brush = 'e';
+    document.setCurrentLevel(0);
+    document.setBrush('e');
 }
 
 // ReDrawMap followed by the paint of the page it asks for.
@@ -252,7 +257,7 @@ void rectangleMoves(benchmark::State &state, const std::string &name, bool paint
     });
     state.counters["paints_per_move"] = moves > 0 ? double(counter.paints) / double(moves) : 0;
     page->removeEventFilter(&counter);
-    w.window->cancelShape();
+    w.window->mapTools->cancel();
     w.window->mnuForme[0]->trigger();
     QCoreApplication::processEvents();
 }
@@ -272,7 +277,8 @@ void BM_RectanglePreviewMovePainted(benchmark::State &state)
 void BM_StatusAfterStroke(benchmark::State &state)
 {
     Window &w = window();
-    LevelStore &store = w.window->document().editingState();
+    // A copy of the document with a status of its own: the check alone, without the history.
+    LevelStore store = w.window->store();
     LevelStatus status(store);
     const char before = store.cell(0, 5, 5);
     bool bonus = false;

@@ -136,7 +136,8 @@ void BM_Reload(benchmark::State &state)
         reloadTotal += reloadNs;
         aloneTotal += aloneNs;
         ++rounds;
-        if (window.store().levelCount() != kLevelCapacity || window.shownPage() != (mapPage ? 2 : 0)
+        if (window.store().levelCount() != kLevelCapacity
+            || window.shownPage() != (mapPage ? MainWindow::Page::Map : MainWindow::Page::Overview)
             || window.mapFileWatch()->changedOnDisk())
             state.SkipWithError("the map was not read again");
     }

@@ -130,7 +130,7 @@ void BM_LoadTxt(benchmark::State &state)
 {
     Fixture &f = fixture();
     f.window->document().setScenarioLines(0, fullRecords());
-    f.window->document().editingState().CurLevel = 0;
+    f.window->document().setCurrentLevel(0);
     std::vector<std::pair<QString, QColor>> runs;
     for (const QByteArray &line : fullRecords()) {
         const int colour = line.mid(1, line.indexOf(',') - 1).toInt();
@@ -152,7 +152,12 @@ void BM_LoadTxt(benchmark::State &state)
         cursor.endEditBlock();
         document->setUndoRedoEnabled(true);
     };
-    timeInTurn(state, {"LoadTxt", {}, [&] { f.window->LoadTxt(); }},
+    timeInTurn(state,
+               {"LoadTxt",
+                {},
+                [&] {
+                    f.window->LoadTxt();
+                }},
                {"batched insertion", {}, batched});
 }
 
@@ -162,7 +167,7 @@ void BM_SaveTxt(benchmark::State &state)
 {
     Fixture &f = fixture();
     f.window->document().setScenarioLines(0, fullRecords());
-    f.window->document().editingState().CurLevel = 0;
+    f.window->document().setCurrentLevel(0);
     f.window->LoadTxt();
     const QTextDocument *document = f.window->scenarioPage->ScenarioBox->document();
     const auto pass = [document] {
@@ -178,7 +183,13 @@ void BM_SaveTxt(benchmark::State &state)
         benchmark::DoNotOptimize(characters);
         benchmark::DoNotOptimize(colours);
     };
-    timeInTurn(state, {"SaveTxt", {}, [&] { f.window->SaveTxt(); }}, {"fragment pass", {}, pass});
+    timeInTurn(state,
+               {"SaveTxt",
+                {},
+                [&] {
+                    f.window->SaveTxt();
+                }},
+               {"fragment pass", {}, pass});
     if (f.window->store().scenarLineExtent(0) != kScenarioLineCount)
         state.SkipWithError("the scenario was not stored whole");
 }

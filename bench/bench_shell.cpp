@@ -8,7 +8,6 @@
 #include "scriptedprompter.h"
 #include "shell/fichiers.h"
 #include "shell/leveltreemodel.h"
-#include "shell/leveltreeview.h"
 #include "shell/mainwindow.h"
 #include "shell/overviewpage.h"
 
@@ -24,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <benchmark/benchmark.h>
 

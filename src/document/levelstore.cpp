@@ -46,39 +46,11 @@ const QByteArray &LevelStore::blankRow(int row)
 }
 
 LevelStore::LevelStore()
-    : mRows(new Rows[kLevelCapacity])
-    , mDecor(new quint8[kLevelCapacity]())
-    , mScenar(new quint8[kLevelCapacity]())
-    , mLines(new ScenarioText[kLevelCapacity])
-{
-    for (int level = 0; level < kLevelCapacity; ++level)
-        blankRows(level);
-}
-
-LevelStore::LevelStore(const LevelStore &other)
-    : LevelStore()
-{
-    *this = other;
-}
-
-LevelStore &LevelStore::operator=(const LevelStore &other)
-{
-    if (this == &other)
-        return *this;
-    std::copy_n(other.mRows.get(), kLevelCapacity, mRows.get());
-    std::copy_n(other.mDecor.get(), kLevelCapacity, mDecor.get());
-    std::copy_n(other.mScenar.get(), kLevelCapacity, mScenar.get());
-    std::copy_n(other.mLines.get(), kLevelCapacity, mLines.get());
-    mBlocks = other.mBlocks; // every line now comes from the other store
-    mNbLevel = other.mNbLevel;
-    CurLevel = other.CurLevel;
-    Brush = other.Brush;
-    BrushDensity = other.BrushDensity;
-    LastCellX = other.LastCellX;
-    LastCellY = other.LastCellY;
-    Fichier = other.Fichier;
-    return *this;
-}
+    : mRows(kLevelCapacity, kBlankLevel)
+    , mDecor(kLevelCapacity, 0)
+    , mScenar(kLevelCapacity, 0)
+    , mLines(kLevelCapacity)
+{ }
 
 void LevelStore::swapLevels(LevelStore &other) noexcept
 {
@@ -370,9 +342,9 @@ void LevelStore::BlankLevel(int level)
 
 void LevelStore::blankAll()
 {
-    std::fill_n(mRows.get(), kLevelCapacity, kBlankLevel);
-    std::memset(mDecor.get(), 0, kLevelCapacity);
-    std::memset(mScenar.get(), 0, kLevelCapacity);
+    std::fill(mRows.begin(), mRows.end(), kBlankLevel);
+    std::fill(mDecor.begin(), mDecor.end(), 0);
+    std::fill(mScenar.begin(), mScenar.end(), 0);
     for (int level = 0; level < kLevelCapacity; ++level) {
         if (!mLines[level].ends.empty() || !mLines[level].bytes.isNull())
             mLines[level] = ScenarioText();

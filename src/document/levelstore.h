@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <array>
-#include <memory>
 #include <vector>
 
 namespace Vortalis {
@@ -18,19 +17,16 @@ constexpr int kScenarioLineCount = 1000;
 // The whole document in memory: room for 1000 levels, set up once, plus the small editing
 // state that goes with it. Texts are Windows-1252 bytes. Every access checks its indexes;
 // an index out of range is refused (false, or an empty/zero result) and changes nothing.
+// A store is a value: copying one copies the document, moving one moves it.
 class LevelStore
 {
 public:
     LevelStore();
-    LevelStore(const LevelStore &other);
-    LevelStore &operator=(const LevelStore &other);
 
     // Editing state; the map file does not hold it.
     qint16 CurLevel = 0;
     char Brush = 'm';
     quint8 BrushDensity = 8;
-    qint16 LastCellX = 0;
-    qint16 LastCellY = 0;
     QString Fichier; // current file name without ".map"; empty: no name yet
 
     // Level count, held as plain decimal text ("0", "1", "1000").
@@ -124,13 +120,14 @@ public:
     bool setScenarText(int level, ScenarioText text);
 
 private:
-    std::unique_ptr<Rows[]> mRows;
-    std::unique_ptr<quint8[]> mDecor;
-    std::unique_ptr<quint8[]> mScenar;
     bool setScenarLineView(int level, int line, QByteArrayView text);
     static void trimScenario(ScenarioText &text);
 
-    std::unique_ptr<ScenarioText[]> mLines;
+    // Each holds kLevelCapacity entries, by level index.
+    std::vector<Rows> mRows;
+    std::vector<quint8> mDecor;
+    std::vector<quint8> mScenar;
+    std::vector<ScenarioText> mLines;
     // The blocks that adopted lines lie in; dropped when no level can refer to them any more.
     std::vector<QByteArray> mBlocks;
     QByteArray mNbLevel = "0";

@@ -44,6 +44,10 @@ public:
 protected:
     LevelStore &store() const { return mDocument.mStore; }
     Document &document() const { return mDocument; }
+    void announceCells(int level) const { mDocument.announceCells(level); }
+    void announceDecor(int level) const { mDocument.announceDecor(level); }
+    void announceInsertion(int level) const { mDocument.announceInsertion(level); }
+    void announceRemoval(int level) const { mDocument.announceRemoval(level); }
 
 private:
     Document &mDocument;
@@ -107,7 +111,7 @@ private:
     {
         for (const Change &c : mChanges)
             store().setCell(mLevel, c.row, c.column, c.*code);
-        emit document().cellsChanged(mLevel);
+        announceCells(mLevel);
     }
 
     int mLevel;
@@ -141,7 +145,7 @@ private:
     {
         if (mDecor) {
             store().setLevelDecor(mLevel, value);
-            emit document().decorChanged(mLevel);
+            announceDecor(mLevel);
         } else {
             store().setLevelScenar(mLevel, value);
             emit document().scenarioChanged(mLevel);
@@ -219,12 +223,12 @@ public:
     void redo() override
     {
         openLevel(store(), mIndex);
-        emit document().levelInserted(mIndex);
+        announceInsertion(mIndex);
     }
     void undo() override
     {
         closeLevel(store(), mIndex);
-        emit document().levelRemoved(mIndex);
+        announceRemoval(mIndex);
     }
     bool canUndo() const override { return store().levelCount() == mCountBefore + 1; }
     bool canRedo() const override
@@ -253,7 +257,7 @@ public:
         // every level beyond the count stays blank.
         LevelShift::removeLevel(store(), mIndex);
         store().setLevelCount(mCountBefore - 1);
-        emit document().levelRemoved(mIndex);
+        announceRemoval(mIndex);
     }
     void undo() override
     {
@@ -262,7 +266,7 @@ public:
             store().moveLevels(mIndex, mIndex + 1, kLevelCapacity - 1 - mIndex);
         store().putLevel(mIndex, std::move(mLevel));
         store().setLevelCount(mCountBefore);
-        emit document().levelInserted(mIndex);
+        announceInsertion(mIndex);
     }
     bool canUndo() const override { return store().levelCount() == mCountBefore - 1; }
     bool canRedo() const override { return store().levelCount() == mCountBefore; }
@@ -277,10 +281,61 @@ private:
 
 Document::Document(QObject *parent)
     : QObject(parent)
+    , mStatus(new LevelStatus(mStore, this))
     , mUndoStack(new QUndoStack(this))
 {
     mUndoStack->setUndoLimit(kHistoryLimit);
     connect(mUndoStack, &QUndoStack::cleanChanged, this, &Document::updateModified);
+}
+
+void Document::announceCells(int level)
+{
+    mStatus->levelCellsChanged(level);
+    emit cellsChanged(level);
+}
+
+void Document::announceDecor(int level)
+{
+    mStatus->levelCellsChanged(level);
+    emit decorChanged(level);
+}
+
+void Document::announceInsertion(int level)
+{
+    mStatus->levelInserted(level);
+    emit levelInserted(level);
+}
+
+void Document::announceRemoval(int level)
+{
+    mStatus->levelRemoved(level);
+    emit levelRemoved(level);
+}
+
+void Document::setCurrentLevel(int level)
+{
+    const qint16 value = qint16(std::clamp(level, 0, kLevelCapacity - 1));
+    if (mStore.CurLevel == value)
+        return;
+    mStore.CurLevel = value;
+    emit currentLevelChanged(value);
+}
+
+void Document::setBrush(char code)
+{
+    if (mStore.Brush == code)
+        return;
+    mStore.Brush = code;
+    emit brushChanged();
+}
+
+void Document::setBrushDensity(int density)
+{
+    const quint8 value = quint8(std::clamp(density, 1, 8));
+    if (mStore.BrushDensity == value)
+        return;
+    mStore.BrushDensity = value;
+    emit brushChanged();
 }
 
 Document::~Document() = default;
@@ -420,16 +475,24 @@ bool Document::removeLevel(int index)
     return true;
 }
 
-bool Document::replace(const std::function<bool(LevelStore &)> &fill)
+void Document::replace(LevelStore &&levels)
 {
     endStroke();
-    if (!fill(mStore))
-        return false;
+    mStore.swapLevels(levels);
     mUndoStack->clear();
     mUnsavedOutsideHistory = false;
     ++mGeneration;
+    mStatus->documentReplaced();
     emit documentReplaced();
     updateModified();
+}
+
+bool Document::replace(const std::function<bool(LevelStore &)> &fill)
+{
+    LevelStore levels = mStore;
+    if (!fill(levels))
+        return false;
+    replace(std::move(levels));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cellwrite.h"
+#include "levelstatus.h"
 
 #include "document/levelstore.h"
 
@@ -14,11 +15,13 @@ class QUndoStack;
 
 namespace Vortalis {
 
-// The document the editor works on: it owns the level store and the history of changes to
-// it, and tells whoever shows the levels what changed. Every change to the level data goes
-// through it, each as one step of the history; a change that stores what is already there
-// makes no step. The editing state that travels in the store (current level, brush, last
-// cell, file name) is not level data and is set directly through editingState().
+// The document the editor works on: it owns the level store, the history of changes to it and
+// the rule status of its levels, and tells whoever shows the levels what changed. It is the one
+// door to the store: every change to the level data goes through it, each as one step of the
+// history (a change that stores what is already there makes no step), and so does the editing
+// state that travels with the store (current level, brush, file name), which makes no step.
+// The rule status is brought up to date before any signal of a change goes out, so that every
+// view finds it current whatever the order it connected in.
 class Document : public QObject
 {
     Q_OBJECT
@@ -39,8 +42,7 @@ public:
     ~Document() override;
 
     const LevelStore &store() const { return mStore; }
-    // Only for CurLevel, Brush, BrushDensity, LastCellX, LastCellY and Fichier.
-    LevelStore &editingState() { return mStore; }
+    const LevelStatus &status() const { return *mStatus; }
     QUndoStack *undoStack() { return mUndoStack; }
     // Bumped when the whole document is replaced, so that text taken from an earlier one can
     // be told apart.
@@ -68,8 +70,16 @@ public:
     // Refused (false) for an index that is not a level of the document.
     bool removeLevel(int index);
 
-    // New and Open: `fill` changes the store in place and says whether it did; when it did,
-    // the document counts as another one and the history starts afresh.
+    // The editing state, each announced when it changes; none is a step of the history.
+    void setCurrentLevel(int level); // CurLevel: kept to 0 .. 999
+    void setBrush(char code);
+    void setBrushDensity(int density); // 1 .. 8
+
+    // New and Open: the levels and the level count of `levels` become the document's (the
+    // editing state stays), which counts as another one: the history starts afresh.
+    void replace(LevelStore &&levels);
+    // The same with a copy of the document that `fill` changes and says whether it did; when
+    // it did not, the document stays as it was.
     bool replace(const std::function<bool(LevelStore &)> &fill);
 
     // The current file name without ".map" (Fichier); empty: no name yet.
@@ -101,10 +111,22 @@ signals:
     void modifiedChanged(bool modified);
     void fileNameChanged(const QString &name);
     void stepRefused(const QString &message);
+    void currentLevelChanged(int level);
+    void brushChanged(); // the code or the density
 
 private:
     friend class DocumentStep;
+    // Tests reach the store behind the history, to check that a step which no longer fits the
+    // document is refused.
+    friend class DocumentTestAccess;
+    // Each brings the rule status up to date, then emits the signal of its name.
+    void announceCells(int level);
+    void announceDecor(int level);
+    void announceInsertion(int level);
+    void announceRemoval(int level);
+
     LevelStore mStore;
+    LevelStatus *mStatus = nullptr;
     QUndoStack *mUndoStack = nullptr;
     quint64 mGeneration = 0;
     quint64 mStroke = 0; // serial of the open stroke; 0: none is open

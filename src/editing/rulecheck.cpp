@@ -5,18 +5,6 @@
 #include <algorithm>
 #include <bit>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-// Where the processor may have AVX2, a second build of the level scan uses it; the choice is
-// made once, at the first check.
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
-#define VORTALIS_WIDE_SCAN 1
-#include <immintrin.h>
-#define VORTALIS_WIDE_TARGET __attribute__((target("avx2,bmi,bmi2")))
-#endif
-
 namespace Vortalis::RuleCheck {
 
 namespace {
@@ -24,7 +12,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 // A level's counts are gathered in two words of six 10-bit fields each, one field per counter,
-// so that a cell adds its code's share with one 128-bit addition instead of ten: no counter can
+// so that a cell adds its code's share with two additions instead of ten: no counter can
 // pass 768, the number of cells.
 constexpr int kFieldBits = 10;
 constexpr quint64 kFieldMask = (quint64(1) << kFieldBits) - 1;
@@ -45,7 +33,7 @@ constexpr int kFieldsPerWord = 6;
 // What each byte adds, worked out once from the catalogue.
 struct CodeShares
 {
-    alignas(16) quint64 counts[256][2]{};
+    quint64 counts[256][2]{};
     // The object-column mark in bit 0, the fire-column mark in bit 32.
     quint64 columnMarks[256]{};
     // Floor and wall fill most of a level; when neither has a role, rows are scanned for the
@@ -92,130 +80,60 @@ const CodeShares &codeShares()
 // (bits 32 to 63).
 struct Tally
 {
-    alignas(16) quint64 words[2] = {0, 0};
+    quint64 words[2] = {0, 0};
     quint64 columns = 0;
-};
-
-// The two count words, added as one where the processor can.
-struct Counters
-{
-#if defined(__SSE2__)
-    __m128i words;
-    explicit Counters(const Tally &t)
-        : words(_mm_load_si128(reinterpret_cast<const __m128i *>(t.words)))
-    { }
-    void add(const quint64 *share)
-    {
-        words = _mm_add_epi64(words, _mm_load_si128(reinterpret_cast<const __m128i *>(share)));
-    }
-    void store(Tally &t) const
-    {
-        _mm_store_si128(reinterpret_cast<__m128i *>(t.words), words);
-    }
-#else
-    quint64 words[2];
-    explicit Counters(const Tally &t)
-        : words{t.words[0], t.words[1]}
-    { }
-    void add(const quint64 *share)
-    {
-        words[0] += share[0];
-        words[1] += share[1];
-    }
-    void store(Tally &t) const
-    {
-        t.words[0] = words[0];
-        t.words[1] = words[1];
-    }
-#endif
 };
 
 constexpr quint32 kWholeRow = ~quint32(0);
 constexpr quint32 kInnerColumns = 0x7ffffffeU; // columns 1 to 30
 static_assert(kColumnCount == 32, "a row is scanned as one 32-bit mask");
 
-// Bit c set when column c of a row holds something other than floor and wall: the scan that
-// any processor of the kind runs.
-struct PortableScan
+// Bit c set when column c of a row holds something other than floor and wall.
+quint32 otherThanFloorAndWall(const char *row)
 {
-    static quint32 otherThanFloorAndWall(const char *row)
-    {
-#if defined(__SSE2__)
-        const __m128i floor = _mm_set1_epi8(' ');
-        const __m128i wall = _mm_set1_epi8('m');
-        auto plain = [&](int offset) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + offset));
-            return quint32(_mm_movemask_epi8(
-                    _mm_or_si128(_mm_cmpeq_epi8(v, floor), _mm_cmpeq_epi8(v, wall))));
-        };
-        return ~(plain(0) | plain(16) << 16);
-#else
-        quint32 mask = 0;
-        for (int column = 0; column < kColumnCount; ++column) {
-            if (row[column] != ' ' && row[column] != 'm')
-                mask |= quint32(1) << column;
-        }
-        return mask;
-#endif
+    quint32 mask = 0;
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (row[column] != ' ' && row[column] != 'm')
+            mask |= quint32(1) << column;
     }
-};
-
-#if defined(VORTALIS_WIDE_SCAN)
-// The same in one AVX2 load. A byte is floor or wall when the entry of its low four bits in a
-// 16-byte table is the byte itself; the other entries hold 0xff, which no byte below 0x80
-// equals, and bytes from 0x80 up look up 0, which they do not equal either.
-struct WideScan
-{
-    static_assert((' ' & 0xf) != ('m' & 0xf) && ' ' < 0x80 && 'm' < 0x80);
-
-    VORTALIS_WIDE_TARGET static quint32 otherThanFloorAndWall(const char *row)
-    {
-        constexpr char x = char(0xff);
-        const __m256i table = _mm256_setr_epi8(' ', x, x, x, x, x, x, x, x, x, x, x, x, 'm', x, x,
-                                               ' ', x, x, x, x, x, x, x, x, x, x, x, x, 'm', x, x);
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row));
-        return ~quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v)));
-    }
-};
-#endif
+    return mask;
+}
 
 // Adds the cells of rows `first` to `last` of a level to the tally, only the columns set in
 // `columns` (in `firstColumns` for the first row). A row mostly holds no object or a few, so
 // each is walked bit by bit.
-template<class Scan>
-Q_ALWAYS_INLINE void tallyRows(Tally &t, const char *cells, int first, int last,
-                               quint32 firstColumns, quint32 columns)
+void tallyRows(Tally &t, const char *cells, int first, int last, quint32 firstColumns,
+               quint32 columns)
 {
     const CodeShares &shares = codeShares();
-    Counters counters(t);
     quint64 marks = t.columns;
     quint32 wanted = firstColumns;
     for (int row = first; row <= last; ++row) {
         const char *codes = cells + row * kColumnCount;
         quint32 which = wanted;
         if (shares.skipFloorAndWall)
-            which &= Scan::otherThanFloorAndWall(codes);
+            which &= otherThanFloorAndWall(codes);
         wanted = columns;
         while (which) {
             const int column = std::countr_zero(which);
             which &= which - 1;
             const uchar code = uchar(codes[column]);
-            counters.add(shares.counts[code]);
+            t.words[0] += shares.counts[code][0];
+            t.words[1] += shares.counts[code][1];
             marks |= shares.columnMarks[code] << column;
         }
     }
-    counters.store(t);
     t.columns = marks;
 }
 
 Tally tallyOf(const Cells &cells)
 {
     Tally t;
-    tallyRows<PortableScan>(t, cells.data(), 0, kRowCount - 1, kWholeRow, kWholeRow);
+    tallyRows(t, cells.data(), 0, kRowCount - 1, kWholeRow, kWholeRow);
     return t;
 }
 
-Q_ALWAYS_INLINE Counts countsOf(const Tally &t)
+Counts countsOf(const Tally &t)
 {
     auto field = [&t](Field f) {
         return int((t.words[f / kFieldsPerWord] >> (f % kFieldsPerWord * kFieldBits)) & kFieldMask);
@@ -260,7 +178,7 @@ const Tally &repairedRingTally()
 }
 
 // The rules themselves.
-Q_ALWAYS_INLINE ProblemSet rulesBroken(const Counts &c, int decor)
+ProblemSet rulesBroken(const Counts &c, int decor)
 {
     const bool tests[kTestCount] = {
             (c.fireColumns & c.objectColumns).any(),
@@ -269,7 +187,7 @@ Q_ALWAYS_INLINE ProblemSet rulesBroken(const Counts &c, int decor)
             c.traps > 50,
             c.mines > 100,
             c.bonuses > 1,
-            c.fireballs > 0 && !Catalogue::fireAllowed(decor),
+            misplacedFire(c, decor),
             // Told once, however many kinds have more than one point.
             c.teleporters[0] > 1 || c.teleporters[1] > 1 || c.teleporters[2] > 1
                     || c.teleporters[3] > 1,
@@ -284,40 +202,13 @@ Q_ALWAYS_INLINE ProblemSet rulesBroken(const Counts &c, int decor)
 
 // The repaired copy of a level is its stored inside within the repaired ring: the ring's share
 // is the same for every level, so only the inside is read, in place.
-template<class Scan>
-Q_ALWAYS_INLINE Tally repairedTally(const char *cells)
+Tally repairedTally(const char *cells)
 {
     static_assert(Catalogue::kStartRow == 1);
     Tally t = repairedRingTally();
-    tallyRows<Scan>(t, cells, 1, kRowCount - 2,
-                    kInnerColumns & ~(quint32(1) << Catalogue::kStartColumn), kInnerColumns);
+    tallyRows(t, cells, 1, kRowCount - 2, kInnerColumns & ~(quint32(1) << Catalogue::kStartColumn),
+              kInnerColumns);
     return t;
-}
-
-Tally portableRepairedTally(const char *cells)
-{
-    return repairedTally<PortableScan>(cells);
-}
-
-#if defined(VORTALIS_WIDE_SCAN)
-// Everything the scan calls is built into this one function, for the wide instructions.
-VORTALIS_WIDE_TARGET __attribute__((flatten)) Tally wideRepairedTally(const char *cells)
-{
-    return repairedTally<WideScan>(cells);
-}
-#endif
-
-using RepairedTally = Tally (*)(const char *cells);
-
-RepairedTally bestRepairedTally()
-{
-#if defined(VORTALIS_WIDE_SCAN)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")
-        && __builtin_cpu_supports("bmi2"))
-        return wideRepairedTally;
-#endif
-    return portableRepairedTally;
 }
 
 } // namespace
@@ -390,7 +281,7 @@ QString message(int test)
     case 5:
         return QStringLiteral("Un seul niveau bonus est autorisé");
     case 6:
-        return QStringLiteral("Le feu n'est permis que dans les niveaux le volcan");
+        return misplacedFireMessage();
     case 7:
         return QStringLiteral("Un seul teleporteur de chaque type est autorisé");
     case 8:
@@ -429,8 +320,8 @@ ProblemSet levelProblemSet(const LevelStore &store, int level)
 {
     if (!LevelStore::isLevelIndex(level))
         return 0;
-    static const RepairedTally tally = bestRepairedTally();
-    return rulesBroken(countsOf(tally(store.levelCells(level).data())), store.levelDecor(level));
+    return rulesBroken(countsOf(repairedTally(store.levelCells(level).data())),
+                       store.levelDecor(level));
 }
 
 QStringList levelProblems(const LevelStore &store, int level)

@@ -2,14 +2,15 @@
 
 #include "editing/document.h"
 #include "leveltreemodel.h"
-#include "leveltreeview.h"
+
+#include <QTreeView>
 
 #include <cstdlib>
 #include <vector>
 
 namespace Vortalis {
 
-LevelTree::LevelTree(Document &document, LevelTreeModel &model, LevelTreeView &view)
+LevelTree::LevelTree(Document &document, LevelTreeModel &model, QTreeView &view)
     : QObject(&view)
     , mDocument(document)
     , mModel(model)

@@ -2,11 +2,12 @@
 
 #include <QObject>
 
+class QTreeView;
+
 namespace Vortalis {
 
 class Document;
 class LevelTreeModel;
-class LevelTreeView;
 
 // Keeps the level tree in line with the document: its rows follow the level count and the
 // scenario flags, and the nodes a change brings are made visible (their level node expanded
@@ -16,7 +17,7 @@ class LevelTree : public QObject
     Q_OBJECT
 
 public:
-    LevelTree(Document &document, LevelTreeModel &model, LevelTreeView &view);
+    LevelTree(Document &document, LevelTreeModel &model, QTreeView &view);
 
 private:
     void onLevelInserted(int level);
@@ -31,7 +32,7 @@ private:
 
     Document &mDocument;
     LevelTreeModel &mModel;
-    LevelTreeView &mView;
+    QTreeView &mView;
     int mNotedKind = 0; // a LevelTreeModel::Kind
     int mNotedNumber = 0; // 0: none
 };

@@ -254,6 +254,10 @@ QVariant LevelTreeModel::data(const QModelIndex &index, int role) const
         return kind == Level ? problemText(number) : QString();
     case Qt::DecorationRole:
         return iconOf(kind, kind == Level && mStatus && mStatus->hasProblems(number - 1));
+    case KindRole:
+        return int(kind);
+    case NumberRole:
+        return number;
     default:
         break;
     }

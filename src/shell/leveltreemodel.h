@@ -19,6 +19,8 @@ class LevelTreeModel : public QAbstractItemModel
 
 public:
     enum Kind { Level = 0, Map = 1, Scenario = 2 };
+    // What a node is, beside what it shows: its Kind and its level number.
+    enum Role { KindRole = Qt::UserRole, NumberRole };
 
     explicit LevelTreeModel(QObject *parent = nullptr);
 

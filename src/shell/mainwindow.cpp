@@ -1,17 +1,15 @@
 #include "mainwindow.h"
 
-#include "bandedscrollbarstyle.h"
 #include "document/catalogue.h"
 #include "document/fileops.h"
-#include "document/numerictext.h"
 #include "document/recoverystore.h"
 #include "editing/documentrecovery.h"
 #include "editing/mappage.h"
+#include "editing/maptoolcontroller.h"
 #include "editing/tilesheetchoice.h"
 #include "levelpage.h"
 #include "leveltree.h"
 #include "leveltreemodel.h"
-#include "leveltreeview.h"
 #include "menushortcutfilter.h"
 #include "overviewpage.h"
 #include "scenariopage.h"
@@ -30,7 +28,9 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSessionManager>
+#include <QStackedWidget>
 #include <QTextEdit>
+#include <QTreeView>
 #include <QUndoStack>
 
 #include <cstdlib>
@@ -58,14 +58,7 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     };
 
     mDocument = new Document(this);
-    // Before anything else follows the document, so that every view finds the status of a
-    // change already up to date.
-    mStatus = new LevelStatus(mDocument->store(), this);
-    connect(mDocument, &Document::cellsChanged, mStatus, &LevelStatus::levelCellsChanged);
-    connect(mDocument, &Document::decorChanged, mStatus, &LevelStatus::levelCellsChanged);
-    connect(mDocument, &Document::levelInserted, mStatus, &LevelStatus::levelInserted);
-    connect(mDocument, &Document::levelRemoved, mStatus, &LevelStatus::levelRemoved);
-    connect(mDocument, &Document::documentReplaced, mStatus, &LevelStatus::documentReplaced);
+    mStatus = &mDocument->status();
     auto *central = new QWidget(this);
     setCentralWidget(central);
     createMenus();
@@ -112,9 +105,10 @@ MainWindow::~MainWindow()
     // must not reach a window that is no more.
     mDocument->undoStack()->disconnect(this);
     mDocument->disconnect(this);
-    // The pages are hidden as the base class takes them down; by then this is no MainWindow.
+    // The pages are hidden as the base class takes them down; by then this is no MainWindow,
+    // and the tools may be gone.
     if (mapPage)
-        disconnect(mapPage, &MapPage::hidden, this, nullptr);
+        mapPage->disconnect();
 }
 
 void MainWindow::createMenus()
@@ -247,7 +241,7 @@ void MainWindow::createMenus()
 
 void MainWindow::createTree()
 {
-    Tree = new LevelTreeView(centralWidget());
+    Tree = new QTreeView(centralWidget());
     mTreeModel = new LevelTreeModel(Tree);
     mTreeModel->setStatusSource(mStatus);
     Tree->setModel(mTreeModel);
@@ -255,11 +249,12 @@ void MainWindow::createTree()
     Tree->setItemDelegate(new TreeRowDelegate(Tree));
     Tree->setObjectName(QStringLiteral("Tree"));
     Tree->setGeometry(8, 0, 129, 489);
+    Tree->setHeaderHidden(true);
     Tree->setIconSize(QSize(TreeIcons::kSize, TreeIcons::kSize));
-    // The bar is as tall as the window and is painted anew at every Open.
-    Tree->verticalScrollBar()->setStyle(new BandedScrollBarStyle(Tree));
-    // Its style paints every pixel of it, so nothing under it needs painting when it changes.
-    Tree->verticalScrollBar()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Every row is one line of text beside a picture: the view need not measure 3000 rows.
+    Tree->setUniformRowHeights(true);
+    Tree->setRootIsDecorated(true);
+    Tree->setTextElideMode(Qt::ElideRight);
     // The widest texts of a full document show whole beside the scroll bar.
     TreeRowDelegate::fitTexts(*Tree,
                               {{LevelTreeModel::textOf(LevelTreeModel::Level, 1000), 0},
@@ -267,7 +262,7 @@ void MainWindow::createTree()
                                {LevelTreeModel::textOf(LevelTreeModel::Scenario, 1000), 1}});
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Also a click on the node already chosen shows its page again.
-    connect(Tree, &LevelTreeView::clicked, this,
+    connect(Tree, &QTreeView::clicked, this,
             [this](const QModelIndex &index) { onNodeClicked(index); });
     // Enter on a node does what a click does.
     Tree->installEventFilter(this);
@@ -288,14 +283,17 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::createPages()
 {
-    overviewPage = new OverviewPage(centralWidget());
+    pages = new QStackedWidget(centralWidget());
+    pages->setObjectName(QStringLiteral("pages"));
+    pages->setGeometry(144, 0, 649, 489);
+
+    overviewPage = new OverviewPage(pages);
     Pict[0] = overviewPage;
-    Pict[0]->setGeometry(144, 0, 649, 489);
     connect(overviewPage, &OverviewPage::levelChosen, this, [this](int number) {
         chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Level, number));
     });
 
-    levelPage = new LevelPage(centralWidget());
+    levelPage = new LevelPage(pages);
     Pict[1] = levelPage;
     cDecor = levelPage->cDecor;
     cSenar = levelPage->cSenar;
@@ -307,11 +305,13 @@ void MainWindow::createPages()
     connect(mStatus, &LevelStatus::statusChanged, this, &MainWindow::levelStatusChanged);
 
     Pict[2] = createMapPage();
-    scenarioPage = new ScenarioPage(centralWidget());
+    scenarioPage = new ScenarioPage(pages);
     Pict[3] = scenarioPage;
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         Pict[i]->setObjectName(QStringLiteral("Pict_%1").arg(i));
+        pages->addWidget(Pict[i]);
+    }
 }
 
 void MainWindow::startUp()
@@ -320,22 +320,16 @@ void MainWindow::startUp()
     resize(kOuterWidth, kOuterHeight);
     setFixedSize(kOuterWidth, kOuterHeight);
 
-    // Pages 1 to 3 lie over the blank page, so that one at a time shows in its place.
+    // Pages 1 to 3 take the place of the blank page, each the size of a level's drawing and
+    // its frame.
     for (int i = 1; i <= 3; ++i) {
-        Pict[i]->setGeometry(Pict[0]->x(), Pict[0]->y(), 644, 484);
-        Pict[i]->hide();
+        Pict[i]->setFixedSize(644, 484);
+        Pict[i]->setGeometry(0, 0, 644, 484);
     }
-    Pict[0]->show();
+    showPage(Page::Overview);
 
-    // Every level is blank before it is counted: listing one more (MarkerNouvNiv) only raises
-    // the count; the user cannot take back what the editor starts with.
-    LevelStore &state = mDocument->editingState();
-    mDocument->replace([](LevelStore &store) {
-        for (int level = 0; level < kLevelCapacity; ++level)
-            store.blankRows(level);
-        return true;
-    });
-
+    // The document starts with every level blank, so listing one more (MarkerNouvNiv) only
+    // raises the count; the user cannot take back what the editor starts with.
     // A new document has one level.
     MarkerNouvNiv();
 
@@ -347,8 +341,8 @@ void MainWindow::startUp()
     mDocument->undoStack()->clear();
 
     // The brush that the menus' first marks show: wall, at full density.
-    state.BrushDensity = 8;
-    state.Brush = 'm';
+    mDocument->setBrushDensity(8);
+    mDocument->setBrush('m');
 
     move(0, 0);
 
@@ -421,31 +415,29 @@ QString MainWindow::nodeKey(const QModelIndex &index) const
 
 // --- Pages ---
 
-void MainWindow::showPage(int index)
+void MainWindow::showPage(Page page)
 {
-    for (int i = 0; i < 4; ++i) {
-        if (i != index)
-            Pict[i]->hide();
+    if (page == Page::None) {
+        pages->hide();
+        return;
     }
-    if (index >= 0 && index < 4)
-        Pict[index]->show();
+    pages->setCurrentIndex(int(page));
+    pages->show();
 }
 
 void MainWindow::showBlankPage()
 {
     refreshOverview();
-    showPage(0);
+    showPage(Page::Overview);
     Tree->setCurrentIndex(QModelIndex());
     Tree->clearSelection();
 }
 
-int MainWindow::shownPage() const
+MainWindow::Page MainWindow::shownPage() const
 {
-    for (int i = 0; i < 4; ++i) {
-        if (Pict[i] && !Pict[i]->isHidden())
-            return i;
-    }
-    return -1;
+    if (!pages || pages->isHidden())
+        return Page::None;
+    return Page(pages->currentIndex());
 }
 
 // --- Node click ---
@@ -457,40 +449,42 @@ void MainWindow::onNodeClicked(const QString &key)
 
 void MainWindow::onNodeClicked(const QModelIndex &index)
 {
-    const QString key = nodeKey(index);
-    if (key.isEmpty())
+    if (!index.isValid() || index.model() != mTreeModel)
         return;
     // The scenario page on show belongs to the level that is current until now: its text is
     // stored before CurLevel changes.
     storeScenarioPage();
 
-    // A key is a prefix, one space and the level number.
-    const int space = key.indexOf(QLatin1Char(' '));
-    const QString prefix = space < 0 ? key : key.left(space);
-    const QByteArray rest = space < 0 ? QByteArray() : key.mid(space).toLatin1();
-    LevelStore &state = mDocument->editingState();
-    state.CurLevel = qint16(int(NumericText::value(rest)) - 1);
+    // The model knows each node's kind and level number; its key is only what the tree lists.
+    const auto kind = LevelTreeModel::Kind(index.data(LevelTreeModel::KindRole).toInt());
+    const int level = index.data(LevelTreeModel::NumberRole).toInt() - 1;
+    mDocument->setCurrentLevel(level);
 
-    // Only the page of the node clicked shows.
-    for (QWidget *page : Pict)
-        page->hide();
+    // Only the page of the node clicked shows, once it is ready: a warning of the decor change
+    // comes before it.
+    showPage(Page::None);
 
-    if (prefix == QLatin1String("Niv")) {
-        const int decor = store().levelDecor(state.CurLevel);
+    switch (kind) {
+    case LevelTreeModel::Level: {
+        const int decor = store().levelDecor(level);
         // A decor that only a file can bring has no entry: the list shows none, and the level
         // keeps its value.
         const int entry = decor < cDecor->count() ? decor : -1;
         if (cDecor->currentIndex() != entry)
             cDecor->setCurrentIndex(entry);
-        levelPage->setSenarQuietly(store().levelScenar(state.CurLevel) == 1);
+        levelPage->setSenarQuietly(store().levelScenar(level) == 1);
         showLevelProblems();
-        Pict[1]->show();
-    } else if (prefix == QLatin1String("Map")) {
-        Pict[2]->show();
+        showPage(Page::Level);
+        break;
+    }
+    case LevelTreeModel::Map:
+        showPage(Page::Map);
         ReDrawMap();
-    } else if (prefix == QLatin1String("Scenar")) {
-        Pict[3]->show();
+        break;
+    case LevelTreeModel::Scenario:
+        showPage(Page::Scenario);
         LoadTxt();
+        break;
     }
 }
 

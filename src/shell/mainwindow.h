@@ -3,10 +3,7 @@
 #include "document/catalogue.h"
 #include "document/levelstore.h"
 #include "editing/document.h"
-#include "editing/fixedseedrandom.h"
 #include "editing/levelstatus.h"
-#include "editing/mapshape.h"
-#include "editing/mapstroke.h"
 #include "ui/prompter.h"
 
 #include <QImage>
@@ -25,6 +22,8 @@ class QLabel;
 class QMenu;
 class QModelIndex;
 class QShortcut;
+class QStackedWidget;
+class QTreeView;
 
 namespace Vortalis {
 
@@ -33,8 +32,9 @@ class MapFileWatch;
 class RecoveryStore;
 class LevelPage;
 class LevelTreeModel;
-class LevelTreeView;
 class MapPage;
+class MapToolController;
+class RandomSource;
 class MailClient;
 class ScenarioPage;
 class MenuShortcutFilter;
@@ -56,8 +56,12 @@ public:
     Prompter &prompter() { return mPrompter; }
 
     // Controls, under the names the rest of the editor uses.
-    LevelTreeView *Tree = nullptr;
-    std::array<QWidget *, 4> Pict{}; // 0 blank, 1 level page, 2 map page, 3 scenario page
+    QTreeView *Tree = nullptr;
+    // The four pages, one on show at a time, in the order of Page.
+    enum class Page { None = -1, Overview = 0, Level = 1, Map = 2, Scenario = 3 };
+    Q_ENUM(Page)
+    QStackedWidget *pages = nullptr;
+    std::array<QWidget *, 4> Pict{}; // the pages of `pages`, by Page
     OverviewPage *overviewPage = nullptr; // Pict[0]
     LevelPage *levelPage = nullptr;
     QComboBox *cDecor = nullptr; // on the level page
@@ -99,11 +103,12 @@ public:
     QString nodeKey(const QModelIndex &index) const;
 
     // --- Pages ---
-    void showPage(int index); // hides the other pages
+    // None hides them all, as a node click does until its page is ready.
+    void showPage(Page page);
     // After New and Open: the blank page, and no node chosen, as nothing of the previous
     // document may stay on show.
     void showBlankPage();
-    int shownPage() const; // -1 when none is on show
+    Page shownPage() const;
 
     // --- Node click ---
     void onNodeClicked(const QModelIndex &index);
@@ -149,40 +154,19 @@ public:
     std::function<void()> endProgram;
 
     // --- Map page (mainwindow_map.cpp) ---
-    static constexpr int kMapPageIndex = 2;
+    static constexpr int kMapPageIndex = int(Page::Map); // of Pict_Mouse*
     MapPage *mapPage = nullptr; // Pict[2]
+    // The tools of the map page; the shape menu chooses the left button's.
+    MapToolController *mapTools = nullptr;
     QWidget *createMapPage();
     // Painting and shapes draw their chances and box colours from here; tests put in their own.
-    void setRandomSource(RandomSource &random)
-    {
-        mStroke.setRandomSource(random);
-        mShape.setRandomSource(random);
-    }
-    MapShape::Kind shape() const { return mShape.kind(); }
-    // Drops a rectangle being dragged, leaving the level as it was (Escape).
-    void cancelShape();
-    // Writes the cells of one shape into a level: the one place where a shape changes the
-    // document, as a single step under the given name.
-    void applyShape(int level, const std::vector<CellWrite> &writes, const QString &stepName);
+    void setRandomSource(RandomSource &random);
     // What ReDrawMap draws with: Tiles, or the built-in sheet when "tiles.bmp" could not be read.
     const QImage &drawingSheet() const;
     // Mouse events of the pages, in the drawing area's coordinates; only the map page paints.
     void Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
-
-private:
-    // A right click on a cell makes its code the brush, as choosing its menu item does.
-    void pickCell(QPointF position);
-    // Shows the brush's tile at the cell, or no hover at all.
-    void showHoverAt(std::optional<QPoint> cell);
-    // The page's outline and the Escape key follow the rectangle being dragged.
-    void showShapeDrag();
-
-    FixedSeedRandom mRandom;
-    MapStroke mStroke{mRandom};
-    MapShape mShape{mRandom};
-    QShortcut *mCancelShape = nullptr;
 
 public:
     // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
@@ -239,6 +223,8 @@ private:
     void showLevelCount();
     // One pick in the object menus: the item's mark, and its code as the brush.
     void chooseObject(Catalogue::MenuGroup group, QAction *item, int index);
+    // The right button's pick: the code's menu item is chosen.
+    void pickCode(char code);
     // The menu item of an entry of the object menus; nullptr for an index the group lacks.
     QAction *objectItem(Catalogue::MenuGroup group, int index) const;
     void fitOuterSize();
@@ -248,12 +234,12 @@ private:
 
     Prompter &mPrompter;
     Document *mDocument = nullptr;
-    // Follows the document's changes; the tree, the overview and the level page show it.
-    LevelStatus *mStatus = nullptr;
+    // The document's; the tree, the overview and the level page show it.
+    const LevelStatus *mStatus = nullptr;
     QLabel *mNbLevelLabel = nullptr;
     LevelTreeModel *mTreeModel = nullptr;
-    // Set while the map page draws itself: from the press of a stroke to the redraw of its
-    // release, and during ReDrawMap, so that the document's changes do not redraw it twice.
+    // Set while ReDrawMap draws the map page, so that the document's changes (its wall repair)
+    // do not draw it twice; the tools' gestures draw it themselves as well.
     bool mMapPageDraws = false;
     // Set while the scenario page's own text is stored, which must not reload the page.
     bool mStoringScenario = false;

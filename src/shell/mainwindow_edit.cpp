@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include "editing/mappage.h"
+#include "editing/maptoolcontroller.h"
 #include "levelpage.h"
 #include "scenariopage.h"
 
@@ -92,7 +93,8 @@ void MainWindow::onCellsChanged(int level)
 {
     // The map page draws itself while it paints and at its redraw; any other change shows as
     // a new picture, without a second rule check.
-    if (mMapPageDraws || level != store().CurLevel || shownPage() != kMapPageIndex)
+    if (mMapPageDraws || mapTools->gestureActive() || level != store().CurLevel
+        || shownPage() != Page::Map)
         return;
     mapPage->drawLevel(drawingSheet(), store(), level);
 }
@@ -101,7 +103,7 @@ void MainWindow::onDecorChanged(int level)
 {
     // The map page draws with the tiles of the decor.
     onCellsChanged(level);
-    if (level != store().CurLevel || shownPage() != 1)
+    if (level != store().CurLevel || shownPage() != Page::Level)
         return;
     // Showing the decor is not choosing it again: no step and no fire warning.
     const int decor = store().levelDecor(level);
@@ -113,13 +115,13 @@ void MainWindow::onScenarioChanged(int level)
 {
     if (level != store().CurLevel)
         return;
-    if (shownPage() == 1) {
+    if (shownPage() == Page::Level) {
         levelPage->setSenarQuietly(store().levelScenar(level) == 1);
-    } else if (shownPage() == 3 && store().levelScenar(level) != 1) {
+    } else if (shownPage() == Page::Scenario && store().levelScenar(level) != 1) {
         // Its node has left the tree: the page goes with it. Its text is in the lines already,
         // stored before the undo.
         showBlankPage();
-    } else if (shownPage() == 3 && !mStoringScenario
+    } else if (shownPage() == Page::Scenario && !mStoringScenario
                && scenarioPage->isFrom(level, mDocument->generation())) {
         LoadTxt();
     }

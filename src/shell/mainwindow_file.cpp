@@ -55,7 +55,7 @@ void MainWindow::mnuFile_Click(int index)
         break;
     }
     // New, Open, Save and Save As may all have given the map another name.
-    if (shownPage() == 0)
+    if (shownPage() == Page::Overview)
         refreshOverview();
 }
 
@@ -66,7 +66,7 @@ bool MainWindow::Enregistre(const QString &path, QString *error)
 
 void MainWindow::storeScenarioPage()
 {
-    if (Pict[3] && !Pict[3]->isHidden())
+    if (shownPage() == Page::Scenario)
         SaveTxt();
 }
 
@@ -74,8 +74,7 @@ void MainWindow::showChooser(const QString &caption)
 {
     Fichiers chooser(caption, QStringLiteral("."), this, &mPrompter);
     mPrompter.exec(chooser);
-    LevelStore &state = mDocument->editingState();
-    state.Fichier = chooser.nameAfter(state.Fichier);
+    mDocument->setFileName(chooser.nameAfter(store().Fichier));
 }
 
 void MainWindow::newMap()
@@ -83,14 +82,12 @@ void MainWindow::newMap()
     if (mPrompter.ask(destroyQuestion()) != Prompter::Answer::Ok)
         return;
     storeScenarioPage();
-    mDocument->replace([](LevelStore &store) {
-        store.blankAll();
-        store.setLevelCount(1);
-        return true;
-    });
+    LevelStore fresh;
+    fresh.setLevelCount(1);
+    mDocument->replace(std::move(fresh));
     // A new document has no name: a later Save asks for one instead of writing it over the
     // previous map.
-    mDocument->editingState().Fichier.clear();
+    mDocument->setFileName(QString());
     documentMatchesFile(QString());
 }
 
@@ -99,15 +96,14 @@ void MainWindow::openMap()
     if (mPrompter.ask(destroyQuestion()) != Prompter::Answer::Ok)
         return;
     storeScenarioPage();
-    LevelStore &state = mDocument->editingState();
-    const QString previousName = state.Fichier;
+    const QString previousName = store().Fichier;
     showChooser(QStringLiteral("Charger"));
-    if (state.Fichier.isEmpty())
+    if (store().Fichier.isEmpty())
         return;
     // Not this file's name when it was not read: a later Save must not write over it without
     // asking.
-    if (!readMapFile(state.Fichier))
-        state.Fichier = previousName;
+    if (!readMapFile(store().Fichier))
+        mDocument->setFileName(previousName);
 }
 
 bool MainWindow::readMapFile(const QString &name)
@@ -130,12 +126,10 @@ bool MainWindow::readMapFile(const QString &name)
     // would only be thrown away with them. The tree and the pages follow once, when it is read,
     // and list the levels 1 to the count with the scenario nodes their flags give, whatever
     // order the file had them in.
-    MapFile::LoadResult result;
-    mDocument->replace([&](LevelStore &store) {
-        result = MapFile::LoadMap(store, path, {});
-        return result.accepted();
-    });
-
+    LevelStore read;
+    const MapFile::LoadResult result = MapFile::LoadMap(read, path, {});
+    if (result.accepted())
+        mDocument->replace(std::move(read));
     if (!result.accepted()) {
         if (result.status == MapFile::LoadResult::NotAMap)
             mPrompter.inform(result.error);
@@ -156,24 +150,23 @@ bool MainWindow::readMapFile(const QString &name)
 
 MainWindow::SaveOutcome MainWindow::saveMap(bool askName)
 {
-    LevelStore &state = mDocument->editingState();
-    if (state.Fichier.isEmpty() || askName) {
+    if (store().Fichier.isEmpty() || askName) {
         showChooser(QStringLiteral("Enregistrer"));
-        if (!state.Fichier.isEmpty() && FileOps::canOpenForReading(mapPath(state.Fichier))) {
+        if (!store().Fichier.isEmpty() && FileOps::canOpenForReading(mapPath(store().Fichier))) {
             const auto answer
                     = mPrompter.ask({QStringLiteral("Attention ce fichier existe déjà remplacer ?"),
                                      Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 1});
             if (answer != Prompter::Answer::Yes)
-                state.Fichier.clear();
+                mDocument->setFileName(QString());
         }
     }
-    if (state.Fichier.isEmpty()) {
+    if (store().Fichier.isEmpty()) {
         mPrompter.inform(notSavedText());
         return SaveOutcome::NotWritten;
     }
     storeScenarioPage();
     QString error;
-    const QString path = mapPath(state.Fichier);
+    const QString path = mapPath(store().Fichier);
     if (!mayWriteOver(path)) {
         mPrompter.inform(notSavedText());
         return SaveOutcome::NotWritten;

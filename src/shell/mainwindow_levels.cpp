@@ -50,7 +50,7 @@ void MainWindow::insertLevel()
     const int index = std::min(int(NumericText::value(answer.toLatin1())), count);
     // The text on show belongs to the level that is about to move up: it goes with it rather
     // than being lost with the page.
-    if (index <= store().CurLevel && shownPage() == 3)
+    if (index <= store().CurLevel && shownPage() == Page::Scenario)
         SaveTxt();
     mDocument->insertLevel(index);
 }
@@ -86,7 +86,7 @@ void MainWindow::leaveMovedLevel()
     // The current index now stands for another level, or for none: no page may go on showing,
     // painting into or storing into it as if it were the level the user chose.
     scenarioPage->forgetOrigin();
-    if (shownPage() != 0)
+    if (shownPage() != Page::Overview)
         showBlankPage();
 }
 

@@ -1,19 +1,21 @@
-// The map page: drawing the current level, telling what keeps it from being played, and
-// painting on it with the mouse, stroke by stroke or a shape at a time.
+// The map page: drawing the current level, telling what keeps it from being played, and the
+// tools that paint on it with the mouse.
 #include "mainwindow.h"
 
 #include "editing/mappage.h"
+#include "editing/maptoolcontroller.h"
 #include "editing/rulecheck.h"
 #include "editing/tilesheetgenerator.h"
 
 #include <QScopedValueRollback>
-#include <QShortcut>
+#include <QStackedWidget>
 
 namespace Vortalis {
 
 QWidget *MainWindow::createMapPage()
 {
-    mapPage = new MapPage(centralWidget());
+    mapPage = new MapPage(pages);
+    mapTools = new MapToolController(*mDocument, *mapPage, this, this);
     constexpr int page = kMapPageIndex;
     connect(mapPage, &MapPage::mousePressed, this,
             [this](int button, Qt::KeyboardModifiers shift, QPointF position) {
@@ -27,15 +29,15 @@ QWidget *MainWindow::createMapPage()
             [this](int button, Qt::KeyboardModifiers shift, QPointF position) {
                 Pict_MouseUp(page, button, shift, position);
             });
-    // A rectangle dragged over a page that is no longer shown would land on whatever level
-    // and document are current at the release.
-    connect(mapPage, &MapPage::hidden, this, &MainWindow::cancelShape);
-    // Escape is taken only while a rectangle is dragged, wherever the keyboard focus is.
-    mCancelShape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    mCancelShape->setContext(Qt::WindowShortcut);
-    mCancelShape->setEnabled(false);
-    connect(mCancelShape, &QShortcut::activated, this, &MainWindow::cancelShape);
+    // On release the level is drawn again and its rules are checked.
+    connect(mapTools, &MapToolController::released, this, &MainWindow::ReDrawMap);
+    connect(mapTools, &MapToolController::codePicked, this, &MainWindow::pickCode);
     return mapPage;
+}
+
+void MainWindow::setRandomSource(RandomSource &random)
+{
+    mapTools->setRandomSource(random);
 }
 
 const QImage &MainWindow::drawingSheet() const
@@ -49,129 +51,36 @@ void MainWindow::ReDrawMap()
     if (!LevelStore::isLevelIndex(level) || !mapPage)
         return;
     // A redraw starts the page afresh: a rectangle dragged over the old picture is dropped.
-    cancelShape();
+    mapTools->cancel();
     {
         const QScopedValueRollback<bool> drawing(mMapPageDraws, true);
         mDocument->repairOuterWall(level);
     }
     mapPage->drawLevel(drawingSheet(), store(), level);
-    const QString report = RuleCheck::report(RuleCheck::levelProblems(store(), level));
+    // The status checked the level as the repair left it.
+    const QString report = RuleCheck::report(mStatus->problems(level));
     if (!report.isEmpty())
         mPrompter.ask({report, Prompter::Buttons::Ok, Prompter::Icon::None, 0});
 }
 
-void MainWindow::applyShape(int level, const std::vector<CellWrite> &writes,
-                            const QString &stepName)
+void MainWindow::Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift,
+                                QPointF position)
 {
-    // Inside the stroke that the press opened, so that the release's wall repair joins the
-    // shape's step; a shape that changes nothing makes no step.
-    mDocument->writeCells(level, writes, stepName);
+    if (index == kMapPageIndex)
+        mapTools->press(Qt::MouseButton(button), shift, position);
 }
 
-void MainWindow::cancelShape()
+void MainWindow::Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift,
+                                QPointF position)
 {
-    mShape.cancelRectangle();
-    showShapeDrag();
+    if (index == kMapPageIndex)
+        mapTools->move(Qt::MouseButtons(buttons), shift, position);
 }
 
-void MainWindow::showShapeDrag()
+void MainWindow::Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position)
 {
-    if (mapPage)
-        mapPage->showOutline(mShape.rectangleCells());
-    if (mCancelShape)
-        mCancelShape->setEnabled(mShape.dragging());
-}
-
-void MainWindow::showHoverAt(std::optional<QPoint> cell)
-{
-    if (!mapPage)
-        return;
-    const int decor = store().levelDecor(store().CurLevel);
-    mapPage->showHover(cell, Catalogue::sheetCell(store().Brush, decor));
-}
-
-void MainWindow::pickCell(QPointF position)
-{
-    const auto cell = MapShape::cellAt(position);
-    if (!cell)
-        return;
-    // The start cell is always floor, whatever the level holds there until its next redraw.
-    const bool start = cell->y() == Catalogue::kStartRow && cell->x() == Catalogue::kStartColumn;
-    const char code = start ? ' ' : store().cell(store().CurLevel, cell->y(), cell->x());
-    if (const Catalogue::ObjectMenuItem *item = Catalogue::menuItemOfCode(code))
-        chooseObject(item->group, objectItem(item->group, item->index), item->index);
-}
-
-void MainWindow::Pict_MouseDown(int index, int button, Qt::KeyboardModifiers, QPointF position)
-{
-    if (index != kMapPageIndex)
-        return;
-    // The page redraws itself at the release, not at each change of the stroke.
-    mMapPageDraws = true;
-    // With a button held the pointer shows no cell.
-    showHoverAt(std::nullopt);
-    if (button == Qt::RightButton) {
-        pickCell(position);
-        return;
-    }
-    const int level = store().CurLevel;
-    switch (mShape.kind()) {
-    case MapShape::Kind::FreeHand:
-        if (const auto box = mStroke.press(*mDocument, button, MapStroke::cellIndex(position.x()),
-                                           MapStroke::cellIndex(position.y())))
-            mapPage->drawBox(box->rect, box->colour);
-        break;
-    case MapShape::Kind::Rectangle:
-        mDocument->beginStroke();
-        if (button == Qt::LeftButton && mShape.startRectangle(position))
-            showShapeDrag();
-        break;
-    case MapShape::Kind::Fill:
-        mDocument->beginStroke();
-        if (button == Qt::LeftButton) {
-            if (const auto cell = MapShape::cellAt(position))
-                applyShape(level, mShape.fill(store(), level, *cell),
-                           QStringLiteral("remplissage"));
-        }
-        break;
-    }
-}
-
-void MainWindow::Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers, QPointF position)
-{
-    if (index != kMapPageIndex)
-        return;
-    showHoverAt(buttons == Qt::NoButton ? MapShape::cellAt(position) : std::nullopt);
-    switch (mShape.kind()) {
-    case MapShape::Kind::FreeHand:
-        if (const auto box = mStroke.move(*mDocument, buttons, MapStroke::cellIndex(position.x()),
-                                          MapStroke::cellIndex(position.y())))
-            mapPage->drawBox(box->rect, box->colour);
-        break;
-    case MapShape::Kind::Rectangle:
-        if (mShape.moveRectangle(position))
-            showShapeDrag();
-        break;
-    case MapShape::Kind::Fill:
-        break;
-    }
-}
-
-void MainWindow::Pict_MouseUp(int index, int button, Qt::KeyboardModifiers, QPointF position)
-{
-    if (index != kMapPageIndex)
-        return;
-    if (button == Qt::LeftButton && mShape.dragging()) {
-        const int level = store().CurLevel;
-        applyShape(level, mShape.finishRectangle(store(), level, position),
-                   QStringLiteral("rectangle"));
-        showShapeDrag();
-    }
-    // The redraw's wall repair belongs to the stroke's or the shape's step, which closes
-    // after it.
-    ReDrawMap();
-    MapStroke::end(*mDocument);
-    mMapPageDraws = false;
+    if (index == kMapPageIndex)
+        mapTools->release(Qt::MouseButton(button), shift, position);
 }
 
 } // namespace Vortalis

@@ -2,7 +2,7 @@
 #include "mainwindow.h"
 
 #include "document/catalogue.h"
-#include "editing/mappage.h"
+#include "editing/maptoolcontroller.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,10 +20,13 @@ void MainWindow::chooseObject(Catalogue::MenuGroup group, QAction *item, int ind
     }
     // The submenu heads have no code: the brush stays.
     if (const auto code = Catalogue::codeOfMenuItem(group, index))
-        mDocument->editingState().Brush = *code;
-    // A shortcut pressed while the pointer rests on the map shows the new brush at once.
-    if (mapPage)
-        showHoverAt(mapPage->preview().hoverCell());
+        mDocument->setBrush(*code);
+}
+
+void MainWindow::pickCode(char code)
+{
+    if (const Catalogue::ObjectMenuItem *item = Catalogue::menuItemOfCode(code))
+        chooseObject(item->group, objectItem(item->group, item->index), item->index);
 }
 
 QAction *MainWindow::objectItem(Catalogue::MenuGroup group, int index) const
@@ -63,19 +66,18 @@ void MainWindow::mnuPinceau_Click(int index)
     if (index < 0 || index > 2)
         return;
     mnuPinceau[index]->setChecked(true);
-    mDocument->editingState().BrushDensity = densities[index];
+    mDocument->setBrushDensity(densities[index]);
 }
 
 void MainWindow::mnuForme_Click(int index)
 {
-    static constexpr MapShape::Kind kinds[]
-            = {MapShape::Kind::FreeHand, MapShape::Kind::Rectangle, MapShape::Kind::Fill};
     if (index < 0 || index > 2)
         return;
+    MapTool *const tools[]
+            = {&mapTools->freeHandTool(), &mapTools->rectangleTool(), &mapTools->fillTool()};
     // The group keeps the one mark; a rectangle being dragged ends with the shape.
     mnuForme[index]->setChecked(true);
-    mShape.setKind(kinds[index]);
-    showShapeDrag();
+    mapTools->setCurrentTool(*tools[index]);
 }
 
 } // namespace Vortalis

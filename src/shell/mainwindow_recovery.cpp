@@ -7,7 +7,7 @@
 #include "document/recoverystore.h"
 #include "document/scenariorecords.h"
 #include "editing/documentrecovery.h"
-#include "leveltreeview.h"
+#include "leveltreemodel.h"
 #include "scenariopage.h"
 
 #include <QApplication>
@@ -98,17 +98,19 @@ void MainWindow::onMapChangedOutside()
 
 void MainWindow::reloadMap()
 {
-    const int page = shownPage();
+    const Page page = shownPage();
     const int level = store().CurLevel;
     if (!readMapFile(store().Fichier))
         return;
     // The level and page on show stay when the file still has them.
-    if (page < 1 || page > 3 || level < 0 || level >= store().levelCount())
+    if (page == Page::None || page == Page::Overview || level < 0 || level >= store().levelCount())
         return;
-    if (page == 3 && store().levelScenar(level) != 1)
+    if (page == Page::Scenario && store().levelScenar(level) != 1)
         return;
-    static const char *const prefixes[] = {"", "Niv", "Map", "Scenar"};
-    chooseNode(QLatin1String(prefixes[page]) + QLatin1Char(' ') + QString::number(level + 1));
+    const LevelTreeModel::Kind kind = page == Page::Level ? LevelTreeModel::Level
+            : page == Page::Map                           ? LevelTreeModel::Map
+                                                          : LevelTreeModel::Scenario;
+    chooseNode(LevelTreeModel::keyOf(kind, level + 1));
 }
 
 void MainWindow::openStartUpMap(const QString &path)
@@ -130,7 +132,7 @@ void MainWindow::openStartUpMap(const QString &path)
     const QString name = fileName.chopped(4);
     if (readMapFile(name))
         mDocument->setFileName(name);
-    if (shownPage() == 0)
+    if (shownPage() == Page::Overview)
         refreshOverview();
 }
 
@@ -176,10 +178,10 @@ void MainWindow::offerRecovery()
         MapFile::LoadResult result;
         if (answer == Prompter::Answer::Yes) {
             storeScenarioPage();
-            mDocument->replace([&](LevelStore &store) {
-                result = MapFile::LoadMap(store, entry.mapPath, {});
-                return result.accepted();
-            });
+            LevelStore read;
+            result = MapFile::LoadMap(read, entry.mapPath, {});
+            if (result.accepted())
+                mDocument->replace(std::move(read));
         }
         if (result.accepted()) {
             taken = true;
@@ -228,7 +230,7 @@ void MainWindow::sayRecoveryFailure(const QString &reason)
 void MainWindow::addUnstoredText(LevelStore &copy) const
 {
     const int level = store().CurLevel;
-    if (!Pict[3] || Pict[3]->isHidden() || !scenarioPage->isFrom(level, mDocument->generation()))
+    if (shownPage() != Page::Scenario || !scenarioPage->isFrom(level, mDocument->generation()))
         return;
     QByteArray storage;
     ScenarioRecords::Encoded encoded = ScenarioRecords::encode(scenarioPage->content(&storage));

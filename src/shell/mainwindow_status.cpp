@@ -4,18 +4,19 @@
 
 #include "levelpage.h"
 #include "leveltreemodel.h"
-#include "leveltreeview.h"
 #include "overviewpage.h"
+
+#include <QTreeView>
 
 namespace Vortalis {
 
 void MainWindow::levelStatusChanged()
 {
     switch (shownPage()) {
-    case 0:
+    case Page::Overview:
         refreshOverview();
         break;
-    case 1:
+    case Page::Level:
         showLevelProblems();
         break;
     default:

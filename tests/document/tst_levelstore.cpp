@@ -71,8 +71,6 @@ void TestLevelStore::freshStore()
     QCOMPARE(store.CurLevel, qint16(0));
     QCOMPARE(store.Brush, 'm');
     QCOMPARE(store.BrushDensity, quint8(8));
-    QCOMPARE(store.LastCellX, qint16(0));
-    QCOMPARE(store.LastCellY, qint16(0));
     QVERIFY(store.Fichier.isEmpty());
     for (int level = 0; level < kLevelCapacity; ++level)
         QVERIFY2(isBlank(store, level), qPrintable(QString::number(level)));

@@ -8,6 +8,17 @@
 
 #include <functional>
 
+namespace Vortalis {
+
+// The store behind the document's history, as a step that no longer fits would find it.
+class DocumentTestAccess
+{
+public:
+    static LevelStore &store(Document &document) { return document.mStore; }
+};
+
+} // namespace Vortalis
+
 using namespace Vortalis;
 
 namespace {
@@ -52,7 +63,7 @@ private slots:
 
     void stepDoneUndoneRedone_data()
     {
-        QTest::addColumn<Step>("setUp"); // straight into the store, no step
+        QTest::addColumn<Step>("setUp"); // a document of its own, no step
         QTest::addColumn<Step>("step");
         QTest::addColumn<QString>("name");
         const auto cells = [](std::vector<Document::CellWrite> writes) {
@@ -69,9 +80,10 @@ private slots:
             d.endStroke();
         }) << "peinture";
         // A hole in the wall, as a file written elsewhere may bring.
-        QTest::newRow("wall repair")
-                << Step([](Document &d) { d.editingState().setCell(2, 0, 4, ' '); })
-                << Step([](Document &d) { d.repairOuterWall(2); }) << "réparation du mur";
+        QTest::newRow("wall repair") << Step([](Document &d) {
+            d.replace([](LevelStore &store) { return store.setCell(2, 0, 4, ' '); });
+        }) << Step([](Document &d) { d.repairOuterWall(2); })
+                                     << "réparation du mur";
         QTest::newRow("decor") << Step() << Step([](Document &d) { d.setDecor(2, 9); }) << "décor";
         QTest::newRow("scenario on")
                 << Step() << Step([](Document &d) { d.setScenarioFlag(0, true); })
@@ -94,10 +106,12 @@ private slots:
                 << "suppression d'un niveau";
         // In a full document the last index holds a level too: it comes back in its place.
         const Step full([](Document &d) {
-            LevelStore &store = d.editingState();
-            for (int level = 3; level < kLevelCapacity; ++level)
-                store.setCell(level, 9, 9, 'b');
-            store.setLevelCount(kLevelCapacity);
+            d.replace([](LevelStore &store) {
+                for (int level = 3; level < kLevelCapacity; ++level)
+                    store.setCell(level, 9, 9, 'b');
+                store.setLevelCount(kLevelCapacity);
+                return true;
+            });
         });
         QTest::newRow("deletion of the first of 1000")
                 << full << Step([](Document &d) { d.removeLevel(0); }) << "suppression d'un niveau";
@@ -187,11 +201,13 @@ private slots:
         QTest::addColumn<Step>("meddle");
         QTest::newRow("cells") << Step([](Document &d) {
             d.writeCells(0, {{2, 2, 'b'}, {2, 3, 'b'}}, QStringLiteral("forme"));
-        }) << Step([](Document &d) { d.editingState().setCell(0, 2, 3, 'v'); });
-        QTest::newRow("decor") << Step([](Document &d) { d.setDecor(0, 8); })
-                               << Step([](Document &d) { d.editingState().setLevelDecor(0, 1); });
-        QTest::newRow("deletion") << Step([](Document &d) { d.removeLevel(0); })
-                                  << Step([](Document &d) { d.editingState().setLevelCount(5); });
+        }) << Step([](Document &d) { DocumentTestAccess::store(d).setCell(0, 2, 3, 'v'); });
+        QTest::newRow("decor") << Step([](Document &d) {
+            d.setDecor(0, 8);
+        }) << Step([](Document &d) { DocumentTestAccess::store(d).setLevelDecor(0, 1); });
+        QTest::newRow("deletion") << Step([](Document &d) {
+            d.removeLevel(0);
+        }) << Step([](Document &d) { DocumentTestAccess::store(d).setLevelCount(5); });
     }
     void stepThatCannotBeAppliedIsRefused()
     {

@@ -234,9 +234,9 @@ void TestRuleCheck::repairLeavesOtherLevelsAlone()
     QCOMPARE(store.mapRow(3, 0), QByteArrayView(QByteArray(kColumnCount, 'm')));
 }
 
-// The check of a stored level scans rows in place, with the fastest scan the processor has; the
-// counts of a copy take the plain way. Random levels from empty to full, of every code and of
-// bytes the catalogue does not list, must give both the same answer.
+// The check of a stored level reads only its inside, in place, and adds the repaired ring's share;
+// the counts of a repaired copy go through every cell. Random levels from empty to full, of every
+// code and of bytes the catalogue does not list, must give both the same answer.
 void TestRuleCheck::levelCheckAgreesWithCountsOfTheRepairedCopy()
 {
     const QByteArray codes = QByteArrayLiteral(" mveETcptkGbf-1234g") + "xZ\x80\xff\0";

@@ -72,7 +72,7 @@ void TestSendMap::sendsTheDocumentInMemory()
 
     // A saved map, then changes that were never saved.
     Document &document = f.window->document();
-    document.editingState().Fichier = QStringLiteral("carte");
+    document.setFileName(QStringLiteral("carte"));
     QVERIFY(f.window->Enregistre(QStringLiteral("carte.map"), &error));
     const QByteArray onDisk = WindowFixture::readFile(QStringLiteral("carte.map"));
     f.window->MarkerNouvNiv();

@@ -226,7 +226,7 @@ private slots:
         w.mnuFile_Click(1);
         QCOMPARE(w.store().levelCount(), 5);
         f.click(QStringLiteral("Map 4"));
-        QCOMPARE(w.shownPage(), 2);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
 
         // Cancel: nothing changes.
         f.prompter.answer(Answer::Cancel);
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(int(w.store().CurLevel), 3);
         // No name any more, and nothing of the old document on show.
         QVERIFY(w.store().Fichier.isEmpty());
-        QCOMPARE(w.shownPage(), 0);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
         QCOMPARE(f.prompter.unexpected, 0);
 
         // So Save asks for a name instead of writing over five.map.
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(f.treeKeys(),
                  QStringList({"Niv 1 [Map 1]", "Niv 2 [Map 2,Scenar 2]", "Niv 3 [Map 3]"}));
         // Nothing of the previous document stays on show or chosen.
-        QCOMPARE(w.shownPage(), 0);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
         QVERIFY(!w.Tree->currentIndex().isValid());
         QCOMPARE(w.store().NbLevel(), QByteArray("3"));
         QCOMPARE(w.store().Fichier, QStringLiteral("three"));
@@ -358,7 +358,7 @@ private slots:
         QCOMPARE(f.prompter.dialogsShown, 0);
 
         // Annuler empties the name, the document stays.
-        w.document().editingState().Fichier = QStringLiteral("two");
+        w.document().setFileName(QStringLiteral("two"));
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(cancelChooser());
         w.mnuFile_Click(1);
@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(w.store().levelCount(), 3);
 
         // With one, the current file is read again.
-        w.document().editingState().Fichier = QStringLiteral("two");
+        w.document().setFileName(QStringLiteral("two"));
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(closeBox());
         w.mnuFile_Click(1);
@@ -409,7 +409,7 @@ private slots:
             QVERIFY(mkfifo("ghost.map", 0600) == 0);
         w.MarkerNouvNiv();
         w.document().setScenarioFlag(1, true);
-        w.document().editingState().Fichier = QStringLiteral("good");
+        w.document().setFileName(QStringLiteral("good"));
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(chooseFile(QStringLiteral("ghost")));
         w.mnuFile_Click(1);
@@ -540,7 +540,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         w.document().writeCells(0, {{qint8(3), qint8(3), 'v'}}, QString());
-        w.document().editingState().Fichier = current;
+        w.document().setFileName(current);
         const QString target = typed.startsWith(QLatin1Char('<')) ? current : typed;
         if (exists)
             WindowFixture::writeFile(target + QStringLiteral(".map"), "old");
@@ -590,7 +590,7 @@ private slots:
         MainWindow &w = *f.window;
         // A folder where the file should go: the save cannot replace it.
         QDir().mkdir(QStringLiteral("blocked.map"));
-        w.document().editingState().Fichier = QStringLiteral("blocked");
+        w.document().setFileName(QStringLiteral("blocked"));
         QCOMPARE(w.saveMap(false), MainWindow::SaveOutcome::Failed);
         QCOMPARE(f.prompter.messages.size(), 1);
         const QStringList lines = f.prompter.messages[0].text.split(QLatin1Char('\n'));
@@ -659,7 +659,7 @@ private slots:
     {
         WindowFixture f;
         MainWindow &w = *f.window;
-        w.document().editingState().Fichier = QStringLiteral("kept");
+        w.document().setFileName(QStringLiteral("kept"));
         f.prompter.answer(Answer::Yes);
         f.prompter.answer(Answer::No);
         QVERIFY(w.requestExit());
@@ -718,7 +718,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         QDir().mkdir(QStringLiteral("blocked.map"));
-        w.document().editingState().Fichier = QStringLiteral("blocked");
+        w.document().setFileName(QStringLiteral("blocked"));
         w.show();
         f.prompter.answer(Answer::Yes);
         QVERIFY(!w.close());
@@ -857,7 +857,7 @@ int leaveAsChild()
     w.endProgram = [&ended] {
         ++ended;
     };
-    w.document().editingState().Fichier = QStringLiteral("kept");
+    w.document().setFileName(QStringLiteral("kept"));
     QStringList out;
     prompter.answer(Answer::Yes);
     bool left = w.requestExit();

@@ -6,7 +6,6 @@
 #include "scriptedprompter.h"
 #include "shell/ajoutdialog.h"
 #include "shell/leveltreemodel.h"
-#include "shell/leveltreeview.h"
 #include "shell/mainwindow.h"
 #include "shell/scenariopage.h"
 
@@ -19,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTreeView>
 
 #include <memory>
 
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(!mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Map, count)).isValid());
         QVERIFY(isBlank(mWindow->store(), count - 1));
         // The level page of the deleted level is not left on show for another one.
-        QCOMPARE(mWindow->shownPage(), 0);
+        QCOMPARE(mWindow->shownPage(), MainWindow::Page::Overview);
         verifyCheckBoxesMatchTree(*mWindow);
     }
 
@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(mPrompter->messages.size(), 1);
         QCOMPARE(::marks(*mWindow), (QList<int>{1, 2, 3}));
         QCOMPARE(levelKeys(*mWindow), keys);
-        QCOMPARE(mWindow->shownPage(), 1);
+        QCOMPARE(mWindow->shownPage(), MainWindow::Page::Level);
     }
 
     void deletionWithoutALevelSaysWhy()
@@ -289,7 +289,7 @@ private slots:
         mPrompter->answer(Prompter::Answer::Ok);
         mWindow->mnuNiv[1]->trigger();
         QCOMPARE(mWindow->store().CurLevel, 2);
-        QCOMPARE(mWindow->shownPage(), 0);
+        QCOMPARE(mWindow->shownPage(), MainWindow::Page::Overview);
 
         // Index 2 lies beyond the count of 2: deleting again deletes nothing and says why.
         mWindow->mnuNiv[1]->trigger();
@@ -361,7 +361,8 @@ private slots:
 
         // Only a level that moves takes the typed text with it; the page stays only while the
         // current index still stands for the level it shows.
-        QCOMPARE(mWindow->shownPage(), pageStays ? 3 : 0);
+        QCOMPARE(mWindow->shownPage(),
+                 pageStays ? MainWindow::Page::Scenario : MainWindow::Page::Overview);
         for (int n = 1; n <= mWindow->store().levelCount(); ++n) {
             const QByteArray expected = marks[n - 1] == 0
                     ? QByteArray()

@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(w.node(QStringLiteral("Map 1")).data().toString(), QStringLiteral("Carte 001"));
         QVERIFY(w.Tree->isExpanded(w.node(QStringLiteral("Niv 1"))));
         QCOMPARE(w.store().NbLevel(), QByteArray("1"));
-        QCOMPARE(w.shownPage(), 0);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
         for (int i = 1; i < 4; ++i) {
             QCOMPARE(w.Pict[i]->geometry(), QRect(w.Pict[0]->pos(), QSize(644, 484)));
         }
@@ -269,12 +269,12 @@ private slots:
         w.document().setScenarioFlag(1, true);
         f.click(key);
         QCOMPARE(int(w.store().CurLevel), level);
-        QCOMPARE(w.shownPage(), page);
+        QCOMPARE(int(w.shownPage()), page);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(w.Pict[i]->isHidden(), i != page);
         // The blank page never shows again.
         f.click(QStringLiteral("Map 1"));
-        QCOMPARE(w.shownPage(), 2);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     }
 
     void enterOnANodeIsAClick()
@@ -286,10 +286,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.Tree->setFocus();
         w.Tree->setCurrentIndex(w.node(QStringLiteral("Map 2")));
-        QCOMPARE(w.shownPage(), 0);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
         QTest::keyClick(w.Tree, Qt::Key_Return);
         QCOMPARE(int(w.store().CurLevel), 1);
-        QCOMPARE(w.shownPage(), 2);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     }
 
     void levelNodeShowsDecorAndScenarioWithTag()
@@ -372,13 +372,13 @@ private slots:
         w.MarkerNouvNiv();
         w.document().writeCells(1, {{qint8(5), qint8(5), 'f'}}, QString());
         w.document().setDecor(1, 3);
-        int shownWhenWarned = -2;
+        auto shownWhenWarned = MainWindow::Page::Overview;
         QObject::connect(w.cDecor, &QComboBox::currentIndexChanged, &w,
                          [&] { shownWhenWarned = w.shownPage(); });
         f.click(QStringLiteral("Niv 2"));
         QCOMPARE(f.prompter.texts(), QStringList{fireWarning()});
-        QCOMPARE(shownWhenWarned, -1);
-        QCOMPARE(w.shownPage(), 1);
+        QCOMPARE(shownWhenWarned, MainWindow::Page::None);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Level);
     }
 
     void arrowKeysAreASeriesOfChoices()
@@ -419,8 +419,6 @@ private slots:
         f.click(QStringLiteral("Niv 1"));
         QCOMPARE(w.cDecor->currentIndex(), 3);
         f.prompter.messages.clear();
-        // Behind the list's back, so that storing again shows.
-        w.document().editingState().setLevelDecor(0, 7);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.cDecor->showPopup();
@@ -488,7 +486,7 @@ private slots:
         });
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        LevelTreeView *tree = w.Tree;
+        QTreeView *tree = w.Tree;
         QCOMPARE(tree->width(), 129);
         QVERIFY(tree->indentation() >= 8);
 

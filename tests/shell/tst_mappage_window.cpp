@@ -3,7 +3,7 @@
 
 #include "document/catalogue.h"
 #include "editing/mappage.h"
-#include "editing/mapshape.h"
+#include "editing/maptoolcontroller.h"
 #include "editing/rulecheck.h"
 #include "editing/tilesheet.h"
 #include "editing/tilesheetgenerator.h"
@@ -146,7 +146,7 @@ void TestMapPageWindow::mapNodeDrawsAndReports()
 
     f.click(QStringLiteral("Map 3"));
     QCOMPARE(store.CurLevel, qint16(2));
-    QCOMPARE(w.shownPage(), 2);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QVERIFY(w.Pict[2] == w.mapPage);
     QCOMPARE(f.prompter.texts(), QStringList{reportFor({2, 6})});
     QCOMPARE(f.prompter.messages.last().buttons, Prompter::Buttons::Ok);
@@ -166,7 +166,7 @@ void TestMapPageWindow::cleanLevelShowsNoBox()
 {
     WindowFixture f;
     f.click(QStringLiteral("Map 1"));
-    QCOMPARE(f.window->shownPage(), 2);
+    QCOMPARE(f.window->shownPage(), MainWindow::Page::Map);
     QVERIFY(f.prompter.messages.isEmpty());
 }
 
@@ -243,11 +243,11 @@ void TestMapPageWindow::strokeThenReleaseRedraws()
     for (qreal x = 106; x < 160; x += 3)
         move(w.mapPage, QPointF(x, 45));
     QCOMPARE(w.store().mapRow(0, 2).toByteArray().mid(5, 3), QByteArray("eee"));
-    QCOMPARE(w.store().LastCellX, qint16(7));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (7));
 
     release(w.mapPage, QPointF(150, 45));
-    QCOMPARE(w.store().LastCellX, qint16(-1));
-    QCOMPARE(w.store().LastCellY, qint16(-1));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (-1));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().y(), (-1));
     // The redraw put the wall back and drew every cell with its tile again.
     QCOMPARE(w.store().cell(0, 0, 5), 'm');
     QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(0, 5)), wallTile);
@@ -273,7 +273,7 @@ void TestMapPageWindow::otherButtonsPaintNothingButReleaseRedraws()
         QCOMPARE(w.store().mapRow(0, row), before.mapRow(0, row));
     release(w.mapPage, QPointF(245, 205), Qt::RightButton);
     QCOMPARE(f.prompter.messages.size(), 2);
-    QCOMPARE(w.store().LastCellX, qint16(-1));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (-1));
 }
 
 void TestMapPageWindow::densityUsesTheWindowsGenerator()
@@ -298,12 +298,13 @@ void TestMapPageWindow::shapeItemsAreOneExclusiveGroup()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    QCOMPARE(w.shape(), MapShape::Kind::FreeHand);
-    const MapShape::Kind kinds[]
-            = {MapShape::Kind::FreeHand, MapShape::Kind::Rectangle, MapShape::Kind::Fill};
+    MapToolController &tools = *w.mapTools;
+    QCOMPARE(&tools.currentTool(), &tools.freeHandTool());
+    const MapTool *const kinds[]
+            = {&tools.freeHandTool(), &tools.rectangleTool(), &tools.fillTool()};
     for (int i : {2, 1, 1, 0}) {
         w.mnuForme[i]->trigger();
-        QCOMPARE(w.shape(), kinds[i]);
+        QCOMPARE(&tools.currentTool(), kinds[i]);
         for (int k = 0; k < 3; ++k)
             QCOMPARE(w.mnuForme[k]->isChecked(), k == i);
         // The density is a choice of its own.
@@ -341,7 +342,7 @@ void TestMapPageWindow::rectangleShowsItsOutlineThenWritesAtRelease()
     QCOMPARE(w.store().mapRow(0, 1).toByteArray().mid(2, 3), QByteArray("bbb"));
     QCOMPARE(w.store().mapRow(0, 2).toByteArray().mid(1, 5), QByteArray(" bbb "));
     QCOMPARE(f.prompter.texts(), QStringList{reportFor({6})});
-    QCOMPARE(w.store().LastCellX, qint16(-1));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (-1));
 }
 
 void TestMapPageWindow::escapeDropsTheRectangle()
@@ -433,7 +434,7 @@ void TestMapPageWindow::pickerChoosesTheCellsItem()
     MainWindow &w = *f.window;
     f.click(QStringLiteral("Map 1"));
     w.mnuObj[4]->trigger(); // Garde normal
-    w.document().editingState().setCell(0, cell.y(), cell.x(), code);
+    w.document().writeCells(0, {{qint8(cell.y()), qint8(cell.x()), code}}, QString());
     const LevelStore before = w.store();
     ScriptedRandom random;
     w.setRandomSource(random);
@@ -453,7 +454,7 @@ void TestMapPageWindow::hoverShowsTheBrushOverThePicture()
 {
     WindowFixture f(WindowFixture::Tiles::Missing);
     MainWindow &w = *f.window;
-    w.document().editingState().setLevelDecor(0, 3);
+    w.document().setDecor(0, 3);
     f.click(QStringLiteral("Map 1"));
     w.mnuObj[4]->trigger(); // Garde normal
     const QImage picture = w.mapPage->backImage();

@@ -274,11 +274,11 @@ private slots:
         QTRY_COMPARE(f.window->store().levelCount(), 4);
         QCOMPARE(MapFile::serialize(f.window->store()), mapOf(4, 7));
         // Scenario 2 is gone with the rewrite: the page falls back to the overview.
-        QCOMPARE(f.window->shownPage(), 0);
+        QCOMPARE(f.window->shownPage(), MainWindow::Page::Overview);
         f.click(QStringLiteral("Map 3"));
         QVERIFY(FileOps::writeFile(QStringLiteral("pack.map"), mapOf(5, 2), nullptr));
         QTRY_COMPARE(f.window->store().levelCount(), 5);
-        QCOMPARE(f.window->shownPage(), 2);
+        QCOMPARE(f.window->shownPage(), MainWindow::Page::Map);
         QCOMPARE(f.window->store().CurLevel, 2);
         QCOMPARE(f.window->document().undoStack()->count(), 0);
         QVERIFY(f.prompter.messages.isEmpty());

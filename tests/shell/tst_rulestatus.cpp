@@ -8,11 +8,13 @@
 #include "shell/overviewpage.h"
 #include "shell/treeicons.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 
 using namespace Vortalis;
 using Vortalis::Testing::WindowFixture;
@@ -71,6 +73,7 @@ private slots:
     void treeAndLevelPageFollowStrokeAndDeletion();
     void levelPageFollowsTheDecor();
     void overviewAfterStartUpOpenAndNew();
+    void accessibleTreeTellsTheProblems();
 };
 
 void TestRuleStatus::treeAndLevelPageFollowStrokeAndDeletion()
@@ -84,7 +87,7 @@ void TestRuleStatus::treeAndLevelPageFollowStrokeAndDeletion()
 
     // Two bonuses painted on level 2: the row warns while the button is still down.
     f.click(QStringLiteral("Map 2"));
-    w.document().editingState().Brush = 'b';
+    w.document().setBrush('b');
     w.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(105, 105));
     checkRow(w, 2, {});
     w.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
@@ -111,7 +114,7 @@ void TestRuleStatus::treeAndLevelPageFollowStrokeAndDeletion()
     QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{kBonus});
     f.prompter.answer(Answer::Ok);
     QTest::keyClick(w.levelPage->problemsList, Qt::Key_Return);
-    QCOMPARE(w.shownPage(), 2);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QCOMPARE(w.store().CurLevel, 1);
     QCOMPARE(w.Tree->currentIndex(), w.node(LevelTreeModel::keyOf(LevelTreeModel::Map, 2)));
     QCOMPARE(f.prompter.texts().mid(before + 1), QStringList{RuleCheck::report({kBonus})});
@@ -130,9 +133,9 @@ void TestRuleStatus::levelPageFollowsTheDecor()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    w.document().editingState().setCell(0, 5, 5, 'f');
+    w.document().writeCells(0, {{5, 5, 'f'}}, QString());
     f.click(QStringLiteral("Niv 1"));
-    // The fire was put in without the window knowing; choosing a decor tells of the level.
+    // Each choice of a decor tells of the fire anew.
     f.prompter.answer(Answer::Ok);
     w.cDecor->setCurrentIndex(5);
     QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{kFire});
@@ -154,7 +157,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
         return QStringList{page.fileName->text(), page.levelCount->text(),
                            page.faultyCount->text()};
     };
-    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
     QCOMPARE(page.faultyList->count(), 0);
 
@@ -173,7 +176,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
         return d.result();
     });
     w.mnuFile_Click(1);
-    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QCOMPARE(texts(), (QStringList{"pack.map", "5 niveau(x)", "2 niveau(x) à corriger"}));
     QCOMPARE(page.faultyList->accessibleName(), QStringLiteral("Niveaux à corriger"));
     QCOMPARE(itemTexts(page.faultyList),
@@ -183,7 +186,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
     // Enter or a double click shows the level's page.
     page.faultyList->setCurrentRow(1);
     QTest::keyClick(page.faultyList, Qt::Key_Enter);
-    QCOMPARE(w.shownPage(), 1);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Level);
     QCOMPARE(w.store().CurLevel, 3);
     QCOMPARE(w.Tree->currentIndex(), w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, 4)));
     QCOMPARE(itemTexts(w.levelPage->problemsList), (QStringList{kBonus, kFire}));
@@ -193,17 +196,45 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
     // A double click as the system delivers it: a click, then the double click event.
     const QPoint centre = list->visualItemRect(list->item(0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(w.shownPage(), 1);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Level);
     QCOMPARE(w.store().CurLevel, 1);
 
     f.prompter.answer(Answer::Ok);
     w.mnuFile_Click(0);
-    QCOMPARE(w.shownPage(), 0);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
     QCOMPARE(page.faultyList->count(), 0);
     QCOMPARE(f.prompter.unexpected, 0);
+}
+
+// Assistive technology reads the tree through Qt's own interfaces: a tree with the table
+// interface, each level row telling its problems as its description.
+void TestRuleStatus::accessibleTreeTellsTheProblems()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    WindowFixture::writeMap(QStringLiteral("three"), 3);
+    QVERIFY(w.readMapFile(QStringLiteral("three")));
+    w.document().writeCells(1, {{2, 2, 'b'}, {2, 3, 'b'}}, QString());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(w.Tree);
+    QVERIFY(tree);
+    QCOMPARE(tree->role(), QAccessible::Tree);
+    QVERIFY(tree->tableInterface());
+    QHash<QString, QString> descriptions;
+    for (int i = 0; i < tree->childCount(); ++i) {
+        QAccessibleInterface *row = tree->child(i);
+        if (row && row->role() == QAccessible::TreeItem)
+            descriptions.insert(row->text(QAccessible::Name), row->text(QAccessible::Description));
+    }
+    QCOMPARE(descriptions.value(QStringLiteral("Niveau 002")), kBonus);
+    QVERIFY(descriptions.contains(QStringLiteral("Niveau 001")));
+    QCOMPARE(descriptions.value(QStringLiteral("Niveau 001")), QString());
+    QCOMPARE(descriptions.value(QStringLiteral("Carte 002")), QString());
 }
 
 QTEST_MAIN(TestRuleStatus)

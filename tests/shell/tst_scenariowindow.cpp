@@ -123,7 +123,7 @@ private slots:
         QFETCH(QString, moment);
         click(QStringLiteral("Scenar 1"));
         typeOnPage();
-        mWindow->document().editingState().Fichier = QStringLiteral("stored");
+        mWindow->document().setFileName(QStringLiteral("stored"));
         if (moment == QLatin1String("save")) {
             mWindow->mnuFile[2]->trigger();
         } else if (moment == QLatin1String("save as")) {
@@ -166,7 +166,7 @@ private slots:
         click(page);
         // The editor keeps its text while hidden; changing it there must reach no level.
         mBox->setPlainText(QStringLiteral("changed while hidden"));
-        mWindow->document().editingState().Fichier = QStringLiteral("hidden");
+        mWindow->document().setFileName(QStringLiteral("hidden"));
         mWindow->mnuFile[2]->trigger();
         click(QStringLiteral("Niv 2"));
         QCOMPARE(linesOf(mWindow->store(), 0), Lines{" 6,\"old 1\""});
@@ -182,9 +182,9 @@ private slots:
         mPrompter->answer(Prompter::Answer::Ok);
         mWindow->mnuFile[0]->trigger();
         QCOMPARE(mWindow->store().levelCount(), 1);
-        QVERIFY(mWindow->shownPage() != 3);
+        QVERIFY(mWindow->shownPage() != MainWindow::Page::Scenario);
         click(QStringLiteral("Niv 1"));
-        mWindow->document().editingState().Fichier = QStringLiteral("fresh");
+        mWindow->document().setFileName(QStringLiteral("fresh"));
         mWindow->mnuFile[2]->trigger();
         QCOMPARE(mWindow->store().scenarLineExtent(0), 0);
     }
@@ -205,7 +205,7 @@ private slots:
         mPrompter->onDialog(Testing::chooseFile(QStringLiteral("other")));
         mWindow->mnuFile[1]->trigger();
         QCOMPARE(mWindow->store().levelCount(), 2);
-        QVERIFY(mWindow->shownPage() != 3);
+        QVERIFY(mWindow->shownPage() != MainWindow::Page::Scenario);
         click(QStringLiteral("Scenar 1"));
         QCOMPARE(mBox->toPlainText(), QStringLiteral("from the file"));
         QCOMPARE(linesOf(mWindow->store(), 0), Lines{" 3,\"from the file\""});
@@ -221,7 +221,7 @@ private slots:
             store.blankAll();
             store.setLevelCount(1);
         });
-        mWindow->showPage(3);
+        mWindow->showPage(MainWindow::Page::Scenario);
         mWindow->storeScenarioPage();
         QCOMPARE(mWindow->store().scenarLineExtent(0), 0);
     }

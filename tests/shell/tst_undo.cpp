@@ -200,7 +200,7 @@ private slots:
         };
         const QList<QByteArray> before = rows();
         w.document().undoStack()->clear();
-        w.showPage(MainWindow::kMapPageIndex);
+        w.showPage(MainWindow::Page::Map);
         w.mnuObj[4]->trigger(); // Garde normal
         w.mnuForme[shape]->trigger();
 
@@ -226,7 +226,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         threeLevels(w);
-        w.document().editingState().Fichier = QStringLiteral("carte");
+        w.document().setFileName(QStringLiteral("carte"));
         QCOMPARE(w.saveMap(false), MainWindow::SaveOutcome::Written);
         const QByteArray saved = WindowFixture::readFile(QStringLiteral("carte.map"));
         QVERIFY(w.document().undoStack()->isClean());
@@ -289,7 +289,7 @@ private slots:
         f.click(QStringLiteral("Scenar 3"));
         w.undoStep();
         QVERIFY(!w.node(QStringLiteral("Scenar 3")).isValid());
-        QCOMPARE(w.shownPage(), 0);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
         w.redoStep();
         QVERIFY(w.node(QStringLiteral("Scenar 3")).isValid());
     }

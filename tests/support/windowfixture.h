@@ -3,7 +3,6 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
-#include "shell/leveltreeview.h"
 #include "shell/mainwindow.h"
 
 #include <QDir>
@@ -11,6 +10,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <functional>
 #include <memory>

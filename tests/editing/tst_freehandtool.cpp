@@ -1,34 +1,37 @@
 #include "document/levelstore.h"
 #include "editing/document.h"
 #include "editing/fixedseedrandom.h"
-#include "editing/mapstroke.h"
+#include "editing/freehandtool.h"
+#include "recordingtoolhost.h"
 #include "scriptedrandom.h"
 
 #include <QUndoStack>
 #include <QtTest>
 
 using namespace Vortalis;
+using Vortalis::Testing::RecordingToolHost;
 using Vortalis::Testing::ScriptedRandom;
 
 namespace {
 
-constexpr int kLeft = 1;
-constexpr int kRight = 2;
-constexpr int kMiddle = 4;
+constexpr Qt::MouseButtons kLeft = Qt::LeftButton;
+constexpr Qt::MouseButtons kRight = Qt::RightButton;
+constexpr Qt::MouseButtons kMiddle = Qt::MiddleButton;
 
 // A level of floor inside, so that any painted cell shows.
 struct Fixture
 {
-    Fixture()
-        : store(document.editingState())
+    explicit Fixture(RandomSource &random)
+        : host(document, random)
     {
-        store.blankAll();
-        for (int row = 0; row < kRowCount; ++row)
-            store.setMapRow(0, row, QByteArray(kColumnCount, ' '));
-        store.Brush = 'e';
-        store.BrushDensity = 8;
-        store.LastCellX = -1;
-        store.LastCellY = -1;
+        document.replace([](LevelStore &levels) {
+            levels.blankAll();
+            for (int row = 0; row < kRowCount; ++row)
+                levels.setMapRow(0, row, QByteArray(kColumnCount, ' '));
+            return true;
+        });
+        document.setBrush('e');
+        document.setBrushDensity(8);
     }
     int paintedCells(int level = 0) const
     {
@@ -38,25 +41,43 @@ struct Fixture
                 n += store.cell(level, row, column) == 'e' ? 1 : 0;
         return n;
     }
-    // Events at a position of the drawing area, as the window passes them on.
-    std::optional<MapStroke::Box> move(MapStroke &stroke, int buttons, QPointF position)
+    // Events at a position of the drawing area, as the controller passes them on; each gives
+    // the box drawn, if any.
+    std::optional<RecordingToolHost::Box> move(Qt::MouseButtons buttons, QPointF position)
     {
-        return stroke.move(document, buttons, MapStroke::cellIndex(position.x()),
-                           MapStroke::cellIndex(position.y()));
+        const size_t drawn = host.boxes.size();
+        tool.move(host, RecordingToolHost::at(position, Qt::NoButton, buttons));
+        return boxAfter(drawn);
     }
-    std::optional<MapStroke::Box> press(MapStroke &stroke, int button, QPointF position)
+    std::optional<RecordingToolHost::Box> press(Qt::MouseButtons button, QPointF position)
     {
-        return stroke.press(document, button, MapStroke::cellIndex(position.x()),
-                            MapStroke::cellIndex(position.y()));
+        const size_t drawn = host.boxes.size();
+        document.beginStroke();
+        tool.press(host, RecordingToolHost::at(position, Qt::MouseButton(button.toInt()), button));
+        return boxAfter(drawn);
     }
+    void release(QPointF position)
+    {
+        tool.release(host, RecordingToolHost::at(position, Qt::LeftButton));
+        document.endStroke();
+    }
+    std::optional<RecordingToolHost::Box> boxAfter(size_t drawn) const
+    {
+        if (host.boxes.size() == drawn)
+            return std::nullopt;
+        return host.boxes.back();
+    }
+    QPoint last() const { return tool.lastCell(); }
+
     Document document;
-    // Set-up writes straight into the store: they are no steps of the history.
-    LevelStore &store;
+    const LevelStore &store = document.store();
+    RecordingToolHost host;
+    FreeHandTool tool;
 };
 
 } // namespace
 
-class TestMapStroke : public QObject
+class TestFreeHandTool : public QObject
 {
     Q_OBJECT
 private slots:
@@ -78,7 +99,7 @@ private slots:
     void generatorStartsAlikeAndStaysInRange();
 };
 
-void TestMapStroke::chanceAtEachDensity_data()
+void TestFreeHandTool::chanceAtEachDensity_data()
 {
     QTest::addColumn<int>("density");
     QTest::addColumn<double>("chance");
@@ -92,91 +113,84 @@ void TestMapStroke::chanceAtEachDensity_data()
     QTest::newRow("8, highest") << 8 << 0.9999999 << true;
 }
 
-void TestMapStroke::chanceAtEachDensity()
+void TestFreeHandTool::chanceAtEachDensity()
 {
     QFETCH(int, density);
     QFETCH(double, chance);
     QFETCH(bool, paints);
-    Fixture f;
-    f.store.BrushDensity = quint8(density);
     ScriptedRandom random{chance};
-    MapStroke stroke(random);
+    Fixture f(random);
+    f.document.setBrushDensity(density);
 
-    const auto box = f.move(stroke, kLeft, QPointF(65, 85));
+    const auto box = f.move(kLeft, QPointF(65, 85));
     QCOMPARE(box.has_value(), paints);
     // The chance is drawn first; a paint draws three more for the colour.
     QCOMPARE(random.draws, paints ? 4 : 1);
     QCOMPARE(f.store.cell(0, 4, 3), paints ? 'e' : ' ');
-    QCOMPARE(f.store.LastCellX, qint16(paints ? 3 : -1));
-    QCOMPARE(f.store.LastCellY, qint16(paints ? 4 : -1));
+    QCOMPARE(f.last().x(), paints ? 3 : -1);
+    QCOMPARE(f.last().y(), paints ? 4 : -1);
 }
 
-void TestMapStroke::boxColourAndPlace()
+void TestFreeHandTool::boxColourAndPlace()
 {
-    Fixture f;
     ScriptedRandom random{0.0, 0.0, 0.5, 0.9999};
-    MapStroke stroke(random);
-    const auto box = f.move(stroke, kLeft, QPointF(639.5, 479.99));
+    Fixture f(random);
+    const auto box = f.move(kLeft, QPointF(639.5, 479.99));
     QVERIFY(box);
     QCOMPARE(box->rect, QRect(620, 460, 20, 20));
     QCOMPARE(box->colour, qRgb(0, 128, 255));
-    QCOMPARE(box->row, 23);
-    QCOMPARE(box->column, 31);
-    QVERIFY(box->written);
+    QCOMPARE(f.store.cell(0, 23, 31), 'e');
 }
 
-void TestMapStroke::onlyTheLeftButtonAlone_data()
+void TestFreeHandTool::onlyTheLeftButtonAlone_data()
 {
-    QTest::addColumn<int>("buttons");
+    QTest::addColumn<Qt::MouseButtons>("buttons");
     QTest::newRow("right") << kRight;
     QTest::newRow("middle") << kMiddle;
     QTest::newRow("left and right") << (kLeft | kRight);
-    QTest::newRow("no button") << 0;
+    QTest::newRow("no button") << Qt::MouseButtons();
 }
 
-void TestMapStroke::onlyTheLeftButtonAlone()
+void TestFreeHandTool::onlyTheLeftButtonAlone()
 {
-    QFETCH(int, buttons);
-    Fixture f;
+    QFETCH(Qt::MouseButtons, buttons);
     ScriptedRandom random;
-    MapStroke stroke(random);
-    QVERIFY(!f.move(stroke, buttons, QPointF(100, 100)));
-    QVERIFY(!f.press(stroke, buttons, QPointF(100, 100)));
+    Fixture f(random);
+    QVERIFY(!f.move(buttons, QPointF(100, 100)));
+    QVERIFY(!f.press(buttons, QPointF(100, 100)));
     QCOMPARE(random.draws, 0);
     QCOMPARE(f.paintedCells(), 0);
-    QCOMPARE(f.store.LastCellX, qint16(-1));
+    QCOMPARE(f.last().x(), -1);
 }
 
-void TestMapStroke::movesInsideOneCellPaintOnce()
+void TestFreeHandTool::movesInsideOneCellPaintOnce()
 {
-    Fixture f;
     ScriptedRandom random;
-    MapStroke stroke(random);
-    QVERIFY(f.move(stroke, kLeft, QPointF(20, 40)));
-    QVERIFY(!f.move(stroke, kLeft, QPointF(30.5, 50.5)));
-    QVERIFY(!f.move(stroke, kLeft, QPointF(39.99, 59.99)));
+    Fixture f(random);
+    QVERIFY(f.move(kLeft, QPointF(20, 40)));
+    QVERIFY(!f.move(kLeft, QPointF(30.5, 50.5)));
+    QVERIFY(!f.move(kLeft, QPointF(39.99, 59.99)));
     QCOMPARE(random.draws, 4 + 1 + 1);
     // Slowly along the row: each cell entered is painted once.
     for (qreal x = 40; x < 200; x += 5)
-        f.move(stroke, kLeft, QPointF(x, 45));
+        f.move(kLeft, QPointF(x, 45));
     QCOMPARE(f.paintedCells(), 9);
-    QCOMPARE(f.store.LastCellX, qint16(9));
+    QCOMPARE(f.last().x(), 9);
 }
 
-void TestMapStroke::failedChanceKeepsTheLastCell()
+void TestFreeHandTool::failedChanceKeepsTheLastCell()
 {
-    Fixture f;
-    f.store.BrushDensity = 1;
     ScriptedRandom random{0.0, 0.1, 0.2, 0.3, 0.5, 0.0};
-    MapStroke stroke(random);
-    QVERIFY(f.move(stroke, kLeft, QPointF(45, 45))); // cell (2, 2)
-    QVERIFY(!f.move(stroke, kLeft, QPointF(65, 45))); // chance fails
-    QCOMPARE(f.store.LastCellX, qint16(2));
-    QVERIFY(f.move(stroke, kLeft, QPointF(66, 46))); // same cell, paints now
+    Fixture f(random);
+    f.document.setBrushDensity(1);
+    QVERIFY(f.move(kLeft, QPointF(45, 45))); // cell (2, 2)
+    QVERIFY(!f.move(kLeft, QPointF(65, 45))); // chance fails
+    QCOMPARE(f.last().x(), 2);
+    QVERIFY(f.move(kLeft, QPointF(66, 46))); // same cell, paints now
     QCOMPARE(f.store.cell(0, 2, 3), 'e');
 }
 
-void TestMapStroke::outsideTheGrid_data()
+void TestFreeHandTool::outsideTheGrid_data()
 {
     QTest::addColumn<QPointF>("position");
     QTest::addColumn<int>("column");
@@ -188,69 +202,64 @@ void TestMapStroke::outsideTheGrid_data()
     QTest::newRow("far beyond") << QPointF(-1000, 5000) << -50 << 250;
 }
 
-void TestMapStroke::outsideTheGrid()
+void TestFreeHandTool::outsideTheGrid()
 {
     QFETCH(QPointF, position);
     QFETCH(int, column);
     QFETCH(int, row);
-    Fixture f;
-    const LevelStore before = f.store;
     ScriptedRandom random;
-    MapStroke stroke(random);
-    const auto box = f.move(stroke, kLeft, position);
+    Fixture f(random);
+    const LevelStore before = f.store;
+    const auto box = f.move(kLeft, position);
     QVERIFY(box);
-    QVERIFY(!box->written);
     QCOMPARE(box->rect, QRect(20 * column, 20 * row, 20, 20));
-    QCOMPARE(f.store.LastCellX, qint16(column));
-    QCOMPARE(f.store.LastCellY, qint16(row));
+    QCOMPARE(f.last().x(), column);
+    QCOMPARE(f.last().y(), row);
     QCOMPARE(random.draws, 4);
     for (int r = 0; r < kRowCount; ++r)
         QCOMPARE(f.store.mapRow(0, r), before.mapRow(0, r));
 }
 
-void TestMapStroke::pressWithoutMotion()
+void TestFreeHandTool::pressWithoutMotion()
 {
-    Fixture f;
     ScriptedRandom random;
-    MapStroke stroke(random);
-    const auto box = f.press(stroke, kLeft, QPointF(105, 105));
+    Fixture f(random);
+    const auto box = f.press(kLeft, QPointF(105, 105));
     QVERIFY(box);
     QCOMPARE(f.store.cell(0, 5, 5), 'e');
-    QVERIFY(!f.press(stroke, kRight, QPointF(125, 105)));
+    QVERIFY(!f.press(kRight, QPointF(125, 105)));
     QCOMPARE(f.store.cell(0, 5, 6), ' ');
 }
 
-void TestMapStroke::releaseEndsTheStroke()
+void TestFreeHandTool::releaseEndsTheStroke()
 {
-    Fixture f;
     ScriptedRandom random;
-    MapStroke stroke(random);
-    QVERIFY(f.press(stroke, kLeft, QPointF(105, 105)));
-    QVERIFY(!f.press(stroke, kLeft, QPointF(106, 106)));
-    MapStroke::end(f.document);
-    QCOMPARE(f.store.LastCellX, qint16(-1));
-    QCOMPARE(f.store.LastCellY, qint16(-1));
+    Fixture f(random);
+    QVERIFY(f.press(kLeft, QPointF(105, 105)));
+    QVERIFY(!f.press(kLeft, QPointF(106, 106)));
+    f.release(QPointF(0, 0));
+    QCOMPARE(f.last().x(), -1);
+    QCOMPARE(f.last().y(), -1);
     // A new press in the cell painted last paints it again.
-    f.store.Brush = 'g';
-    QVERIFY(f.press(stroke, kLeft, QPointF(106, 106)));
+    f.document.setBrush('g');
+    QVERIFY(f.press(kLeft, QPointF(106, 106)));
     QCOMPARE(f.store.cell(0, 5, 5), 'g');
 }
 
-void TestMapStroke::aStrokeIsOneStep()
+void TestFreeHandTool::aStrokeIsOneStep()
 {
-    Fixture f;
-    const LevelStore before = f.store;
     ScriptedRandom random;
-    MapStroke stroke(random);
+    Fixture f(random);
+    const LevelStore before = f.store;
     QUndoStack &history = *f.document.undoStack();
     // Back and forth over cells, one of them on the outer wall, which the release's redraw
     // repairs within the same step.
-    QVERIFY(f.press(stroke, kLeft, QPointF(45, 45)));
-    QVERIFY(f.move(stroke, kLeft, QPointF(65, 45)));
-    QVERIFY(f.move(stroke, kLeft, QPointF(45, 45)));
-    QVERIFY(f.move(stroke, kLeft, QPointF(5, 45)));
+    QVERIFY(f.press(kLeft, QPointF(45, 45)));
+    QVERIFY(f.move(kLeft, QPointF(65, 45)));
+    QVERIFY(f.move(kLeft, QPointF(45, 45)));
+    QVERIFY(f.move(kLeft, QPointF(5, 45)));
     f.document.repairOuterWall(0);
-    MapStroke::end(f.document);
+    f.release(QPointF(0, 0));
     QCOMPARE(history.count(), 1);
     QCOMPARE(history.undoText(), QStringLiteral("peinture"));
     QCOMPARE(f.paintedCells(), 2);
@@ -262,26 +271,25 @@ void TestMapStroke::aStrokeIsOneStep()
 
     // The next stroke is a step of its own.
     QVERIFY(f.document.redo());
-    QVERIFY(f.press(stroke, kLeft, QPointF(105, 105)));
-    MapStroke::end(f.document);
+    QVERIFY(f.press(kLeft, QPointF(105, 105)));
+    f.release(QPointF(0, 0));
     QCOMPARE(history.count(), 2);
 }
 
-void TestMapStroke::writesIntoTheCurrentLevel()
+void TestFreeHandTool::writesIntoTheCurrentLevel()
 {
-    Fixture f;
-    f.store.CurLevel = 5;
-    f.store.Brush = ' ';
     ScriptedRandom random;
-    MapStroke stroke(random);
-    f.store.setCell(5, 3, 3, 'm');
-    f.store.setCell(0, 3, 3, 'm');
-    QVERIFY(f.move(stroke, kLeft, QPointF(70, 70)));
+    Fixture f(random);
+    f.document.setCurrentLevel(5);
+    f.document.setBrush(' ');
+    f.document.writeCells(5, {{3, 3, 'm'}}, QString());
+    f.document.writeCells(0, {{3, 3, 'm'}}, QString());
+    QVERIFY(f.move(kLeft, QPointF(70, 70)));
     QCOMPARE(f.store.cell(5, 3, 3), ' ');
     QCOMPARE(f.store.cell(0, 3, 3), 'm');
 }
 
-void TestMapStroke::dragAtEachDensity_data()
+void TestFreeHandTool::dragAtEachDensity_data()
 {
     QTest::addColumn<int>("density");
     QTest::newRow("Saupoudrer legerement") << 1;
@@ -289,19 +297,18 @@ void TestMapStroke::dragAtEachDensity_data()
     QTest::newRow("Continu") << 8;
 }
 
-void TestMapStroke::dragAtEachDensity()
+void TestFreeHandTool::dragAtEachDensity()
 {
     QFETCH(int, density);
-    Fixture f;
-    f.store.BrushDensity = quint8(density);
     FixedSeedRandom random;
-    MapStroke stroke(random);
+    Fixture f(random);
+    f.document.setBrushDensity(density);
     // One event in each inner cell, back and forth so that no two follow in one cell.
     int events = 0;
     for (int row = 1; row < kRowCount - 1; ++row) {
         for (int c = 1; c < kColumnCount - 1; ++c) {
             const int column = (row % 2) ? c : kColumnCount - 1 - c;
-            f.move(stroke, kLeft, QPointF(20 * column + 10, 20 * row + 10));
+            f.move(kLeft, QPointF(20 * column + 10, 20 * row + 10));
             ++events;
         }
     }
@@ -309,7 +316,7 @@ void TestMapStroke::dragAtEachDensity()
     QVERIFY2(qAbs(share - density / 8.0) < 0.05, qPrintable(QString::number(share)));
 }
 
-void TestMapStroke::generatorStartsAlikeAndStaysInRange()
+void TestFreeHandTool::generatorStartsAlikeAndStaysInRange()
 {
     FixedSeedRandom a;
     FixedSeedRandom b;
@@ -325,5 +332,5 @@ void TestMapStroke::generatorStartsAlikeAndStaysInRange()
         QVERIFY(qAbs(count - n / 8) < n / 80);
 }
 
-QTEST_APPLESS_MAIN(TestMapStroke)
-#include "tst_mapstroke.moc"
+QTEST_APPLESS_MAIN(TestFreeHandTool)
+#include "tst_freehandtool.moc"

@@ -1,10 +1,18 @@
 #include "document/levelstore.h"
-#include "editing/mapshape.h"
+#include "editing/document.h"
+#include "editing/filltool.h"
+#include "editing/mapcells.h"
+#include "editing/pickertool.h"
+#include "editing/rectangletool.h"
+#include "recordingtoolhost.h"
 #include "scriptedrandom.h"
+
+#include <QUndoStack>
 
 #include <QtTest>
 
 using namespace Vortalis;
+using Vortalis::Testing::RecordingToolHost;
 using Vortalis::Testing::ScriptedRandom;
 
 namespace {
@@ -64,9 +72,50 @@ QPointF centreOf(int row, int column)
     return QPointF(20 * column + 10, 20 * row + 10);
 }
 
+// The cells of level 0 that differ between two stores, as writes in row order.
+QStringList changes(const LevelStore &before, const LevelStore &after)
+{
+    std::vector<CellWrite> writes;
+    for (int row = 0; row < kRowCount; ++row)
+        for (int column = 0; column < kColumnCount; ++column)
+            if (before.cell(0, row, column) != after.cell(0, row, column))
+                writes.push_back({qint8(row), qint8(column), after.cell(0, row, column)});
+    return textOf(writes);
+}
+
+// A document holding the art as level 0, the brush 'e' at full density, and a tool's host.
+struct Fixture
+{
+    Fixture(const QStringList &art, RandomSource &random)
+        : host(document, random)
+    {
+        document.replace(levelFrom(art));
+        document.setBrush('e');
+        document.setBrushDensity(8);
+    }
+    void press(MapTool &tool, QPointF position, Qt::MouseButton button = Qt::LeftButton)
+    {
+        document.beginStroke();
+        tool.press(host, RecordingToolHost::at(position, button, button));
+    }
+    void move(MapTool &tool, QPointF position)
+    {
+        tool.move(host, RecordingToolHost::at(position, Qt::NoButton, Qt::LeftButton));
+    }
+    void release(MapTool &tool, QPointF position, Qt::MouseButton button = Qt::LeftButton)
+    {
+        tool.release(host, RecordingToolHost::at(position, button));
+        document.endStroke();
+    }
+
+    Document document;
+    const LevelStore &store = document.store();
+    RecordingToolHost host;
+};
+
 } // namespace
 
-class TestMapShape : public QObject
+class TestShapeTools : public QObject
 {
     Q_OBJECT
 private slots:
@@ -79,9 +128,10 @@ private slots:
     void fills_data();
     void fills();
     void wholeLevelIsOneRegion();
+    void pickerReadsTheCell();
 };
 
-void TestMapShape::rectangles_data()
+void TestShapeTools::rectangles_data()
 {
     QTest::addColumn<QPointF>("press");
     QTest::addColumn<QPointF>("release");
@@ -101,23 +151,27 @@ void TestMapShape::rectangles_data()
             << centreOf(2, 2) << QPointF(-0.5, -300) << QRect(QPoint(0, 0), QPoint(2, 2));
 }
 
-void TestMapShape::rectangles()
+void TestShapeTools::rectangles()
 {
     QFETCH(QPointF, press);
     QFETCH(QPointF, release);
     QFETCH(QRect, cells);
-    LevelStore store = levelFrom({});
     ScriptedRandom random;
-    MapShape shape(random);
-    QVERIFY(shape.startRectangle(press));
-    QVERIFY(shape.dragging());
-    const std::vector<CellWrite> writes = shape.finishRectangle(store, 0, release);
-    QVERIFY(!shape.dragging());
-    QCOMPARE(textOf(writes), writesOver(cells, 'e'));
+    Fixture f({}, random);
+    const LevelStore before = f.store;
+    RectangleTool tool;
+    f.press(tool, press);
+    QVERIFY(tool.busy());
+    f.release(tool, release);
+    QVERIFY(!tool.busy());
+    QCOMPARE(changes(before, f.store), writesOver(cells, 'e'));
     QCOMPARE(random.draws, cells.width() * cells.height());
+    // The whole rectangle is one step, under its own name.
+    QCOMPARE(f.document.undoStack()->count(), 1);
+    QCOMPARE(f.document.undoStack()->undoText(), QStringLiteral("rectangle"));
 }
 
-void TestMapShape::pressOutsideStartsNothing_data()
+void TestShapeTools::pressOutsideStartsNothing_data()
 {
     QTest::addColumn<QPointF>("press");
     QTest::newRow("left of the area") << QPointF(-0.01, 100);
@@ -128,52 +182,63 @@ void TestMapShape::pressOutsideStartsNothing_data()
     QTest::newRow("not a number") << QPointF(qQNaN(), 10);
 }
 
-void TestMapShape::pressOutsideStartsNothing()
+void TestShapeTools::pressOutsideStartsNothing()
 {
     QFETCH(QPointF, press);
-    LevelStore store = levelFrom({});
     ScriptedRandom random;
-    MapShape shape(random);
-    QVERIFY(!shape.startRectangle(press));
-    QVERIFY(!shape.rectangleCells());
-    QVERIFY(shape.finishRectangle(store, 0, centreOf(3, 3)).empty());
+    Fixture f({}, random);
+    const LevelStore before = f.store;
+    RectangleTool tool;
+    f.press(tool, press);
+    QVERIFY(!tool.busy());
+    QVERIFY(!tool.outline());
+    f.release(tool, centreOf(3, 3));
+    QCOMPARE(changes(before, f.store), QStringList());
+    QCOMPARE(random.draws, 0);
+    // Nor does the fill.
+    FillTool fill;
+    f.press(fill, press);
+    QCOMPARE(changes(before, f.store), QStringList());
     QCOMPARE(random.draws, 0);
 }
 
-void TestMapShape::dragFollowsTheNearestCell()
+void TestShapeTools::dragFollowsTheNearestCell()
 {
-    LevelStore store = levelFrom({});
     ScriptedRandom random;
-    MapShape shape(random);
-    QVERIFY(shape.startRectangle(centreOf(4, 4)));
-    QCOMPARE(shape.rectangleCells(), QRect(4, 4, 1, 1));
-    QVERIFY(shape.moveRectangle(QPointF(-40, 2000)));
-    QCOMPARE(shape.rectangleCells(), QRect(QPoint(0, 4), QPoint(4, 23)));
+    Fixture f({}, random);
+    const LevelStore before = f.store;
+    RectangleTool tool;
+    f.press(tool, centreOf(4, 4));
+    QCOMPARE(tool.outline(), QRect(4, 4, 1, 1));
+    QCOMPARE(f.host.outlineChanges, 1);
+    f.move(tool, QPointF(-40, 2000));
+    QCOMPARE(tool.outline(), QRect(QPoint(0, 4), QPoint(4, 23)));
+    QCOMPARE(f.host.outlineChanges, 2);
     // Another position in the same cell changes nothing.
-    QVERIFY(!shape.moveRectangle(QPointF(-1, 481)));
-    shape.cancelRectangle();
-    QVERIFY(!shape.rectangleCells());
-    QVERIFY(shape.finishRectangle(store, 0, centreOf(1, 1)).empty());
-    // A change of shape drops the drag as well.
-    QVERIFY(shape.startRectangle(centreOf(4, 4)));
-    shape.setKind(MapShape::Kind::Fill);
-    QVERIFY(!shape.dragging());
+    f.move(tool, QPointF(-1, 481));
+    QCOMPARE(f.host.outlineChanges, 2);
+    tool.cancel();
+    QVERIFY(!tool.outline());
+    f.release(tool, centreOf(1, 1));
+    QCOMPARE(changes(before, f.store), QStringList());
     QCOMPARE(random.draws, 0);
+    // Only the left button drags.
+    f.press(tool, centreOf(4, 4), Qt::MiddleButton);
+    QVERIFY(!tool.busy());
 }
 
-void TestMapShape::densityTestsEachCellInRowOrder()
+void TestShapeTools::densityTestsEachCellInRowOrder()
 {
     // A cell that holds the brush already still takes its number, but needs no write.
     LevelStore store = levelFrom({"", "", " e  "});
     store.BrushDensity = 3;
     ScriptedRandom random{0.1, 0.0, 0.5, 0.374, 0.375, 0.2, 0.9, 0.0};
-    MapShape shape(random);
-    applyWrites(store, shape.rectangle(store, 0, QRect(0, 2, 4, 2)));
+    applyWrites(store, RectangleTool::writes(random, store, 0, QRect(0, 2, 4, 2)));
     QCOMPARE(random.draws, 8);
     QCOMPARE(artOf(store, 4, 5), QStringList({"#####", "#####", "ee e#", "#e#e#"}));
 }
 
-void TestMapShape::fills_data()
+void TestShapeTools::fills_data()
 {
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QPoint>("start"); // column, row
@@ -213,7 +278,7 @@ void TestMapShape::fills_data()
             << room << QPoint(2, -1) << 'e' << 8 << QList<double>{} << room << 0;
 }
 
-void TestMapShape::fills()
+void TestShapeTools::fills()
 {
     QFETCH(QStringList, before);
     QFETCH(QPoint, start);
@@ -227,8 +292,7 @@ void TestMapShape::fills()
     store.BrushDensity = quint8(density);
     ScriptedRandom random;
     random.values.assign(chances.begin(), chances.end());
-    MapShape shape(random);
-    applyWrites(store, shape.fill(store, 0, start));
+    applyWrites(store, FillTool::writes(random, store, 0, start));
     QCOMPARE(artOf(store, after.size(), after[0].size()), after);
     QCOMPARE(random.draws, draws);
     // Nothing beyond the art changed.
@@ -238,17 +302,36 @@ void TestMapShape::fills()
                 QCOMPARE(store.cell(0, row, column), kOther);
 }
 
-void TestMapShape::wholeLevelIsOneRegion()
+void TestShapeTools::wholeLevelIsOneRegion()
 {
     LevelStore store = levelFrom({});
     ScriptedRandom random;
-    MapShape shape(random);
-    const std::vector<CellWrite> writes = shape.fill(store, 0, QPoint(31, 23));
-    QCOMPARE(textOf(writes), writesOver(QRect(0, 0, kColumnCount, kRowCount), 'e'));
+    Fixture f({}, random);
+    FillTool tool;
+    f.press(tool, centreOf(23, 31));
+    f.release(tool, centreOf(23, 31));
+    QCOMPARE(changes(store, f.store), writesOver(QRect(0, 0, kColumnCount, kRowCount), 'e'));
+    QCOMPARE(f.document.undoStack()->count(), 1);
+    QCOMPARE(f.document.undoStack()->undoText(), QStringLiteral("remplissage"));
     // A level that is not there gives nothing.
-    QVERIFY(shape.fill(store, kLevelCapacity, QPoint(1, 1)).empty());
-    QVERIFY(shape.rectangle(store, -1, QRect(0, 0, 4, 4)).empty());
+    QVERIFY(FillTool::writes(random, store, kLevelCapacity, QPoint(1, 1)).empty());
+    QVERIFY(RectangleTool::writes(random, store, -1, QRect(0, 0, 4, 4)).empty());
 }
 
-QTEST_MAIN(TestMapShape)
-#include "tst_mapshape.moc"
+// The right button's tool reads the code for the brush and writes nothing; the start cell
+// counts as floor.
+void TestShapeTools::pickerReadsTheCell()
+{
+    ScriptedRandom random;
+    Fixture f({"", " vk"}, random);
+    const LevelStore before = f.store;
+    PickerTool tool;
+    for (const QPointF at : {centreOf(1, 2), centreOf(1, 1), centreOf(5, 5), QPointF(-1, 5)})
+        f.press(tool, at, Qt::RightButton);
+    QCOMPARE(f.host.picked, std::vector<char>({'k', ' ', kOther}));
+    QCOMPARE(changes(before, f.store), QStringList());
+    QCOMPARE(random.draws, 0);
+}
+
+QTEST_MAIN(TestShapeTools)
+#include "tst_shapetools.moc"
