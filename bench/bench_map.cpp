@@ -15,7 +15,7 @@
 #include "editing/tilesheet.h"
 #include "editing/tilesheetgenerator.h"
 #include "scriptedprompter.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "editing/document.h"
 #include "editing/documentrecovery.h"
 #include "scriptedprompter.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

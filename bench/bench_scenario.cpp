@@ -8,10 +8,10 @@
 #include "document/scenariorecords.h"
 #include "document/windows1252.h"
 #include "scriptedprompter.h"
-#include "shell/ajoutdialog.h"
-#include "shell/fichiers.h"
-#include "shell/mainwindow.h"
-#include "shell/scenariopage.h"
+#include "shell/dialogs/ajoutdialog.h"
+#include "shell/dialogs/fichiers.h"
+#include "shell/pages/scenariopage.h"
+#include "shell/window/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -6,10 +6,10 @@
 
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
-#include "shell/fichiers.h"
-#include "shell/leveltreemodel.h"
-#include "shell/mainwindow.h"
-#include "shell/overviewpage.h"
+#include "shell/dialogs/fichiers.h"
+#include "shell/pages/overviewpage.h"
+#include "shell/tree/leveltreemodel.h"
+#include "shell/window/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "mail/desktopmailclient.h"
 #include "mail/mailmessage.h"
 #include "mail/smtptransport.h"
-#include "shell/formmail.h"
+#include "shell/dialogs/formmail.h"
 
 #include "dialogscripts.h"
 #include "formmailtexts.h"

@@ -2,7 +2,7 @@
 #include "windowfixture.h"
 
 #include "document/mapfile.h"
-#include "shell/formmail.h"
+#include "shell/dialogs/formmail.h"
 
 #include "formmailtexts.h"
 #include "mimereader.h"

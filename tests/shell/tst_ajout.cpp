@@ -1,5 +1,5 @@
 #include "scriptedprompter.h"
-#include "shell/ajoutdialog.h"
+#include "shell/dialogs/ajoutdialog.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "shell/applicationsetup.h"
+#include "shell/window/applicationsetup.h"
 
 #include <QGuiApplication>
 #include <QTest>

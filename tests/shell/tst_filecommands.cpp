@@ -4,9 +4,9 @@
 
 #include "document/fileops.h"
 #include "document/systemerror.h"
-#include "shell/fichiers.h"
-#include "shell/frenchtranslation.h"
-#include "shell/leveltreemodel.h"
+#include "shell/dialogs/fichiers.h"
+#include "shell/tree/leveltreemodel.h"
+#include "shell/window/frenchtranslation.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "windowfixture.h"
 
 #include "document/mapfile.h"
-#include "shell/scenariopage.h"
+#include "shell/pages/scenariopage.h"
 
 #include <QAction>
 #include <QFileInfo>

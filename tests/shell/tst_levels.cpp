@@ -4,10 +4,10 @@
 
 #include "document/levelstore.h"
 #include "scriptedprompter.h"
-#include "shell/ajoutdialog.h"
-#include "shell/leveltreemodel.h"
-#include "shell/mainwindow.h"
-#include "shell/scenariopage.h"
+#include "shell/dialogs/ajoutdialog.h"
+#include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
+#include "shell/window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>

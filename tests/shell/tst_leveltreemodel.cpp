@@ -1,4 +1,4 @@
-#include "shell/leveltreemodel.h"
+#include "shell/tree/leveltreemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

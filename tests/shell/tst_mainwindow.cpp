@@ -1,6 +1,6 @@
 #include "windowfixture.h"
 
-#include "shell/levelpage.h"
+#include "shell/pages/levelpage.h"
 
 #include <QAbstractItemView>
 #include <QAction>

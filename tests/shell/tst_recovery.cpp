@@ -8,8 +8,8 @@
 #include "document/mapfilewatch.h"
 #include "document/recoverystore.h"
 #include "editing/documentrecovery.h"
-#include "shell/commandline.h"
-#include "shell/scenariopage.h"
+#include "shell/pages/scenariopage.h"
+#include "shell/window/commandline.h"
 
 #include <QDir>
 #include <QFileInfo>

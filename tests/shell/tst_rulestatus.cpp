@@ -1,12 +1,12 @@
 #include "windowfixture.h"
 
 #include "editing/rulecheck.h"
-#include "shell/choicelist.h"
-#include "shell/fichiers.h"
-#include "shell/levelpage.h"
-#include "shell/leveltreemodel.h"
-#include "shell/overviewpage.h"
-#include "shell/treeicons.h"
+#include "shell/dialogs/fichiers.h"
+#include "shell/pages/choicelist.h"
+#include "shell/pages/levelpage.h"
+#include "shell/pages/overviewpage.h"
+#include "shell/tree/leveltreemodel.h"
+#include "shell/tree/treeicons.h"
 
 #include <QAccessible>
 #include <QComboBox>

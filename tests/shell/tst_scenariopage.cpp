@@ -1,6 +1,6 @@
 #include "document/catalogue.h"
 #include "document/scenariorecords.h"
-#include "shell/scenariopage.h"
+#include "shell/pages/scenariopage.h"
 
 #include <QApplication>
 #include <QLabel>

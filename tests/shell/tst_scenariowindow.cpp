@@ -5,8 +5,8 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
-#include "shell/mainwindow.h"
-#include "shell/scenariopage.h"
+#include "shell/pages/scenariopage.h"
+#include "shell/window/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "document/levelstore.h"
 #include "editing/mappage.h"
 #include "scriptedprompter.h"
-#include "shell/ajoutdialog.h"
-#include "shell/mainwindow.h"
-#include "shell/scenariopage.h"
+#include "shell/dialogs/ajoutdialog.h"
+#include "shell/pages/scenariopage.h"
+#include "shell/window/mainwindow.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "dialogscripts.h"
 
-#include "shell/fichiers.h"
+#include "shell/dialogs/fichiers.h"
 
 #include <QLineEdit>
 #include <QPushButton>

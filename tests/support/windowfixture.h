@@ -3,7 +3,7 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
-#include "shell/mainwindow.h"
+#include "shell/window/mainwindow.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 // show the editor as it is.
 #include "document/levelstore.h"
 #include "document/mapfile.h"
-#include "shell/applicationsetup.h"
-#include "shell/mainwindow.h"
+#include "shell/window/applicationsetup.h"
+#include "shell/window/mainwindow.h"
 #include "ui/prompter.h"
 
 #include <QApplication>

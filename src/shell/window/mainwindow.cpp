@@ -7,14 +7,14 @@
 #include "editing/mappage.h"
 #include "editing/maptoolcontroller.h"
 #include "editing/tilesheetchoice.h"
-#include "levelpage.h"
-#include "leveltree.h"
-#include "leveltreemodel.h"
 #include "menushortcutfilter.h"
-#include "overviewpage.h"
-#include "scenariopage.h"
-#include "treeicons.h"
-#include "treerowdelegate.h"
+#include "shell/pages/levelpage.h"
+#include "shell/pages/overviewpage.h"
+#include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltree.h"
+#include "shell/tree/leveltreemodel.h"
+#include "shell/tree/treeicons.h"
+#include "shell/tree/treerowdelegate.h"
 
 #include <QAction>
 #include <QActionGroup>

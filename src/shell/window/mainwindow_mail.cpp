@@ -2,9 +2,9 @@
 #include "mainwindow.h"
 
 #include "document/fileops.h"
-#include "formmail.h"
 #include "mail/desktopmailclient.h"
 #include "mail/mailsettings.h"
+#include "shell/dialogs/formmail.h"
 
 #include <QFileInfo>
 

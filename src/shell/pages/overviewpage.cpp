@@ -2,7 +2,7 @@
 
 #include "choicelist.h"
 #include "editing/levelstatus.h"
-#include "leveltreemodel.h"
+#include "shell/tree/leveltreemodel.h"
 
 #include <QLabel>
 

@@ -4,8 +4,8 @@
 
 #include "editing/mappage.h"
 #include "editing/maptoolcontroller.h"
-#include "levelpage.h"
-#include "scenariopage.h"
+#include "shell/pages/levelpage.h"
+#include "shell/pages/scenariopage.h"
 
 #include <QAction>
 #include <QCheckBox>

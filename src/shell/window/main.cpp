@@ -1,9 +1,9 @@
 #include "document/fileops.h"
 #include "document/outofmemory.h"
 #include "document/recoverystore.h"
-#include "shell/applicationsetup.h"
-#include "shell/commandline.h"
-#include "shell/mainwindow.h"
+#include "shell/window/applicationsetup.h"
+#include "shell/window/commandline.h"
+#include "shell/window/mainwindow.h"
 #include "ui/prompter.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // Inserting and deleting levels.
 #include "mainwindow.h"
 
-#include "ajoutdialog.h"
 #include "document/numerictext.h"
-#include "scenariopage.h"
+#include "shell/dialogs/ajoutdialog.h"
+#include "shell/pages/scenariopage.h"
 
 #include <QAction>
 

@@ -7,8 +7,8 @@
 #include "document/recoverystore.h"
 #include "document/scenariorecords.h"
 #include "editing/documentrecovery.h"
-#include "leveltreemodel.h"
-#include "scenariopage.h"
+#include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "document/fileops.h"
 #include "document/mapfile.h"
-#include "fichiers.h"
+#include "shell/dialogs/fichiers.h"
 
 #include <QUndoStack>
 

@@ -2,7 +2,7 @@
 #include "mainwindow.h"
 
 #include "editing/rulecheck.h"
-#include "levelpage.h"
+#include "shell/pages/levelpage.h"
 
 #include <QCheckBox>
 

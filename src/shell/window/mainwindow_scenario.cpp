@@ -2,7 +2,7 @@
 #include "mainwindow.h"
 
 #include "document/scenariorecords.h"
-#include "scenariopage.h"
+#include "shell/pages/scenariopage.h"
 
 #include <QScopedValueRollback>
 

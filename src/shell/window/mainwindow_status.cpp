@@ -2,9 +2,9 @@
 // the level page's list of problems.
 #include "mainwindow.h"
 
-#include "levelpage.h"
-#include "leveltreemodel.h"
-#include "overviewpage.h"
+#include "shell/pages/levelpage.h"
+#include "shell/pages/overviewpage.h"
+#include "shell/tree/leveltreemodel.h"
 
 #include <QTreeView>
 
