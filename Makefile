@@ -9,18 +9,21 @@ FUZZ_SECONDS ?= 60
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps build run test test-plain test-asan fuzz bench install package clean
+.PHONY: deps configure build run test test-plain test-asan fuzz bench install package clean
 
 deps:
 	@./tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Only what it runs: the editor, the map tool and the run folder, not the test programs.
 # The editor runs in $(BUILD)/run, which holds tiles.bmp; it leaves the hand-off file in $(BUILD).
-run: build
-	cmake --build $(BUILD) --target run-directory
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vortalis-editor vortalis-map run-directory
 	cd $(BUILD)/run && env -u QT_QPA_PLATFORM ../bin/vortalis-editor
 
 # The sanitizer run comes last, so that the output closes on CTest's summary.
@@ -45,12 +48,12 @@ fuzz: deps
 	  fuzz_tmxreader make_tmx_fuzz_seeds
 	rm -rf $(FUZZ_BUILD)/corpus && mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/bin/make_fuzz_seeds $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/bin/fuzz_mapreader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
-	  -print_final_stats=1 $(FUZZ_BUILD)/corpus
+	@./tools/run-fuzzer.sh $(FUZZ_BUILD) fuzz_mapreader $(FUZZ_BUILD)/corpus $(FUZZ_SECONDS) \
+	  -max_len=65536
 	rm -rf $(FUZZ_BUILD)/tmx-corpus && mkdir -p $(FUZZ_BUILD)/tmx-corpus
 	$(FUZZ_BUILD)/bin/make_tmx_fuzz_seeds $(FUZZ_BUILD)/tmx-corpus
-	$(FUZZ_BUILD)/bin/fuzz_tmxreader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
-	  -print_final_stats=1 $(FUZZ_BUILD)/tmx-corpus
+	@./tools/run-fuzzer.sh $(FUZZ_BUILD) fuzz_tmxreader $(FUZZ_BUILD)/tmx-corpus $(FUZZ_SECONDS) \
+	  -max_len=65536
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTALIS_BENCH=ON

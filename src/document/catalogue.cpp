@@ -154,6 +154,16 @@ Rgb paletteColour(int index)
     return (index >= 0 && index < kPaletteSize) ? kPalette[index] : kPalette[0];
 }
 
+QString paletteColourName(int index)
+{
+    static const char *const names[kPaletteSize] = {
+            "noir",        "bleu foncé", "vert foncé", "cyan foncé", "rouge foncé", "magenta foncé",
+            "jaune foncé", "gris clair", "gris foncé", "bleu",       "vert",        "cyan",
+            "rouge",       "magenta",    "jaune",      "blanc",
+    };
+    return (index >= 0 && index < kPaletteSize) ? QString::fromUtf8(names[index]) : QString();
+}
+
 int paletteIndex(Rgb colour)
 {
     for (int i = 0; i < kPaletteSize; ++i) {

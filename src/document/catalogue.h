@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -85,5 +86,8 @@ int sheetCell(char code, int decor);
 
 Rgb paletteColour(int index); // 0..15; black for any other index
 int paletteIndex(Rgb colour); // lowest matching index, 16 for none (alpha ignored)
+// The colour's name in French, for the swatch that shows it ("rouge foncé"); empty for any
+// other index.
+QString paletteColourName(int index);
 
 } // namespace Vortalis::Catalogue

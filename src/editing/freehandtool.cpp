@@ -1,31 +1,22 @@
 #include "freehandtool.h"
 
 #include "document.h"
-#include "document/catalogue.h"
-#include "randomsource.h"
+#include "document/levelstore.h"
 
-#include <cmath>
+#include <cstdlib>
 
 namespace Vortalis {
 
-namespace {
-
-int colourComponent(double value)
-{
-    return qBound(0, int(std::lround(value * 255.0)), 255);
-}
-
-} // namespace
-
 void FreeHandTool::press(MapToolHost &host, const MapToolEvent &event)
 {
-    // A press counts as a move with its button alone.
-    paint(host, event.button, event.cell);
+    // A press counts as a move with its button alone, from nowhere.
+    mPrevious.reset();
+    paintTo(host, event.button, event.cell);
 }
 
 void FreeHandTool::move(MapToolHost &host, const MapToolEvent &event)
 {
-    paint(host, event.buttons, event.cell);
+    paintTo(host, event.buttons, event.cell);
 }
 
 void FreeHandTool::release(MapToolHost &, const MapToolEvent &)
@@ -37,30 +28,57 @@ void FreeHandTool::cancel()
 {
     // The next stroke paints its first cell, even the one this stroke painted last.
     mLastCell = QPoint(-1, -1);
+    mPrevious.reset();
 }
 
-void FreeHandTool::paint(MapToolHost &host, Qt::MouseButtons buttons, QPoint cell)
+void FreeHandTool::paintTo(MapToolHost &host, Qt::MouseButtons buttons, QPoint to)
 {
-    if (buttons != Qt::LeftButton)
+    if (buttons != Qt::LeftButton) {
+        mPrevious.reset();
         return;
+    }
+    if (mPrevious && *mPrevious != to) {
+        // The cells a straight line between the two cells' centres crosses, each joined to
+        // the one before by a side, as a slow drag would pass them: a wall drawn fast stays
+        // closed. Cells beyond the grid on the way are passed over.
+        const QPoint from = *mPrevious;
+        const qint64 nx = std::abs(to.x() - from.x());
+        const qint64 ny = std::abs(to.y() - from.y());
+        const int sx = to.x() > from.x() ? 1 : -1;
+        const int sy = to.y() > from.y() ? 1 : -1;
+        QPoint cell = from;
+        for (qint64 ix = 0, iy = 0; ix < nx || iy < ny;) {
+            if ((1 + 2 * ix) * ny < (1 + 2 * iy) * nx) {
+                cell.rx() += sx;
+                ++ix;
+            } else {
+                cell.ry() += sy;
+                ++iy;
+            }
+            if (cell == to || LevelStore::isCell(cell.y(), cell.x()))
+                paint(host, cell);
+        }
+    } else {
+        paint(host, to);
+    }
+    mPrevious = to;
+}
+
+void FreeHandTool::paint(MapToolHost &host, QPoint cell)
+{
     Document &document = host.document();
     const LevelStore &store = document.store();
-    RandomSource &random = host.random();
-    // The chance is drawn before the cell is looked at, for every event that gets this far.
-    if (!densityLets(random, store.BrushDensity))
+    // The chance is drawn before the cell is looked at, for every cell that gets this far.
+    if (!densityLets(host.random(), store.BrushDensity))
         return;
     if (cell == mLastCell)
         return;
-    if (LevelStore::isCell(cell.y(), cell.x())) {
-        document.writeCells(store.CurLevel, {{qint8(cell.y()), qint8(cell.x()), store.Brush}},
-                            Document::stepName(Document::Painting));
-    }
     mLastCell = cell;
-    const int red = colourComponent(random.next());
-    const int green = colourComponent(random.next());
-    const int blue = colourComponent(random.next());
-    constexpr int size = Catalogue::kCellPixels;
-    host.drawBox(QRect(cell.x() * size, cell.y() * size, size, size), qRgb(red, green, blue));
+    if (!LevelStore::isCell(cell.y(), cell.x()))
+        return;
+    document.writeCells(store.CurLevel, {{qint8(cell.y()), qint8(cell.x()), store.Brush}},
+                        Document::stepName(Document::Painting));
+    host.showCell(cell);
 }
 
 } // namespace Vortalis

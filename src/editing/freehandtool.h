@@ -2,12 +2,16 @@
 
 #include "maptool.h"
 
+#include <optional>
+
 namespace Vortalis {
 
 // Painting by hand with the left button: each event the pointer is reported in may paint the
-// cell under it, at the brush's density, unless it is the cell painted last; a painted cell
-// gets a box in a random colour until the release redraws the level. Only the left button
-// alone paints. A stroke, from the press to the release, is one step of the history.
+// cell under it, at the brush's density, unless it is the cell painted last. A fast drag is
+// reported a few cells apart, so an event also paints the cells on the straight line from the
+// cell reported before it, each after its own density test. A painted cell shows its tile at
+// once; the release redraws the level. Only the left button alone paints. A stroke, from the
+// press to the release, is one step of the history.
 class FreeHandTool : public MapTool
 {
 public:
@@ -20,9 +24,14 @@ public:
     QPoint lastCell() const { return mLastCell; }
 
 private:
-    void paint(MapToolHost &host, Qt::MouseButtons buttons, QPoint cell);
+    // The cells from the one reported before to this one.
+    void paintTo(MapToolHost &host, Qt::MouseButtons buttons, QPoint cell);
+    // The density test, then the paint; a cell outside the grid only becomes the last cell.
+    void paint(MapToolHost &host, QPoint cell);
 
     QPoint mLastCell{-1, -1};
+    // The cell of the stroke's previous event; none before its first.
+    std::optional<QPoint> mPrevious;
 };
 
 } // namespace Vortalis

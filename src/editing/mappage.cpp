@@ -2,6 +2,9 @@
 
 #include "levelrenderer.h"
 
+#include "document/catalogue.h"
+#include "document/levelstore.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -61,15 +64,17 @@ int MapPage::drawLevel(const QImage &sheet, const LevelStore &store, int level)
     return drawn;
 }
 
-void MapPage::drawBox(const QRect &box, QRgb colour)
+void MapPage::drawCell(const LevelStore &store, int level, int row, int column)
 {
-    const QRect clipped = box.intersected(mBack.rect());
-    if (clipped.isEmpty())
+    if (mSheet.isNull() || !LevelStore::isLevelIndex(level) || !LevelStore::isCell(row, column))
         return;
-    QPainter painter(&mBack);
-    painter.fillRect(clipped, QColor(colour));
-    painter.end();
-    update(widgetRect(clipped));
+    constexpr int size = Catalogue::kCellPixels;
+    const QPoint topLeft(column * size, row * size);
+    {
+        QPainter painter(&mBack);
+        mSheet.drawCell(painter, LevelRenderer::sheetCellAt(store, level, row, column), topLeft);
+    }
+    update(widgetRect(QRect(topLeft, QSize(size, size))));
 }
 
 void MapPage::showHover(std::optional<QPoint> cell, int sheetCell)

@@ -35,8 +35,10 @@ public:
     // Draws the level's 768 cells from the sheet over the back image and schedules a repaint
     // of the whole area; returns how many cells were drawn.
     int drawLevel(const QImage &sheet, const LevelStore &store, int level);
-    // A box over a cell (clipped to the drawing area), repainting only that cell.
-    void drawBox(const QRect &box, QRgb colour);
+    // One cell of the level as drawLevel draws it, with the sheet the level was last drawn
+    // with, repainting only that cell; a cell outside the grid, or a page never drawn, changes
+    // nothing. Painting shows each cell at once with this, without a redraw.
+    void drawCell(const LevelStore &store, int level, int row, int column);
 
     // The sheet in the back image's format, made again only when the picture changes.
     const TileSheet &sheetFor(const QImage &picture);

@@ -37,8 +37,9 @@ public:
     virtual ~MapToolHost();
     virtual Document &document() = 0;
     virtual RandomSource &random() = 0;
-    // A box of a colour over the page's picture, in the drawing area's pixels.
-    virtual void drawBox(const QRect &pixels, QRgb colour) = 0;
+    // A cell of the grid just painted: its tile shows at once over the page's picture, without
+    // drawing the whole level again.
+    virtual void showCell(QPoint cell) = 0;
     // The tool's outline() changed.
     virtual void outlineChanged() = 0;
     // The tool read a cell's code for the brush.

@@ -102,9 +102,10 @@ void MapToolController::cancel()
     outlineChanged();
 }
 
-void MapToolController::drawBox(const QRect &pixels, QRgb colour)
+void MapToolController::showCell(QPoint cell)
 {
-    mPage.drawBox(pixels, colour);
+    const LevelStore &store = mDocument.store();
+    mPage.drawCell(store, store.CurLevel, cell.y(), cell.x());
 }
 
 void MapToolController::outlineChanged()

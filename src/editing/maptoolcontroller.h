@@ -46,7 +46,7 @@ public:
     // A gesture of the tool left is dropped.
     void setCurrentTool(MapTool &tool);
 
-    // Chance numbers and box colours come from here; tests put in their own.
+    // Chance numbers come from here; tests put in their own.
     void setRandomSource(RandomSource &random) { mRandom = &random; }
 
     // The page's mouse, in the drawing area's coordinates.
@@ -67,7 +67,7 @@ signals:
 private:
     Document &document() override { return mDocument; }
     RandomSource &random() override { return *mRandom; }
-    void drawBox(const QRect &pixels, QRgb colour) override;
+    void showCell(QPoint cell) override;
     void outlineChanged() override;
     void pickCode(char code) override { emit codePicked(code); }
     void showHoverAt(std::optional<QPoint> cell);

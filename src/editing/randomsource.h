@@ -2,7 +2,7 @@
 
 namespace Vortalis {
 
-// Where painting takes its chance numbers and box colours from. The editor uses one
+// Where painting takes its chance numbers from. The editor uses one
 // FixedSeedRandom; tests put in their own to script or count the draws.
 class RandomSource
 {

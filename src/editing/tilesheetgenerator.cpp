@@ -41,37 +41,39 @@ struct DecorLook
 
 const std::array<DecorLook, Catalogue::kDecorCount> &looks()
 {
+    // In every decor the wall is far lighter or darker than the floor, and textured
+    // otherwise, so that the two are told apart at a glance.
     static const std::array<DecorLook, Catalogue::kDecorCount> table{{
-            // Chateau: grey flagstones, stone bricks.
-            {FloorStyle::Flagstones, QColor(150, 146, 138), QColor(112, 108, 102),
-             WallStyle::Bricks, QColor(112, 98, 84), QColor(62, 54, 46)},
-            // Douves: mossy stone paths between moat water.
-            {FloorStyle::MossyStone, QColor(118, 126, 104), QColor(78, 104, 62), WallStyle::Water,
-             QColor(30, 84, 160), QColor(120, 180, 235)},
-            // Volcan: dark basalt, glowing lava.
-            {FloorStyle::Basalt, QColor(64, 56, 54), QColor(40, 34, 34), WallStyle::Lava,
-             QColor(214, 60, 14), QColor(255, 210, 60)},
-            // Foret: grass and trees.
-            {FloorStyle::Grass, QColor(92, 150, 60), QColor(60, 116, 40), WallStyle::Tree,
-             QColor(30, 96, 36), QColor(100, 66, 30)},
-            // Hangar: riveted metal plates and steel crates.
-            {FloorStyle::MetalPlate, QColor(140, 150, 160), QColor(96, 104, 114), WallStyle::Crate,
-             QColor(70, 78, 90), QColor(236, 190, 30)},
-            // Neige: snow and ice blocks.
+            // Chateau: light grey flagstones, dark red-brown bricks.
+            {FloorStyle::Flagstones, QColor(178, 174, 164), QColor(136, 132, 124),
+             WallStyle::Bricks, QColor(96, 66, 52), QColor(42, 34, 30)},
+            // Douves: pale mossy stone paths between deep moat water.
+            {FloorStyle::MossyStone, QColor(156, 166, 138), QColor(96, 128, 76), WallStyle::Water,
+             QColor(20, 56, 124), QColor(96, 150, 215)},
+            // Volcan: dark basalt, bright glowing lava.
+            {FloorStyle::Basalt, QColor(52, 46, 44), QColor(32, 28, 28), WallStyle::Lava,
+             QColor(240, 112, 22), QColor(255, 226, 90)},
+            // Foret: light grass, dark trees in their shade.
+            {FloorStyle::Grass, QColor(124, 184, 78), QColor(88, 148, 54), WallStyle::Tree,
+             QColor(26, 84, 32), QColor(90, 58, 26)},
+            // Hangar: light riveted metal plates, dark steel crates.
+            {FloorStyle::MetalPlate, QColor(176, 184, 192), QColor(124, 132, 142), WallStyle::Crate,
+             QColor(46, 52, 62), QColor(214, 170, 24)},
+            // Neige: snow, deep blue ice blocks.
             {FloorStyle::Snow, QColor(238, 242, 248), QColor(200, 212, 228), WallStyle::Ice,
-             QColor(150, 200, 232), QColor(236, 248, 255)},
-            // Automne: fallen leaves and hedges.
-            {FloorStyle::Leaves, QColor(176, 120, 60), QColor(206, 84, 30), WallStyle::Hedge,
-             QColor(120, 64, 24), QColor(220, 150, 40)},
-            // Etoiles: starry night and crystal blocks.
+             QColor(70, 126, 186), QColor(170, 210, 240)},
+            // Automne: light fallen leaves, dark hedges.
+            {FloorStyle::Leaves, QColor(210, 162, 96), QColor(214, 100, 40), WallStyle::Hedge,
+             QColor(92, 48, 18), QColor(190, 120, 30)},
+            // Etoiles: starry night, bright crystal blocks.
             {FloorStyle::Stars, QColor(14, 16, 48), QColor(240, 240, 200), WallStyle::Crystal,
-             QColor(96, 60, 170), QColor(190, 160, 255)},
-            // Tchernobyl: a contaminated glow on the ground, cracked concrete.
-            {FloorStyle::Glow, QColor(54, 66, 40), QColor(150, 255, 60), WallStyle::Concrete,
-             QColor(110, 112, 104), QColor(120, 230, 50)},
-            // Desert: rippled sand and sandstone.
-            {FloorStyle::Sand, QColor(226, 196, 130), QColor(196, 164, 100), WallStyle::Sandstone,
-             QColor(184, 136, 76), QColor(140, 96, 50)},
+             QColor(158, 120, 236), QColor(222, 206, 255)},
+            // Tchernobyl: a contaminated glow on dark ground, light cracked concrete.
+            {FloorStyle::Glow, QColor(44, 54, 32), QColor(150, 255, 60), WallStyle::Concrete,
+             QColor(166, 168, 156), QColor(70, 150, 30)},
+            // Desert: light rippled sand, dark sandstone.
+            {FloorStyle::Sand, QColor(230, 204, 142), QColor(200, 172, 110), WallStyle::Sandstone,
+             QColor(150, 100, 52), QColor(96, 62, 32)},
     }};
     return table;
 }
@@ -194,7 +196,7 @@ void drawBricks(QPainter &p, const QColor &face, const QColor &mortar, int rows)
     }
 }
 
-void drawWall(QPainter &p, const DecorLook &look, int decor)
+void drawWall(QPainter &p, const DecorLook &look)
 {
     switch (look.wallStyle) {
     case WallStyle::Bricks:
@@ -245,8 +247,9 @@ void drawWall(QPainter &p, const DecorLook &look, int decor)
     }
     case WallStyle::Tree:
     case WallStyle::Hedge: {
-        drawFloor(p, look, decor);
+        // In their own shade rather than on the floor, so that the cell reads as a wall.
         const bool tree = look.wallStyle == WallStyle::Tree;
+        p.fillRect(0, 0, kCell, kCell, look.wall.darker(tree ? 190 : 170));
         p.setPen(Qt::NoPen);
         p.setBrush(tree ? look.wallDetail : QColor(70, 40, 20));
         p.drawRect(QRectF(8.5, 12, 3, 7));
@@ -414,6 +417,9 @@ void drawObject(QPainter &p, int column)
     }
     case 5: { // sniper: a green figure with a long rifle
         drawFigure(p, QColor(40, 130, 40), QRectF(3, 2, 11, 17));
+        // A light edge under the rifle, so that it shows on the night and basalt floors too.
+        p.setPen(QPen(QColor(235, 235, 225, 170), 3.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(6, 10), QPointF(19.5, 5));
         p.setPen(QPen(QColor(20, 20, 20), 1.6));
         p.drawLine(QPointF(6, 10), QPointF(19.5, 5));
         p.setPen(QPen(QColor(20, 20, 20), 1));
@@ -572,7 +578,7 @@ void TileSheetGenerator::drawCell(QImage &sheet, int decor, int column)
     p.translate(column * kCell, decor * kCell);
     p.setClipRect(0, 0, kCell, kCell);
     if (column == 1) {
-        drawWall(p, look, decor);
+        drawWall(p, look);
         return;
     }
     drawFloor(p, look, decor);

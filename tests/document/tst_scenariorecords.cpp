@@ -1,5 +1,8 @@
 #include "document/catalogue.h"
+#include "document/mapfile.h"
+#include "document/scenariocharacters.h"
 #include "document/scenariorecords.h"
+#include "document/windows1252.h"
 
 #include <QtTest>
 
@@ -86,6 +89,36 @@ class TestScenarioRecords : public QObject
 {
     Q_OBJECT
 private slots:
+    // Whatever the filter lets through, replacements included, reaches the file as a byte the
+    // game shows as that character; the rest is refused.
+    void filteredTextSurvivesTheFile()
+    {
+        for (char32_t c = 1; c < 0x3000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const QString one = QString::fromUcs4(&c, 1);
+            const ScenarioCharacters::Filtered fit = ScenarioCharacters::forGame(one);
+            QVERIFY(fit.text.isEmpty() != fit.refused.isEmpty() || fit.text == one);
+            if (fit.text.contains(QLatin1Char('\n')) || fit.text.contains(QLatin1Char('\r'))
+                || fit.text.contains(QChar::LineSeparator)
+                || fit.text.contains(QChar::ParagraphSeparator))
+                continue;
+            // The game shows a byte as the editor meant it when it is printable ASCII or a byte
+            // the table translated.
+            const QByteArray held = Windows1252::fromUnicode(fit.text);
+            const QByteArray written = MapFile::ConvertOem(held, 0);
+            for (qsizetype i = 0; i < held.size(); ++i) {
+                const auto b = static_cast<unsigned char>(held[i]);
+                QVERIFY2((b >= 0x20 && b < 0x7f) || written[i] != held[i],
+                         qPrintable(QString::number(c, 16)));
+            }
+        }
+        QCOMPARE(ScenarioCharacters::forGame(u"\u00f8").refused, QStringLiteral(u"\u00f8"));
+        QCOMPARE(ScenarioCharacters::refusalMessage(QStringLiteral("\t")),
+                 QStringLiteral("Caractère refusé, le jeu ne peut pas l'afficher : "
+                                "tabulation (U+0009)"));
+    }
+
     void encodes_data();
     void encodes();
     void decodes_data();

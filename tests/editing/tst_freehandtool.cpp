@@ -42,30 +42,30 @@ struct Fixture
         return n;
     }
     // Events at a position of the drawing area, as the controller passes them on; each gives
-    // the box drawn, if any.
-    std::optional<RecordingToolHost::Box> move(Qt::MouseButtons buttons, QPointF position)
+    // the last cell it showed painted, if any.
+    std::optional<QPoint> move(Qt::MouseButtons buttons, QPointF position)
     {
-        const size_t drawn = host.boxes.size();
+        const size_t drawn = host.shown.size();
         tool.move(host, RecordingToolHost::at(position, Qt::NoButton, buttons));
-        return boxAfter(drawn);
+        return shownAfter(drawn);
     }
-    std::optional<RecordingToolHost::Box> press(Qt::MouseButtons button, QPointF position)
+    std::optional<QPoint> press(Qt::MouseButtons button, QPointF position)
     {
-        const size_t drawn = host.boxes.size();
+        const size_t drawn = host.shown.size();
         document.beginStroke();
         tool.press(host, RecordingToolHost::at(position, Qt::MouseButton(button.toInt()), button));
-        return boxAfter(drawn);
+        return shownAfter(drawn);
     }
     void release(QPointF position)
     {
         tool.release(host, RecordingToolHost::at(position, Qt::LeftButton));
         document.endStroke();
     }
-    std::optional<RecordingToolHost::Box> boxAfter(size_t drawn) const
+    std::optional<QPoint> shownAfter(size_t drawn) const
     {
-        if (host.boxes.size() == drawn)
+        if (host.shown.size() == drawn)
             return std::nullopt;
-        return host.boxes.back();
+        return host.shown.back();
     }
     QPoint last() const { return tool.lastCell(); }
 
@@ -83,7 +83,9 @@ class TestFreeHandTool : public QObject
 private slots:
     void chanceAtEachDensity_data();
     void chanceAtEachDensity();
-    void boxColourAndPlace();
+    void paintedCellShowsAtOnce();
+    void fastDragPaintsTheLine_data();
+    void fastDragPaintsTheLine();
     void onlyTheLeftButtonAlone_data();
     void onlyTheLeftButtonAlone();
     void movesInsideOneCellPaintOnce();
@@ -124,22 +126,78 @@ void TestFreeHandTool::chanceAtEachDensity()
 
     const auto box = f.move(kLeft, QPointF(65, 85));
     QCOMPARE(box.has_value(), paints);
-    // The chance is drawn first; a paint draws three more for the colour.
-    QCOMPARE(random.draws, paints ? 4 : 1);
+    QCOMPARE(random.draws, 1);
     QCOMPARE(f.store.cell(0, 4, 3), paints ? 'e' : ' ');
     QCOMPARE(f.last().x(), paints ? 3 : -1);
     QCOMPARE(f.last().y(), paints ? 4 : -1);
 }
 
-void TestFreeHandTool::boxColourAndPlace()
+void TestFreeHandTool::paintedCellShowsAtOnce()
 {
-    ScriptedRandom random{0.0, 0.0, 0.5, 0.9999};
+    ScriptedRandom random{0.0};
     Fixture f(random);
-    const auto box = f.move(kLeft, QPointF(639.5, 479.99));
-    QVERIFY(box);
-    QCOMPARE(box->rect, QRect(620, 460, 20, 20));
-    QCOMPARE(box->colour, qRgb(0, 128, 255));
+    QCOMPARE(f.move(kLeft, QPointF(639.5, 479.99)), std::optional<QPoint>(QPoint(31, 23)));
     QCOMPARE(f.store.cell(0, 23, 31), 'e');
+    QCOMPARE(random.draws, 1);
+}
+
+void TestFreeHandTool::fastDragPaintsTheLine_data()
+{
+    QTest::addColumn<QList<QPoint>>("events"); // cells (column, row) reported, press first
+    QTest::addColumn<QList<double>>("chances"); // repeated as needed
+    QTest::addColumn<QList<QPoint>>("painted"); // the cells of the grid painted, in order
+
+    const auto row = [](int r, int from, int to) {
+        QList<QPoint> out;
+        for (int c = from; from <= to ? c <= to : c >= to; c += from <= to ? 1 : -1)
+            out << QPoint(c, r);
+        return out;
+    };
+    QTest::newRow("along a row") << QList<QPoint>{{2, 2}, {12, 2}} << QList<double>{0.0}
+                                 << row(2, 2, 12);
+    QTest::newRow("back along the row")
+            << QList<QPoint>{{12, 2}, {2, 2}} << QList<double>{0.0} << row(2, 12, 2);
+    // Joined by sides, as a slow drag passes the cells: a wall drawn fast has no hole.
+    QTest::newRow("diagonal") << QList<QPoint>{{1, 1}, {4, 4}} << QList<double>{0.0}
+                              << QList<QPoint>{{1, 1}, {1, 2}, {2, 2}, {2, 3},
+                                               {3, 3}, {3, 4}, {4, 4}};
+    QTest::newRow("steep") << QList<QPoint>{{5, 1}, {6, 5}} << QList<double>{0.0}
+                           << QList<QPoint>{{5, 1}, {5, 2}, {5, 3}, {6, 3}, {6, 4}, {6, 5}};
+    // Every cell takes its own density test (1 in 8 here: 0.0 passes, 0.5 fails).
+    QTest::newRow("each cell its chance")
+            << QList<QPoint>{{2, 2}, {8, 2}} << QList<double>{0.0, 0.5}
+            << QList<QPoint>{{2, 2}, {4, 2}, {6, 2}, {8, 2}};
+    // Cells beyond the map on the way are passed over.
+    QTest::newRow("from beyond the map") << QList<QPoint>{{-4, 3}, {2, 3}} << QList<double>{0.0}
+                                         << QList<QPoint>{{0, 3}, {1, 3}, {2, 3}};
+    QTest::newRow("out and back in")
+            << QList<QPoint>{{30, 5}, {40, 5}, {30, 7}} << QList<double>{0.0}
+            << QList<QPoint>{{30, 5}, {31, 5}, {31, 7}, {30, 7}};
+}
+
+void TestFreeHandTool::fastDragPaintsTheLine()
+{
+    QFETCH(QList<QPoint>, events);
+    QFETCH(QList<double>, chances);
+    QFETCH(QList<QPoint>, painted);
+    ScriptedRandom random;
+    for (int i = 0; i < 200; ++i)
+        random.values.push_back(chances[i % chances.size()]);
+    Fixture f(random);
+    f.document.setBrushDensity(chances.size() > 1 ? 1 : 8);
+    for (int i = 0; i < events.size(); ++i) {
+        const QPointF at(20 * events[i].x() + 10, 20 * events[i].y() + 10);
+        if (i == 0)
+            f.press(kLeft, at);
+        else
+            f.move(kLeft, at);
+    }
+    QCOMPARE(QList<QPoint>(f.host.shown.begin(), f.host.shown.end()), painted);
+    for (const QPoint &cell : painted)
+        QCOMPARE(f.store.cell(0, cell.y(), cell.x()), 'e');
+    QCOMPARE(f.paintedCells(), painted.size());
+    f.release(QPointF(0, 0));
+    QCOMPARE(f.document.undoStack()->count(), 1);
 }
 
 void TestFreeHandTool::onlyTheLeftButtonAlone_data()
@@ -170,7 +228,7 @@ void TestFreeHandTool::movesInsideOneCellPaintOnce()
     QVERIFY(f.move(kLeft, QPointF(20, 40)));
     QVERIFY(!f.move(kLeft, QPointF(30.5, 50.5)));
     QVERIFY(!f.move(kLeft, QPointF(39.99, 59.99)));
-    QCOMPARE(random.draws, 4 + 1 + 1);
+    QCOMPARE(random.draws, 3);
     // Slowly along the row: each cell entered is painted once.
     for (qreal x = 40; x < 200; x += 5)
         f.move(kLeft, QPointF(x, 45));
@@ -180,7 +238,7 @@ void TestFreeHandTool::movesInsideOneCellPaintOnce()
 
 void TestFreeHandTool::failedChanceKeepsTheLastCell()
 {
-    ScriptedRandom random{0.0, 0.1, 0.2, 0.3, 0.5, 0.0};
+    ScriptedRandom random{0.0, 0.5, 0.0};
     Fixture f(random);
     f.document.setBrushDensity(1);
     QVERIFY(f.move(kLeft, QPointF(45, 45))); // cell (2, 2)
@@ -210,12 +268,11 @@ void TestFreeHandTool::outsideTheGrid()
     ScriptedRandom random;
     Fixture f(random);
     const LevelStore before = f.store;
-    const auto box = f.move(kLeft, position);
-    QVERIFY(box);
-    QCOMPARE(box->rect, QRect(20 * column, 20 * row, 20, 20));
+    // Nothing to show, yet it is the cell painted last.
+    QVERIFY(!f.move(kLeft, position));
     QCOMPARE(f.last().x(), column);
     QCOMPARE(f.last().y(), row);
-    QCOMPARE(random.draws, 4);
+    QCOMPARE(random.draws, 1);
     for (int r = 0; r < kRowCount; ++r)
         QCOMPARE(f.store.mapRow(0, r), before.mapRow(0, r));
 }
@@ -257,12 +314,14 @@ void TestFreeHandTool::aStrokeIsOneStep()
     QVERIFY(f.press(kLeft, QPointF(45, 45)));
     QVERIFY(f.move(kLeft, QPointF(65, 45)));
     QVERIFY(f.move(kLeft, QPointF(45, 45)));
-    QVERIFY(f.move(kLeft, QPointF(5, 45)));
+    // Two cells on: the one between is painted on the way; the wall cell shows nothing yet.
+    f.move(kLeft, QPointF(5, 45));
+    QCOMPARE(f.store.cell(0, 2, 0), 'e');
     f.document.repairOuterWall(0);
     f.release(QPointF(0, 0));
     QCOMPARE(history.count(), 1);
     QCOMPARE(history.undoText(), QStringLiteral("peinture"));
-    QCOMPARE(f.paintedCells(), 2);
+    QCOMPARE(f.paintedCells(), 3);
     QCOMPARE(f.store.cell(0, 2, 0), 'm');
 
     QVERIFY(f.document.undo());

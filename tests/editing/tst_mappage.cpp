@@ -89,7 +89,7 @@ private slots:
     void pageGeometryAndLetters();
     void drawingIsKeptAndLettersStayAbove();
     void mousePositionsAreInTheDrawingArea();
-    void aBoxRepaintsOnlyItsCell();
+    void aPaintedCellRepaintsOnlyItself();
 };
 
 void TestMapPage::sheetLayout()
@@ -258,17 +258,18 @@ void TestMapPage::drawingIsKeptAndLettersStayAbove()
     fillSampleLevel(store, 0, 5);
     MapPage page;
     page.drawLevel(TileSheetGenerator::shared(), store, 0);
-    page.drawBox(QRect(100, 100, 20, 20), qRgb(10, 200, 30));
-    page.drawLevel(TileSheetGenerator::shared(), store, 0);
-    page.drawBox(mapCell(1, 0), qRgb(250, 250, 250));
+    store.setCell(0, 5, 5, 'v');
+    page.drawCell(store, 0, 5, 5);
+    store.setCell(0, 1, 0, ' ');
+    page.drawCell(store, 0, 1, 0);
 
     const QImage shot = page.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    // The area shows the back image; the letter "E" lies over the box of cell (1, 0).
+    // The area shows the back image; the letter "E" lies over the tile of cell (1, 0).
     QCOMPARE(cellOf(shot, mapCell(5, 5).translated(2, 2)),
-             sheetCell(20 * 5 + Catalogue::tileColumn(store.cell(0, 5, 5))));
-    QImage white(20, 20, QImage::Format_RGB32);
-    white.fill(qRgb(250, 250, 250));
-    const int dark = darkerPixels(cellOf(shot, mapCell(1, 0).translated(2, 2)), white);
+             sheetCell(20 * 5 + Catalogue::tileColumn('v')));
+    const QImage floor = sheetCell(20 * 5 + Catalogue::tileColumn(' '));
+    QCOMPARE(cellOf(page.backImage(), mapCell(1, 0)), floor);
+    const int dark = darkerPixels(cellOf(shot, mapCell(1, 0).translated(2, 2)), floor);
     QVERIFY(dark > 10 && dark < 200);
     const QImage exitCell = cellOf(shot, mapCell(22, 31).translated(2, 2));
     QVERIFY(darkerPixels(exitCell, cellOf(page.backImage(), mapCell(22, 31))) > 10);
@@ -302,26 +303,34 @@ void TestMapPage::mousePositionsAreInTheDrawingArea()
     QCOMPARE(released.at(0).at(2).toPointF(), QPointF(698, 18));
 }
 
-void TestMapPage::aBoxRepaintsOnlyItsCell()
+void TestMapPage::aPaintedCellRepaintsOnlyItself()
 {
+    LevelStore store;
+    fillSampleLevel(store, 0, 5);
     MapPage page;
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
+    // A page never drawn has no sheet to draw a cell with.
+    page.drawCell(store, 0, 3, 2);
+    QCOMPARE(page.backImage().pixel(45, 65), qRgb(0, 0, 0));
+    page.drawLevel(TileSheetGenerator::shared(), store, 0);
     PaintRecorder recorder;
     page.installEventFilter(&recorder);
     QTest::qWait(20);
     recorder.regions.clear();
 
-    page.drawBox(mapCell(3, 2), qRgb(1, 2, 3));
+    store.setCell(0, 3, 2, 'v');
+    page.drawCell(store, 0, 3, 2);
     QTRY_VERIFY(!recorder.regions.isEmpty());
     QCOMPARE(recorder.regions.first(), QRegion(mapCell(3, 2).translated(2, 2)));
-    QCOMPARE(page.backImage().pixel(45, 65), qRgb(1, 2, 3));
+    QCOMPARE(cellOf(page.backImage(), mapCell(3, 2)),
+             sheetCell(20 * 5 + Catalogue::tileColumn('v')));
 
-    // A box outside the drawing area changes nothing.
+    // A cell outside the grid changes nothing.
     const QImage before = page.backImage();
     recorder.regions.clear();
-    page.drawBox(QRect(-20, 20, 20, 20), qRgb(255, 0, 0));
-    page.drawBox(QRect(640, 460, 20, 20), qRgb(255, 0, 0));
+    page.drawCell(store, 0, 1, -1);
+    page.drawCell(store, 0, 24, 31);
     QTest::qWait(20);
     QVERIFY(recorder.regions.isEmpty());
     QCOMPARE(page.backImage(), before);

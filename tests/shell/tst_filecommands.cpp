@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -96,6 +97,68 @@ private slots:
         chooser.Text1->setFocus();
         QTest::keyClicks(chooser.Text1, QStringLiteral("abcdefghijk"));
         QCOMPARE(chooser.Text1->text(), QStringLiteral("abcdefgh"));
+    }
+
+    // A typed ".map" ending is the extension: the name is what comes before it.
+    void typedExtensionIsNotPartOfTheName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("short name") << "essai.map"
+                                    << "essai.map"
+                                    << "essai";
+        QTest::newRow("upper case") << "essai.MAP"
+                                    << "essai.MAP"
+                                    << "essai";
+        QTest::newRow("mixed case") << "essai.mAp"
+                                    << "essai.mAp"
+                                    << "essai";
+        QTest::newRow("full name") << "abcdefgh.map"
+                                   << "abcdefgh.map"
+                                   << "abcdefgh";
+        QTest::newRow("full name, part of the ending") << "abcdefgh.ma"
+                                                       << "abcdefgh.ma"
+                                                       << "abcdefgh";
+        QTest::newRow("other ending after a full name") << "abcdefgh.mx"
+                                                        << "abcdefgh.m"
+                                                        << "abcdefgh";
+        QTest::newRow("the ending twice") << "ab.map.map"
+                                          << "ab.map.map"
+                                          << "ab.map";
+        QTest::newRow("too long before the ending") << "abcdefghi.map"
+                                                    << "abcdefgh.map"
+                                                    << "abcdefgh";
+        QTest::newRow("a dot inside") << "a.b"
+                                      << "a.b"
+                                      << "a.b";
+    }
+    void typedExtensionIsNotPartOfTheName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, name);
+        WindowFixture f;
+        Fichiers chooser(QStringLiteral("Enregistrer"));
+        chooser.show();
+        chooser.Text1->setFocus();
+        QTest::keyClicks(chooser.Text1, typed);
+        QCOMPARE(chooser.Text1->text(), shown);
+        chooser.Command1_Click(0);
+        QCOMPARE(chooser.nameAfter(QString()), name);
+        // The limit is said beside the box.
+        QVERIFY(chooser.findChild<QLabel *>(QStringLiteral("hint"))->text().contains("8"));
+    }
+
+    // A name picked from the list is a file's own: nothing is taken off it.
+    void pickedNameKeepsItsEnding()
+    {
+        WindowFixture f;
+        WindowFixture::writeFile(QStringLiteral("vieux.map.map"), "x");
+        Fichiers chooser(QStringLiteral("Charger"));
+        chooser.List1_Click(chooser.List1->item(0));
+        chooser.Command1_Click(0);
+        QCOMPARE(chooser.nameAfter(QString()), QStringLiteral("vieux.map"));
     }
 
     void keyboardChoiceSetsTheName_data()
@@ -521,9 +584,9 @@ private slots:
         QTest::newRow("save as close box without name") << true << ""
                                                         << "<close>" << false << -1 << ""
                                                         << "";
-        QTest::newRow("typed extension gets a second one") << true << ""
-                                                           << "x.map" << false << -1 << "x.map.map"
-                                                           << "x.map";
+        QTest::newRow("typed extension is the extension") << true << ""
+                                                          << "x.MAP" << false << -1 << "x.map"
+                                                          << "x";
         QTest::newRow("demo can be typed") << true << ""
                                            << "demo" << true << 1 << "demo.map"
                                            << "demo";

@@ -172,7 +172,8 @@ private slots:
         QCOMPARE(captionsOf(w.mnu[3]),
                  QStringList({"Saupoudrer &legerement\tShift+F1", "&Saupoudrer\tShift+F2",
                               "&Continu\tShift+F3 (x)", "-", "&Main levée\tShift+F4 (x)",
-                              "&Rectangle\tShift+F5", "Rem&plissage\tShift+F6"}));
+                              "&Rectangle\tShift+F5", "Rem&plissage\tShift+F6", "-",
+                              "Signaler les &problèmes après chaque trait (x)"}));
     }
 
     void objectAndBrushMenusKeepOneMark()

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMouseEvent>
+#include <QSettings>
 
 using namespace Vortalis;
 using Vortalis::Testing::ScriptedRandom;
@@ -119,6 +120,7 @@ private slots:
     void menusChooseWhatIsPainted();
     void strokeThenReleaseRedraws();
     void otherButtonsPaintNothingButReleaseRedraws();
+    void ruleBoxAfterEachStrokeCanBeTurnedOff();
     void densityUsesTheWindowsGenerator();
     void shapeItemsAreOneExclusiveGroup();
     void rectangleShowsItsOutlineThenWritesAtRelease();
@@ -228,22 +230,32 @@ void TestMapPageWindow::menusChooseWhatIsPainted()
 
 void TestMapPageWindow::strokeThenReleaseRedraws()
 {
-    WindowFixture f;
+    // The built-in sheet, whose tiles differ from one another.
+    WindowFixture f(WindowFixture::Tiles::Missing);
     MainWindow &w = *f.window;
     f.click(QStringLiteral("Map 1"));
+    const int messages = f.prompter.messages.size();
     w.mnuObj[4]->trigger(); // Garde normal
-    const QImage wallTile = cellOf(w.Tiles, TileSheet::cellRect(1));
-    ScriptedRandom random;
-    random.values = {0.0, 0.2, 0.4, 0.6};
-    w.setRandomSource(random);
+    const QImage &sheet = w.drawingSheet();
+    const QImage wallTile = cellOf(sheet, TileSheet::cellRect(1));
+    const QImage guardTile = cellOf(sheet, TileSheet::cellRect(3));
+    const QImage floorTile = cellOf(sheet, TileSheet::cellRect(0));
 
+    // Each cell shows its tile as soon as it is painted; the rest of the page stays as drawn.
     press(w.mapPage, QPointF(105, 5)); // on the outer wall
     QCOMPARE(w.store().cell(0, 0, 5), 'e');
-    QCOMPARE(w.mapPage->backImage().pixel(110, 10), qRgb(51, 102, 153));
+    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(0, 5)), guardTile);
+    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(0, 6)), wallTile);
     for (qreal x = 106; x < 160; x += 3)
         move(w.mapPage, QPointF(x, 45));
-    QCOMPARE(w.store().mapRow(0, 2).toByteArray().mid(5, 3), QByteArray("eee"));
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (7));
+    // From the wall straight down to row 2, then along it.
+    QCOMPARE(w.store().cell(0, 1, 5), 'e');
+    QCOMPARE(w.store().mapRow(0, 2).toByteArray().mid(4, 5), QByteArray(" eee "));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), 7);
+    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(1, 5)), guardTile);
+    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(2, 7)), guardTile);
+    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(2, 8)), floorTile);
+    QCOMPARE(f.prompter.messages.size(), messages);
 
     release(w.mapPage, QPointF(150, 45));
     QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (-1));
@@ -251,9 +263,8 @@ void TestMapPageWindow::strokeThenReleaseRedraws()
     // The redraw put the wall back and drew every cell with its tile again.
     QCOMPARE(w.store().cell(0, 0, 5), 'm');
     QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(0, 5)), wallTile);
-    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(2, 6)),
-             cellOf(w.Tiles, TileSheet::cellRect(3)));
-    QVERIFY(f.prompter.messages.isEmpty());
+    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(2, 6)), guardTile);
+    QCOMPARE(f.prompter.messages.size(), messages);
 }
 
 void TestMapPageWindow::otherButtonsPaintNothingButReleaseRedraws()
@@ -276,6 +287,37 @@ void TestMapPageWindow::otherButtonsPaintNothingButReleaseRedraws()
     QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (-1));
 }
 
+// Off, the release still draws and checks the level, and the lists show its problems; only
+// the box is left out. The choice outlives the window.
+void TestMapPageWindow::ruleBoxAfterEachStrokeCanBeTurnedOff()
+{
+    QSettings().remove(QStringLiteral("carte/signalerApresChaqueTrait"));
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        QVERIFY(w.mnuSignaler->isChecked());
+        w.document().writeCells(0, {{qint8(3), qint8(3), 'b'}}, QString());
+        w.document().writeCells(0, {{qint8(3), qint8(4), 'b'}}, QString());
+        f.click(QStringLiteral("Map 1"));
+        QCOMPARE(f.prompter.messages.size(), 1); // showing the map still tells
+        press(w.mapPage, QPointF(205, 205));
+        release(w.mapPage, QPointF(205, 205));
+        QCOMPARE(f.prompter.messages.size(), 2);
+
+        w.mnuSignaler->trigger();
+        QVERIFY(!w.mnuSignaler->isChecked());
+        press(w.mapPage, QPointF(225, 205));
+        release(w.mapPage, QPointF(225, 205));
+        QCOMPARE(w.store().cell(0, 10, 11), 'm');
+        QCOMPARE(f.prompter.messages.size(), 2);
+        QVERIFY(!w.levelStatus().problems(0).isEmpty());
+    }
+    WindowFixture again;
+    QVERIFY(!again.window->mnuSignaler->isChecked());
+    again.window->mnuSignaler->trigger();
+    QVERIFY(QSettings().value(QStringLiteral("carte/signalerApresChaqueTrait")).toBool());
+}
+
 void TestMapPageWindow::densityUsesTheWindowsGenerator()
 {
     WindowFixture f;
@@ -291,7 +333,7 @@ void TestMapPageWindow::densityUsesTheWindowsGenerator()
     QCOMPARE(w.store().cell(0, 2, 2), ' ');
     move(w.mapPage, QPointF(46, 46));
     QCOMPARE(w.store().cell(0, 2, 2), 'm');
-    QCOMPARE(random.draws, 5);
+    QCOMPARE(random.draws, 2);
 }
 
 void TestMapPageWindow::shapeItemsAreOneExclusiveGroup()

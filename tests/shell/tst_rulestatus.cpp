@@ -109,6 +109,9 @@ void TestRuleStatus::treeAndLevelPageFollowStrokeAndDeletion()
     // The level page lists the same; Enter on a message shows the map page with its box.
     f.click(QStringLiteral("Niv 1"));
     QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{QStringLiteral("Aucun problème")});
+    // Shown as plain text, not as a chosen entry.
+    QCOMPARE(w.levelPage->problemsList->item(0)->flags(), Qt::ItemIsEnabled);
+    QVERIFY(w.levelPage->problemsList->selectedItems().isEmpty());
     f.click(QStringLiteral("Niv 2"));
     QCOMPARE(w.levelPage->problemsList->accessibleName(), QStringLiteral("Problèmes"));
     QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{kBonus});

@@ -102,6 +102,15 @@ private slots:
             QCOMPARE(swatch->palette().color(QPalette::Window), palette(k));
             QCOMPARE(swatch->focusPolicy(), Qt::NoFocus);
         }
+        // What a screen reader says of each swatch, and that no two say the same.
+        QStringList names;
+        for (QLabel *swatch : mPage->SenarColor)
+            names << swatch->accessibleName();
+        QCOMPARE(names.first(), QStringLiteral("noir"));
+        QCOMPARE(names[4], QStringLiteral("rouge foncé"));
+        QCOMPARE(names.last(), QStringLiteral("blanc"));
+        names.removeDuplicates();
+        QCOMPARE(names.size(), 16);
         QCOMPARE(mPage->typingColour(), palette(15));
         const QPalette box = mPage->ScenarioBox->palette();
         QCOMPARE(box.color(QPalette::Text), palette(15));

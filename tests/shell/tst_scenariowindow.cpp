@@ -13,7 +13,9 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -325,6 +327,135 @@ private slots:
         QTest::keyClick(mBox, Qt::Key_F3);
         QCOMPARE(mWindow->store().Brush, 'v');
         QCOMPARE(mBox->toPlainText(), text);
+    }
+
+    // What the box lets in reaches the file as the game shows it; what it refuses is named.
+    void typedAndPastedTextIsFitForTheGame_data()
+    {
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("fileLine"); // the LDS line, code page 437
+        QTest::addColumn<QString>("refusal"); // a part of the page's message; empty: none
+
+        struct Row
+        {
+            const char *name;
+            QString text;
+            QByteArray fileLine;
+            QString refusal;
+            bool typable;
+        };
+        const Row rows[] = {
+                {"the reported line",
+                 QStringLiteral(u"Mon cœur, 5 € et l’épée"),
+                 "LDS  15,\"Mon coeur, 5 EUR et l'\x82p\x82"
+                 "e\"",
+                 {},
+                 true},
+                // A double quote is kept as an apostrophe by the scenario lines themselves.
+                {"quotes",
+                 QStringLiteral(u"“a” «\u00a0b\u00a0» ‘c’ ‚d‛"),
+                 "LDS  15,\"'a' ' b ' 'c' 'd'\"",
+                 {},
+                 true},
+                {"dashes and ellipsis",
+                 QStringLiteral(u"a – b — c‑d − e…"),
+                 "LDS  15,\"a - b - c-d - e...\"",
+                 {},
+                 true},
+                {"French spaces",
+                 QStringLiteral(u"Prêt\u202f? Oui\u2009!"),
+                 "LDS  15,\"Pr\x88t ? Oui !\"",
+                 {},
+                 true},
+                {"capitals the code page lacks",
+                 QStringLiteral(u"ÀÂÉÈÊËÎÏÔÙÛÇŒŸÿ"),
+                 "LDS  15,\"AA\x90"
+                 "EEEIIOUU\x80OEYy\"",
+                 {},
+                 true},
+                {"letters of the table",
+                 QStringLiteral(u"äöüßÄÖÜâàåçêëèïîÅôûùæÆ¢£ªº½¼Ø±÷²§¥¶"),
+                 "LDS  15,\"\x84\x94\x81\xe1\x8e\x99\x9a\x83\x85\x86\x87\x88\x89\x8a\x8b"
+                 "\x8c\x8f\x93\x96\x97\x91\x92\x9b\x9c\xa6\xa7\xab\xac\xed\xf1\xf6\xfd\x15"
+                 "\x9d\x14\"",
+                 {},
+                 true},
+                {"a letter the table lacks", QStringLiteral(u"año"), "LDS  15,\"ao\"",
+                 QStringLiteral(u"« ñ »"), true},
+                {"a sign the game cannot show", QStringLiteral(u"1°C ☃"), "LDS  15,\"1C \"",
+                 QStringLiteral(u"« ° », « ☃ »"), false},
+                {"beyond 16 bits", QStringLiteral(u"a😀b"), "LDS  15,\"ab\"",
+                 QStringLiteral(u"« 😀 »"), false},
+                {"a decomposed accent",
+                 QStringLiteral(u"e\u0301te\u0301"),
+                 "LDS  15,\"\x82t\x82\"",
+                 {},
+                 false},
+        };
+        for (const Row &row : rows) {
+            if (row.typable) {
+                QTest::addRow("typed: %s", row.name)
+                        << false << row.text << row.fileLine << row.refusal;
+            }
+            QTest::addRow("pasted: %s", row.name)
+                    << true << row.text << row.fileLine << row.refusal;
+        }
+    }
+    void typedAndPastedTextIsFitForTheGame()
+    {
+        QFETCH(bool, paste);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, fileLine);
+        QFETCH(QString, refusal);
+
+        click(QStringLiteral("Scenar 1"));
+        mBox->setFocus();
+        mBox->selectAll();
+        QTest::keyClick(mBox, Qt::Key_Delete);
+        const QLabel *label = mWindow->scenarioPage->refusalLabel();
+        // A typed refusal shows until the next key lets a character in.
+        QString message;
+        if (paste) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(mBox, Qt::Key_V, Qt::ControlModifier);
+            message = label->text();
+        } else {
+            for (const char32_t c : text.toUcs4()) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                              QString::fromUcs4(&c, 1));
+                QApplication::sendEvent(mBox, &key);
+                message += label->text();
+            }
+        }
+        if (refusal.isEmpty())
+            QCOMPARE(message, QString());
+        else
+            QVERIFY2(message.contains(refusal), qPrintable(message));
+
+        mWindow->document().setFileName(QStringLiteral("fit"));
+        mWindow->mnuFile[2]->trigger();
+        const QByteArray bytes = WindowFixture::readFile(QStringLiteral("fit.map"));
+        const qsizetype at = bytes.indexOf("LDS ");
+        QVERIFY(at >= 0);
+        QCOMPARE(bytes.mid(at, bytes.indexOf("\r\n", at) - at), fileLine);
+    }
+
+    // Pasted rich text keeps its colours while its characters are made fit.
+    void pastedRichTextKeepsItsColours()
+    {
+        click(QStringLiteral("Scenar 1"));
+        mBox->setFocus();
+        mBox->selectAll();
+        QTest::keyClick(mBox, Qt::Key_Delete);
+        auto *data = new QMimeData;
+        data->setHtml(QStringLiteral(u"<span style=\"color:#ff0000\">l’œil</span>"
+                                     u"<span style=\"color:#00ff00\"> ñ…</span>"));
+        QApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(mBox, Qt::Key_V, Qt::ControlModifier);
+        click(QStringLiteral("Niv 1"));
+        QCOMPARE(linesOf(mWindow->store(), 0), (Lines{" 12,\"l'oeil\"", " 10,\" ...\""}));
+        QVERIFY(mWindow->scenarioPage->refusalLabel()->text().contains(QStringLiteral(u"« ñ »")));
     }
 
 private:

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -312,6 +313,149 @@ private slots:
         w.mnuRetablir->trigger();
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire suite"));
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire suite\""));
+    }
+
+    // Typing on the page goes into the level before the level is deleted, so that undoing the
+    // deletion gives it back with the typing.
+    void deletionKeepsTheTypingForUndo()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        threeLevels(w);
+        f.click(QStringLiteral("Scenar 2"));
+        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        box->moveCursor(QTextCursor::End);
+        box->insertPlainText(QStringLiteral(" PQR"));
+        f.prompter.answer(Prompter::Answer::Ok);
+        w.mnuNiv[1]->trigger();
+        QCOMPARE(w.store().levelCount(), 2);
+        w.mnuAnnuler->trigger();
+        QCOMPARE(w.store().levelCount(), 3);
+        QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire PQR\""));
+        QCOMPARE(w.mnuRetablir->text(), QStringLiteral("&Rétablir : suppression d'un niveau"));
+        f.click(QStringLiteral("Scenar 2"));
+        QCOMPARE(box->toPlainText(), QStringLiteral("histoire PQR"));
+        w.mnuAnnuler->trigger();
+        QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire\""));
+    }
+
+    // The Edition menu always says what its items will do, typing not stored included.
+    void editMenuDescribesPendingTyping()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        threeLevels(w);
+        const auto menu = [&] {
+            emit w.mnuEdition->aboutToShow();
+            return QStringList{w.mnuAnnuler->text() + (w.mnuAnnuler->isEnabled() ? "" : " -"),
+                               w.mnuRetablir->text() + (w.mnuRetablir->isEnabled() ? "" : " -")};
+        };
+        f.click(QStringLiteral("Scenar 2"));
+        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        QCOMPARE(menu(), (QStringList{"&Annuler -", "&Rétablir -"}));
+        box->moveCursor(QTextCursor::End);
+        box->insertPlainText(QStringLiteral("x"));
+        // Right after Open, with nothing in the history yet.
+        QVERIFY(w.mnuAnnuler->isEnabled());
+        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario", "&Rétablir -"}));
+        // Typing that gives back the stored text is nothing to take back.
+        box->textCursor().deletePreviousChar();
+        QCOMPARE(menu(), (QStringList{"&Annuler -", "&Rétablir -"}));
+
+        w.document().writeCells(0, {{5, 5, 'v'}}, QStringLiteral("peinture"));
+        QCOMPARE(menu(), (QStringList{"&Annuler : peinture", "&Rétablir -"}));
+        box->insertPlainText(QStringLiteral("y"));
+        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario", "&Rétablir -"}));
+        w.mnuAnnuler->trigger();
+        QCOMPARE(box->toPlainText(), QStringLiteral("histoire"));
+        QCOMPARE(w.store().cell(0, 5, 5), 'v');
+        QCOMPARE(menu(), (QStringList{"&Annuler : peinture", "&Rétablir : texte du scénario"}));
+        // Typing taken back in the box leaves the menu as it was.
+        box->insertPlainText(QStringLiteral("z"));
+        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario", "&Rétablir -"}));
+        box->undo();
+        QCOMPARE(menu(), (QStringList{"&Annuler : peinture", "&Rétablir : texte du scénario"}));
+        // Off the page, typing left in the hidden box is nobody's.
+        box->insertPlainText(QStringLiteral("z"));
+        f.click(QStringLiteral("Niv 1"));
+        w.scenarioPage->ScenarioBox->insertPlainText(QStringLiteral("w"));
+        QCOMPARE(menu().first(), QStringLiteral("&Annuler : texte du scénario"));
+        w.mnuAnnuler->trigger();
+        QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire\""));
+    }
+
+    // An undo or redo that changes a level out of sight shows that level, drawn as the step
+    // left it: no wall repair (which would empty the redo history) and no rule box.
+    void undoShowsTheLevelItChanges_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("shownFrom");
+        QTest::addColumn<int>("page");
+        QTest::newRow("cells, from another map") << "cells"
+                                                 << "Map 3" << 2;
+        QTest::newRow("cells, from the overview") << "cells"
+                                                  << "" << 2;
+        QTest::newRow("cells, from a scenario page") << "cells"
+                                                     << "Scenar 2" << 2;
+        QTest::newRow("decor, from another map") << "decor"
+                                                 << "Map 3" << 1;
+        QTest::newRow("scenario, from another level page") << "scenario"
+                                                           << "Niv 2" << 1;
+    }
+    void undoShowsTheLevelItChanges()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, shownFrom);
+        QFETCH(int, page);
+        WindowFixture f(WindowFixture::Tiles::Missing);
+        MainWindow &w = *f.window;
+        threeLevels(w);
+        // The step breaks the outer wall of level 1, which a redraw would mend.
+        if (step == QLatin1String("cells"))
+            w.document().writeCells(0, {{0, 5, ' '}}, QStringLiteral("peinture"));
+        else if (step == QLatin1String("decor"))
+            w.document().setDecor(0, 6);
+        else
+            w.document().setScenarioFlag(0, true);
+        if (!shownFrom.isEmpty())
+            f.click(shownFrom);
+        const int messages = f.prompter.messages.size();
+        const int steps = w.document().undoStack()->count();
+
+        w.mnuAnnuler->trigger();
+        QCOMPARE(int(w.shownPage()), page);
+        QCOMPARE(w.store().CurLevel, 0);
+        QCOMPARE(w.nodeKey(w.Tree->currentIndex()).section(' ', 1), QStringLiteral("1"));
+        QCOMPARE(w.document().undoStack()->count(), steps);
+        QVERIFY(w.mnuRetablir->isEnabled());
+        if (page == 1)
+            QCOMPARE(w.cDecor->currentIndex(), 0);
+        // Now on show, the level takes the redo where it is.
+        w.mnuRetablir->trigger();
+        QCOMPARE(int(w.shownPage()), page);
+        if (step == QLatin1String("cells")) {
+            QCOMPARE(w.store().cell(0, 0, 5), ' ');
+            QCOMPARE(w.mapPage->backImage().pixel(110, 10),
+                     w.mapPage->backImage().pixel(50, 50)); // floor, as inside
+        }
+        if (step == QLatin1String("decor"))
+            QCOMPARE(w.cDecor->currentIndex(), 6);
+        if (step == QLatin1String("scenario"))
+            QVERIFY(w.cSenar->isChecked());
+        QCOMPARE(f.prompter.messages.size(), messages);
+    }
+
+    // Undo on the level on show keeps its page, whatever the step.
+    void undoOnTheLevelOnShowKeepsItsPage()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        threeLevels(w);
+        w.document().setDecor(2, 3);
+        f.click(QStringLiteral("Map 3"));
+        w.mnuAnnuler->trigger();
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
+        QCOMPARE(w.store().levelDecor(2), quint8(0));
     }
 };
 

@@ -14,12 +14,6 @@ namespace Vortalis::Testing {
 class RecordingToolHost : public MapToolHost
 {
 public:
-    struct Box
-    {
-        QRect rect;
-        QRgb colour;
-    };
-
     RecordingToolHost(Document &document, RandomSource &random)
         : mDocument(document)
         , mRandom(random)
@@ -27,7 +21,7 @@ public:
 
     Document &document() override { return mDocument; }
     RandomSource &random() override { return mRandom; }
-    void drawBox(const QRect &pixels, QRgb colour) override { boxes.push_back({pixels, colour}); }
+    void showCell(QPoint cell) override { shown.push_back(cell); }
     void outlineChanged() override { ++outlineChanges; }
     void pickCode(char code) override { picked.push_back(code); }
 
@@ -43,7 +37,7 @@ public:
         return event;
     }
 
-    std::vector<Box> boxes;
+    std::vector<QPoint> shown; // the cells shown at once, in order
     std::vector<char> picked;
     int outlineChanges = 0;
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -39,6 +40,8 @@ public:
         } else if (tiles == Tiles::Fifo) {
             ::mkfifo("tiles.bmp", 0600);
         }
+        // The window reads the choices kept between runs: never the user's own.
+        QStandardPaths::setTestModeEnabled(true);
         window = std::make_unique<MainWindow>(prompter);
         window->endProgram = [this] {
             ++ended;
@@ -157,6 +160,7 @@ public:
     void open()
     {
         prompter = std::make_unique<ScriptedPrompter>();
+        QStandardPaths::setTestModeEnabled(true);
         window = std::make_unique<MainWindow>(*prompter);
     }
     void close()

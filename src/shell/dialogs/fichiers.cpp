@@ -5,6 +5,7 @@
 #include "ui/prompter.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,15 +23,26 @@ Fichiers::Fichiers(const QString &caption, const QString &directory, QWidget *pa
 {
     setObjectName(QStringLiteral("Fichiers"));
     setWindowTitle(caption);
-    setFixedSize(138, 329);
+    // Wider than the name box and the list, for the hint beside the box.
+    setFixedSize(138 + kHintWidth, 329);
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(8, 8, 121, 19);
+    auto *hint = new QLabel(hintText(), this);
+    hint->setObjectName(QStringLiteral("hint"));
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hint->setGeometry(137, 8, kHintWidth - 8, 80);
+    hint->setBuddy(Text1);
+    Text1->setAccessibleDescription(hintText());
     mValidator = new NameLengthValidator(kMaxTypedLength, this);
     Text1->setValidator(mValidator);
-    connect(Text1, &QLineEdit::textEdited, this,
-            [this](const QString &text) { mValidator->setHeld(text.size()); });
+    connect(Text1, &QLineEdit::textEdited, this, [this](const QString &text) {
+        // A ".map" typed after the name does not count towards its length.
+        mValidator->setHeld(NameLengthValidator::withoutExtension(text, true).size());
+        mPicked = false;
+    });
 
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
@@ -91,6 +103,19 @@ QString Fichiers::refusal(const QString &name)
             .arg(name);
 }
 
+QString Fichiers::hintText()
+{
+    return QStringLiteral("Nom de %1 caractères au plus ; « .map » s'ajoute seul.")
+            .arg(kMaxTypedLength);
+}
+
+QString Fichiers::chosenFromText(const QString &text, bool complete)
+{
+    // The file is always the name plus ".map": typed, that ending is not part of the name.
+    // The start of one left after a full name is dropped.
+    return NameLengthValidator::withoutExtension(text, !complete);
+}
+
 QString Fichiers::nameAfter(const QString &before) const
 {
     switch (mOutcome) {
@@ -111,12 +136,18 @@ void Fichiers::List1_Click(QListWidgetItem *item)
     // The whole name: cutting a long one to the typing limit would open another file.
     mValidator->setHeld(item->text().size());
     Text1->setText(item->text());
+    mPicked = true;
 }
 
 void Fichiers::Command1_Click(int index)
 {
     if (index == 0) {
-        const QString refused = refusal(Text1->text());
+        // A name picked from the list is a file's name as it is, whatever it ends with.
+        QString text = Text1->text();
+        int position = 0;
+        const bool complete = mValidator->validate(text, position) == QValidator::Acceptable;
+        const QString name = mPicked ? Text1->text() : chosenFromText(Text1->text(), complete);
+        const QString refused = refusal(name);
         if (!refused.isEmpty()) {
             // The dialog stays open for the user to mend the name; nothing is written.
             QtPrompter fallback(this);
@@ -124,7 +155,7 @@ void Fichiers::Command1_Click(int index)
             return;
         }
         mOutcome = Outcome::Chosen;
-        mChosenName = Text1->text();
+        mChosenName = name;
         accept();
     } else {
         mOutcome = Outcome::Cancelled;

@@ -23,6 +23,7 @@ class Fichiers : public QDialog
 
 public:
     static constexpr int kMaxTypedLength = 8;
+    static constexpr int kHintWidth = 128;
 
     // How the dialog was closed.
     enum class Outcome { Closed, Chosen, Cancelled };
@@ -50,6 +51,11 @@ public:
     // Why "&Ok" refuses a typed name (one that would leave the current directory or give a
     // hidden or blank file name); empty when the name is taken.
     static QString refusal(const QString &name);
+    // Beside the name box: how long a name may be, and that ".map" need not be typed.
+    static QString hintText();
+    // The name "&Ok" takes from the box's text: without a typed ".map" ending; `complete` is
+    // false while the box holds only the start of one after a full name.
+    static QString chosenFromText(const QString &text, bool complete);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -59,6 +65,7 @@ private:
     Prompter *mPrompter = nullptr;
     Outcome mOutcome = Outcome::Closed;
     QString mChosenName;
+    bool mPicked = false; // the box holds an entry of the list, not typing
 };
 
 } // namespace Vortalis

@@ -69,8 +69,12 @@ void LevelPage::showProblems(const QStringList &problems)
         auto *item = new QListWidgetItem(message, problemsList);
         item->setData(Qt::UserRole, true);
     }
-    if (problems.isEmpty())
-        new QListWidgetItem(QStringLiteral("Aucun problème"), problemsList);
+    if (problems.isEmpty()) {
+        // A remark, not a message to choose: it can be neither selected nor current.
+        auto *none = new QListWidgetItem(QStringLiteral("Aucun problème"), problemsList);
+        none->setFlags(Qt::ItemIsEnabled);
+        return;
+    }
     problemsList->setCurrentRow(0);
 }
 

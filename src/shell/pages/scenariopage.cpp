@@ -1,7 +1,9 @@
 #include "scenariopage.h"
 
 #include "document/catalogue.h"
+#include "document/scenariocharacters.h"
 #include "scenariotextbinding.h"
+#include "scenariotextedit.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -19,7 +21,8 @@ ScenarioPage::ScenarioPage(QWidget *parent)
     setLineWidth(2);
     resize(644, 484);
 
-    ScenarioBox = new QTextEdit(this);
+    auto *box = new ScenarioTextEdit(this);
+    ScenarioBox = box;
     ScenarioBox->setObjectName(QStringLiteral("ScenarioBox"));
     ScenarioBox->setGeometry(8, 8, 625, 433);
     QPalette palette = ScenarioBox->palette();
@@ -32,6 +35,8 @@ ScenarioPage::ScenarioPage(QWidget *parent)
     for (int k = 0; k < int(SenarColor.size()); ++k) {
         auto *swatch = new QLabel(this);
         swatch->setObjectName(QStringLiteral("SenarColor%1").arg(k));
+        // A swatch shows its colour and nothing else: its name is what a screen reader says.
+        swatch->setAccessibleName(Catalogue::paletteColourName(k));
         swatch->setGeometry(8 + 24 * k, 448, 25, 25);
         swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
         swatch->setLineWidth(1);
@@ -45,9 +50,24 @@ ScenarioPage::ScenarioPage(QWidget *parent)
         swatch->installEventFilter(this);
         SenarColor[size_t(k)] = swatch;
     }
+    // A message in the page, not a box: it must not stop the typing it comments on.
+    mRefusal = new QLabel(this);
+    mRefusal->setObjectName(QStringLiteral("refusal"));
+    mRefusal->setGeometry(8 + 24 * int(SenarColor.size()) + 8, 444, 625 - 24 * 16 - 8, 34);
+    mRefusal->setWordWrap(true);
+    QFont small = mRefusal->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    mRefusal->setFont(small);
+    connect(box, &ScenarioTextEdit::charactersRefused, this, &ScenarioPage::showRefusal);
+
     connect(ScenarioBox, &QTextEdit::currentCharFormatChanged, this,
             &ScenarioPage::markTypingColour);
     markTypingColour();
+}
+
+void ScenarioPage::showRefusal(const QString &characters)
+{
+    mRefusal->setText(ScenarioCharacters::refusalMessage(characters));
 }
 
 void ScenarioPage::markTypingColour()
@@ -108,6 +128,9 @@ void ScenarioPage::fill(const std::vector<ScenarioRecords::Operation> &operation
     ScenarioBox->horizontalScrollBar()->setValue(0);
     ScenarioBox->setTextColor(typing);
     markTypingColour();
+    // What the box holds now is what the level holds: nothing is waiting to be stored.
+    ScenarioBox->document()->setModified(false);
+    showRefusal(QString());
 }
 
 QColor ScenarioPage::typingColour() const

@@ -52,6 +52,9 @@ public:
     // The swatch framed as the typing colour's; -1 when that colour is none of the sixteen.
     int markedSwatch() const { return mMarked; }
 
+    // Beside the swatches: which characters the box refused last, until the next insertion.
+    QLabel *refusalLabel() const { return mRefusal; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -60,6 +63,9 @@ private:
     // Frames the swatch of the typing colour, which follows the insertion point.
     void markTypingColour();
 
+    void showRefusal(const QString &characters);
+
+    QLabel *mRefusal = nullptr;
     int mMarked = -1;
     int mOriginLevel = -1;
     quint64 mOriginGeneration = 0;

@@ -1,5 +1,6 @@
 #include "scenariotextbinding.h"
 
+#include "document/scenariocharacters.h"
 #include "document/windows1252.h"
 
 #include <QTextBlock>
@@ -197,6 +198,48 @@ QColor apply(QTextDocument &document, const std::vector<Operation> &operations,
     cursor.endEditBlock();
     document.setUndoRedoEnabled(true);
     return colour;
+}
+
+QString makeFitForGame(QTextDocument &document)
+{
+    QString refused;
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // The fragments are listed first: replacing one changes the positions after it.
+        struct Run
+        {
+            int position;
+            int length;
+            QString text;
+            QTextCharFormat format;
+        };
+        std::vector<Run> runs;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                runs.push_back({fragment.position(), fragment.length(), fragment.text(),
+                                fragment.charFormat()});
+        }
+        for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+            // Pictures and frame markers are structure, which the reading leaves out anyway.
+            if (run->text.size() == 1 && isStructure(run->text.at(0).unicode()))
+                continue;
+            const ScenarioCharacters::Filtered fit = ScenarioCharacters::forGame(run->text);
+            for (const char32_t c : fit.refused.toUcs4()) {
+                const QString one = QString::fromUcs4(&c, 1);
+                if (!refused.contains(one))
+                    refused.append(one);
+            }
+            if (fit.text == run->text)
+                continue;
+            cursor.setPosition(run->position);
+            cursor.setPosition(run->position + run->length, QTextCursor::KeepAnchor);
+            cursor.insertText(fit.text, run->format);
+        }
+    }
+    cursor.endEditBlock();
+    return refused;
 }
 
 } // namespace Vortalis::ScenarioTextBinding

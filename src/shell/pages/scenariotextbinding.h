@@ -31,4 +31,8 @@ std::vector<ScenarioRecords::Span> read(const QTextDocument &document, const QCo
 QColor apply(QTextDocument &document, const std::vector<ScenarioRecords::Operation> &operations,
              const QColor &defaultColour);
 
+// Makes every character of the document one the game shows (ScenarioCharacters::forGame),
+// each run keeping its format; returns the characters refused and left out, each once.
+QString makeFitForGame(QTextDocument &document);
+
 } // namespace Vortalis::ScenarioTextBinding

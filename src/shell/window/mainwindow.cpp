@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSessionManager>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTreeView>
@@ -41,6 +42,8 @@ namespace {
 
 constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 540;
+// The user's choice of the rule box after each stroke, kept between runs.
+const QString kReportAfterStrokeKey = QStringLiteral("carte/signalerApresChaqueTrait");
 
 } // namespace
 
@@ -230,6 +233,14 @@ void MainWindow::createMenus()
         shapes->addAction(mnuForme[i]);
         connect(mnuForme[i], &QAction::triggered, this, [this, i] { mnuForme_Click(i); });
     }
+
+    mnu[3]->addSeparator();
+    mnuSignaler = mnu[3]->addAction(QStringLiteral("Signaler les &problèmes après chaque trait"));
+    mnuSignaler->setObjectName(QStringLiteral("mnuSignaler"));
+    mnuSignaler->setCheckable(true);
+    mnuSignaler->setChecked(QSettings().value(kReportAfterStrokeKey, true).toBool());
+    connect(mnuSignaler, &QAction::toggled, this,
+            [](bool on) { QSettings().setValue(kReportAfterStrokeKey, on); });
 
     if (mnuObj[2])
         mnuObj[2]->setChecked(true);

@@ -77,6 +77,8 @@ public:
     std::array<QAction *, 3> mnuPinceau{};
     // Shapes of the brush menu, one checked: 0 free hand, 1 rectangle, 2 fill.
     std::array<QAction *, 3> mnuForme{};
+    // Checkable, in the brush menu: the rule box after each stroke (remembered between runs).
+    QAction *mnuSignaler = nullptr;
     // "&Edition", between "&Fichier" and "&Niveaux": undo and redo of the document's steps.
     QMenu *mnuEdition = nullptr;
     QAction *mnuAnnuler = nullptr;
@@ -84,12 +86,17 @@ public:
 
     // --- Public operations of the window ---
     void ReDrawMap(); // mainwindow_map.cpp
+    // The redraw at the release of a stroke or a shape: the rule box only when "Signaler les
+    // problèmes après chaque trait" is checked.
+    void redrawAfterStroke(); // mainwindow_map.cpp
     void SaveTxt(); // mainwindow_scenario.cpp
     void LoadTxt(); // mainwindow_scenario.cpp
     void MarkerNouvNiv();
     bool Enregistre(const QString &path, QString *error);
     // Stores the scenario page's text into the current level when that page is on show.
     void storeScenarioPage();
+    // True when the scenario page on show holds typing that storing would make a step of.
+    bool scenarioTypingPending() const; // mainwindow_scenario.cpp
     void insertLevel(); // mainwindow_levels.cpp
     void deleteLevel(); // mainwindow_levels.cpp
     void sendMap(); // mainwindow_mail.cpp
@@ -159,7 +166,7 @@ public:
     // The tools of the map page; the shape menu chooses the left button's.
     MapToolController *mapTools = nullptr;
     QWidget *createMapPage();
-    // Painting and shapes draw their chances and box colours from here; tests put in their own.
+    // Painting and shapes draw their chances from here; tests put in their own.
     void setRandomSource(RandomSource &random);
     // What ReDrawMap draws with: Tiles, or the built-in sheet when "tiles.bmp" could not be read.
     const QImage &drawingSheet() const;
@@ -167,6 +174,11 @@ public:
     void Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
+
+private:
+    // Draws the current level on the map page, after its wall repair when asked, then shows
+    // the rule box when asked and it breaks a rule.
+    void drawCurrentLevel(bool repair, bool report);
 
 public:
     // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
@@ -211,6 +223,8 @@ private:
     void createEditMenu(); // mainwindow_edit.cpp
     void createGameItem(); // mainwindow_game.cpp
     void updateEditMenu(); // mainwindow_edit.cpp
+    // Runs an undo or a redo, then shows the level it changed when another one is on show.
+    void runHistoryStep(const std::function<void()> &step); // mainwindow_edit.cpp
     void followDocument(); // mainwindow_edit.cpp
     void createTree();
     void createPages();
@@ -243,6 +257,9 @@ private:
     bool mMapPageDraws = false;
     // Set while the scenario page's own text is stored, which must not reload the page.
     bool mStoringScenario = false;
+    // Set while the page of a level an undo or a redo changed is being shown: the map is
+    // drawn as the step left it, without a wall repair or a rule box.
+    bool mShowingStep = false;
     MenuShortcutFilter *mShortcutFilter = nullptr;
     // Each draws the one check mark of its items: every object item of the three object
     // menus, and the densities of the brush menu.

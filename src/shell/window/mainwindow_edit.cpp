@@ -6,6 +6,7 @@
 #include "editing/maptoolcontroller.h"
 #include "shell/pages/levelpage.h"
 #include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -13,7 +14,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QUndoStack>
 
 namespace Vortalis {
@@ -36,6 +40,8 @@ void MainWindow::createEditMenu()
     QUndoStack *stack = mDocument->undoStack();
     connect(stack, &QUndoStack::indexChanged, this, &MainWindow::updateEditMenu);
     connect(stack, &QUndoStack::cleanChanged, this, &MainWindow::updateEditMenu);
+    // The page on show may have changed since: the menu is right whenever it is seen.
+    connect(mnuEdition, &QMenu::aboutToShow, this, &MainWindow::updateEditMenu);
     updateEditMenu();
 }
 
@@ -45,10 +51,17 @@ void MainWindow::updateEditMenu()
     const auto caption = [](const QString &item, bool can, const QString &step) {
         return can && !step.isEmpty() ? item + QStringLiteral(" : ") + step : item;
     };
-    mnuAnnuler->setText(caption(QStringLiteral("&Annuler"), stack->canUndo(), stack->undoText()));
-    mnuAnnuler->setEnabled(stack->canUndo());
-    mnuRetablir->setText(caption(QStringLiteral("&Rétablir"), stack->canRedo(), stack->redoText()));
-    mnuRetablir->setEnabled(stack->canRedo());
+    // undoStep and redoStep store such typing first: Annuler then takes it back, and nothing
+    // is left to redo.
+    const bool typing = scenarioTypingPending();
+    const bool canUndo = typing || stack->canUndo();
+    const QString undoText
+            = typing ? Document::stepName(Document::ScenarioText) : stack->undoText();
+    const bool canRedo = !typing && stack->canRedo();
+    mnuAnnuler->setText(caption(QStringLiteral("&Annuler"), canUndo, undoText));
+    mnuAnnuler->setEnabled(canUndo);
+    mnuRetablir->setText(caption(QStringLiteral("&Rétablir"), canRedo, stack->redoText()));
+    mnuRetablir->setEnabled(canRedo);
 }
 
 void MainWindow::undoStep()
@@ -56,14 +69,50 @@ void MainWindow::undoStep()
     // Typing on the scenario page not stored yet is the latest change: it becomes a step of
     // its own, and is the one taken back.
     storeScenarioPage();
-    mDocument->undo();
+    runHistoryStep([this] { mDocument->undo(); });
 }
 
 void MainWindow::redoStep()
 {
     // Typing stored here is a new change, which leaves nothing to redo.
     storeScenarioPage();
-    mDocument->redo();
+    runHistoryStep([this] { mDocument->redo(); });
+}
+
+void MainWindow::runHistoryStep(const std::function<void()> &step)
+{
+    // The level the step changes, and whether in its cells; an insertion or a deletion moves
+    // the levels, and the tree shows those.
+    int changed = -1;
+    bool cells = false;
+    bool moved = false;
+    const int shown
+            = shownPage() == Page::Overview || shownPage() == Page::None ? -1 : store().CurLevel;
+    {
+        QObject watch;
+        const auto note = [&](int level, bool inCells) {
+            if (changed < 0) {
+                changed = level;
+                cells = inCells;
+            }
+        };
+        connect(mDocument, &Document::cellsChanged, &watch, [&](int level) { note(level, true); });
+        connect(mDocument, &Document::decorChanged, &watch, [&](int level) { note(level, false); });
+        connect(mDocument, &Document::scenarioChanged, &watch,
+                [&](int level) { note(level, false); });
+        connect(mDocument, &Document::levelInserted, &watch, [&] { moved = true; });
+        connect(mDocument, &Document::levelRemoved, &watch, [&] { moved = true; });
+        step();
+    }
+    if (moved || changed < 0 || changed == shown)
+        return;
+    // An undo that changes a level out of sight shows it, as the user would otherwise not see
+    // what was taken back: its map for cells, its level page for the decor and the scenario.
+    // Showing it is no change of its own: no wall repair, which would empty the redo history,
+    // and no rule box.
+    const QScopedValueRollback<bool> quiet(mShowingStep, true);
+    chooseNode(LevelTreeModel::keyOf(cells ? LevelTreeModel::Map : LevelTreeModel::Level,
+                                     changed + 1));
 }
 
 void MainWindow::followDocument()
@@ -81,6 +130,12 @@ void MainWindow::followDocument()
     });
     connect(mDocument, &Document::stepRefused, this,
             [this](const QString &message) { mPrompter.warn(message); });
+
+    // Typing on the scenario page is the next step to take back while it is not stored. Its
+    // first change is enough to know; whether later typing gave the stored text back is looked
+    // at when the menu opens, not at every key.
+    QTextDocument *typing = scenarioPage->ScenarioBox->document();
+    connect(typing, &QTextDocument::modificationChanged, this, &MainWindow::updateEditMenu);
 }
 
 void MainWindow::showLevelCount()

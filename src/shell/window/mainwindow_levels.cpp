@@ -76,6 +76,9 @@ void MainWindow::deleteLevel()
     if (answer != Prompter::Answer::Ok)
         return;
 
+    // Typing on the page goes into the level first, so that undoing the deletion brings the
+    // level back as the user left it.
+    storeScenarioPage();
     // One number fewer is listed, the last level's nodes go whichever level is deleted, and
     // the page on show, which belonged to the deleted level, gives way.
     mDocument->removeLevel(current);

@@ -29,8 +29,9 @@ QWidget *MainWindow::createMapPage()
             [this](int button, Qt::KeyboardModifiers shift, QPointF position) {
                 Pict_MouseUp(page, button, shift, position);
             });
-    // On release the level is drawn again and its rules are checked.
-    connect(mapTools, &MapToolController::released, this, &MainWindow::ReDrawMap);
+    // On release the level is drawn again and its rules are checked; the box follows the
+    // brush menu's choice.
+    connect(mapTools, &MapToolController::released, this, &MainWindow::redrawAfterStroke);
     connect(mapTools, &MapToolController::codePicked, this, &MainWindow::pickCode);
     return mapPage;
 }
@@ -47,20 +48,34 @@ const QImage &MainWindow::drawingSheet() const
 
 void MainWindow::ReDrawMap()
 {
+    drawCurrentLevel(!mShowingStep, !mShowingStep);
+}
+
+void MainWindow::redrawAfterStroke()
+{
+    // The tree, the level page and the overview list the problems all the time; the box after
+    // each stroke is for those who want to be told at once.
+    drawCurrentLevel(true, !mnuSignaler || mnuSignaler->isChecked());
+}
+
+void MainWindow::drawCurrentLevel(bool repair, bool report)
+{
     const int level = store().CurLevel;
     if (!LevelStore::isLevelIndex(level) || !mapPage)
         return;
     // A redraw starts the page afresh: a rectangle dragged over the old picture is dropped.
     mapTools->cancel();
-    {
+    if (repair) {
         const QScopedValueRollback<bool> drawing(mMapPageDraws, true);
         mDocument->repairOuterWall(level);
     }
     mapPage->drawLevel(drawingSheet(), store(), level);
+    if (!report)
+        return;
     // The status checked the level as the repair left it.
-    const QString report = RuleCheck::report(mStatus->problems(level));
-    if (!report.isEmpty())
-        mPrompter.ask({report, Prompter::Buttons::Ok, Prompter::Icon::None, 0});
+    const QString problems = RuleCheck::report(mStatus->problems(level));
+    if (!problems.isEmpty())
+        mPrompter.ask({problems, Prompter::Buttons::Ok, Prompter::Icon::None, 0});
 }
 
 void MainWindow::Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift,

@@ -5,6 +5,8 @@
 #include "shell/pages/scenariopage.h"
 
 #include <QScopedValueRollback>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace Vortalis {
 
@@ -17,6 +19,10 @@ void MainWindow::SaveTxt()
         return;
     QByteArray storage;
     ScenarioRecords::Encoded encoded = ScenarioRecords::encode(scenarioPage->content(&storage));
+    // Whatever the page holds goes into the level: nothing is left waiting for Annuler. Said
+    // before the step is made, so that the Edition menu, following the step, need not read the
+    // page again.
+    scenarioPage->ScenarioBox->document()->setModified(false);
     {
         // The page holds this text already.
         const QScopedValueRollback<bool> storing(mStoringScenario, true);
@@ -27,6 +33,27 @@ void MainWindow::SaveTxt()
                                       "seules ses 1000 premières lignes ont été enregistrées, "
                                       "sa fin n'a pas été conservée."));
     }
+}
+
+bool MainWindow::scenarioTypingPending() const
+{
+    const int level = store().CurLevel;
+    // The box's modified flag follows its own undo, so typing taken back there counts as none.
+    if (shownPage() != Page::Scenario || !scenarioPage->isFrom(level, mDocument->generation())
+        || !scenarioPage->ScenarioBox->document()->isModified())
+        return false;
+    // Typing that gives back what the level holds stores nothing.
+    QByteArray storage;
+    const ScenarioRecords::Encoded encoded
+            = ScenarioRecords::encode(scenarioPage->content(&storage));
+    const int extent = store().scenarLineExtent(level);
+    if (int(encoded.lines.size()) != extent)
+        return true;
+    for (int line = 0; line < extent; ++line) {
+        if (encoded.lines[size_t(line)] != store().scenarLine(level, line))
+            return true;
+    }
+    return false;
 }
 
 void MainWindow::LoadTxt()
