@@ -24,12 +24,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace Vortalis;
 using Vortalis::Testing::ScriptedPrompter;
@@ -398,6 +400,57 @@ void reportOpenMaxPeak(const QString &program)
 
 } // namespace
 
+// In the window with the max map open and its map page on show: the last level moved to the
+// first place and the move undone, beside the deletion of the first level, each until the tree
+// has laid itself out and painted. The tree lists a move as a change of its layout; listing the
+// levels anew, as a reset does, is timed beside it for the record.
+void BM_WindowMoveOfMax(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    MainWindow &w = *f.window;
+    w.readMapFile(QStringLiteral("max"));
+    w.onNodeClicked(w.node(QStringLiteral("Map 1000")));
+    QCoreApplication::processEvents();
+    auto *model = static_cast<LevelTreeModel *>(w.Tree->model());
+    std::vector<qint64> deletion, move, undo, anew;
+    QElapsedTimer timer;
+    const auto timed = [&](std::vector<qint64> &times, const auto &work) {
+        timer.start();
+        work();
+        QCoreApplication::processEvents();
+        times.push_back(timer.nsecsElapsed());
+    };
+    for (auto _ : state) {
+        timed(deletion, [&] { w.document().removeLevel(0); });
+        w.undoStep();
+        QCoreApplication::processEvents();
+        timed(move, [&] { w.moveLevel(kLevelCapacity - 1, 0); });
+        timed(undo, [&] { w.undoStep(); });
+        timed(anew, [&] {
+            model->resetLevels(std::vector<char>(size_t(kLevelCapacity), 1));
+            w.Tree->expandAll();
+        });
+        state.SetIterationTime(double(move.back() + undo.back()) / 1e9);
+        w.document().undoStack()->clear();
+    }
+    if (w.store().levelCount() != kLevelCapacity || w.store().CurLevel != kLevelCapacity - 1)
+        state.SkipWithError("the moves or the deletion did not happen");
+    const auto median = [](std::vector<qint64> &times) {
+        std::nth_element(times.begin(), times.begin() + qsizetype(times.size() / 2), times.end());
+        return double(times[times.size() / 2]) / 1e9;
+    };
+    if (move.empty())
+        return;
+    BenchUtil::timings()["window: deletion of the first level of max"] = median(deletion);
+    BenchUtil::timings()["window: move of the last level of max to the first"] = median(move);
+    BenchUtil::timings()["window: undo of that move"] = median(undo);
+    BenchUtil::timings()["window: the tree listed anew"] = median(anew);
+    state.counters["deletion_ms"] = median(deletion) * 1e3;
+    state.counters["move_ms"] = median(move) * 1e3;
+    state.counters["undo_ms"] = median(undo) * 1e3;
+    state.counters["listed_anew_ms"] = median(anew) * 1e3;
+}
+
 // A screen of the tree's rows painted again, as scrolling and every change of a row does, after
 // the large map was opened; it has no goal of its own, and shows where the Open's paint goes.
 void BM_TreeRepaint(benchmark::State &state)
@@ -416,6 +469,7 @@ BENCHMARK(BM_OpenCommandLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowReadsLargeAfterNew)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatusShareOfOpenMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TreeRepaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowMoveOfMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ScenarioNodes)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -451,10 +505,22 @@ int main(int argc, char **argv)
                                       "LoadMap beside " + measured, 1.5);
             }
         }
+        auto &t = BenchUtil::timings();
+        // No goal here: the goal is the document's own (bench_history). In the window a move
+        // also scrolls the tree to the moved level, and all of these stay far below a frame; a
+        // reset would be no faster to feel and would lose the current node and folded rows.
+        if (t.count("window: the tree listed anew")) {
+            std::printf("window, max map: move of the last level to the first %.3f ms, its undo "
+                        "%.3f ms, deletion of the first level %.3f ms, the tree listed anew "
+                        "%.3f ms\n",
+                        t["window: move of the last level of max to the first"] * 1e3,
+                        t["window: undo of that move"] * 1e3,
+                        t["window: deletion of the first level of max"] * 1e3,
+                        t["window: the tree listed anew"] * 1e3);
+        }
         BenchUtil::printRatio("open max with status / without", "open max with status",
                               "open max without status", 1.05);
         // Ten times the levels at most ten times the time, with the same margin as above.
-        auto &t = BenchUtil::timings();
         if (t.count("scenario nodes 100"))
             t["scenario nodes 100 x 10"] = t["scenario nodes 100"] * 10;
         BenchUtil::printRatio("scenario nodes 1000 / (10 x 100)", "scenario nodes 1000",

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace Vortalis {
-class LevelStore;
-}
+#include "levelstore.h"
+
+#include <vector>
 
 // Moving whole levels through the store's tables to open or close a gap. The level count is the
 // caller's: insertion counts the new level by listing it, deletion by unlisting the last one.
@@ -16,5 +16,24 @@ bool insertBlankLevel(LevelStore &store, int index);
 // level beyond the count stays blank even when the document held all 1000 levels. Refused
 // (false, nothing changes) for an index outside 0..999.
 bool removeLevel(LevelStore &store, int index);
+
+// The level at `from` goes to index `to`, the levels between moving one place towards `from`.
+// Only the levels between move, and their scenario lines move without a copy. Refused (false,
+// nothing changes) when either index lies outside 0..999.
+bool moveLevel(LevelStore &store, int from, int to);
+
+// Where the level at `index` is after moveLevel(from, to): the moved level goes to `to`, those
+// between shift one place towards `from`, the others stay.
+int movedIndex(int index, int from, int to);
+
+// `levels.size()` levels come in at index onwards, the later ones moving up as far (what would
+// move beyond index 999 is lost). Refused (false, nothing changes) when they would not all fit
+// in 0..999.
+bool insertLevels(LevelStore &store, int index, std::vector<LevelStore::LevelContent> levels);
+
+// The `count` levels from index on leave (their content moves out, in order), the later ones
+// moving down and the last `count` indexes becoming blank. Refused (empty, nothing changes)
+// when the range leaves 0..999.
+std::vector<LevelStore::LevelContent> removeLevels(LevelStore &store, int index, int count);
 
 } // namespace Vortalis::LevelShift

@@ -402,6 +402,29 @@ LevelStore::LevelContent LevelStore::takeLevel(int level)
     return content;
 }
 
+LevelStore::LevelContent LevelStore::levelContent(int level) const
+{
+    LevelContent content;
+    if (!isLevelIndex(level)) {
+        content.rows = kBlankLevel;
+        return content;
+    }
+    content.rows = mRows[level];
+    content.decor = mDecor[level];
+    content.scenar = mScenar[level];
+    content.lines = mLines[level];
+    return content;
+}
+
+LevelStore::LevelContent LevelStore::detachedContent(int level) const
+{
+    LevelContent content = levelContent(level);
+    const QByteArray &bytes = content.lines.bytes;
+    if (!bytes.isEmpty())
+        content.lines.bytes = QByteArray(bytes.constData(), bytes.size());
+    return content;
+}
+
 bool LevelStore::putLevel(int level, LevelContent &&content)
 {
     if (!isLevelIndex(level))

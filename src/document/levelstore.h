@@ -115,6 +115,11 @@ public:
     // Moves the level's content out (its lines leave the level without a copy); the level
     // keeps its rows, decor and flag. An index out of range gives a blank level.
     LevelContent takeLevel(int level);
+    // A copy of the level's content; its lines share the level's buffer until either changes.
+    LevelContent levelContent(int level) const;
+    // A copy whose lines are its own, even when they lie in a block this store keeps: a level
+    // that goes into another store outlives this one.
+    LevelContent detachedContent(int level) const;
     bool putLevel(int level, LevelContent &&content);
     const ScenarioText &scenarText(int level) const;
     bool setScenarText(int level, ScenarioText text);

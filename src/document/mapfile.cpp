@@ -301,7 +301,8 @@ void writeMagicLine(Writer &out)
     out.endLine();
 }
 
-void writeBlock(const LevelStore &store, int level, Writer &out)
+void writeBlock(const LevelStore &store, int level, Writer &out,
+                ScenarioBytes scenario = ScenarioBytes::CodePage437)
 {
     out.put("LVL ");
     out.putSigned(unsigned(level));
@@ -316,7 +317,10 @@ void writeBlock(const LevelStore &store, int level, Writer &out)
             if (text.isEmpty())
                 continue;
             out.put("LDS ");
-            out.putOem(text);
+            if (scenario == ScenarioBytes::CodePage437)
+                out.putOem(text);
+            else
+                out.put(text);
             out.endLine();
         }
         out.put("RNS");
@@ -348,6 +352,21 @@ QByteArray serialize(const LevelStore &store)
     writeMagicLine(out);
     for (int level = 0; level < count; ++level)
         writeBlock(store, level, out);
+    Q_ASSERT(out.position() == bytes.data() + size);
+    return bytes;
+}
+
+QByteArray serializeLevels(const LevelStore &store, int first, int count, ScenarioBytes scenario)
+{
+    const int end = std::min(documentCount(store), first + std::max(count, 0));
+    first = std::max(first, 0);
+    qsizetype size = 0;
+    for (int level = first; level < end; ++level)
+        size += blockSize(store, level);
+    QByteArray bytes(size, Qt::Uninitialized);
+    Writer out(bytes.data());
+    for (int level = first; level < end; ++level)
+        writeBlock(store, level, out, scenario);
     Q_ASSERT(out.position() == bytes.data() + size);
     return bytes;
 }
@@ -404,6 +423,14 @@ bool Enregistre(const LevelStore &store, const QString &path, QString *error,
 
 namespace {
 
+// What a reader takes: a map file, or a text of levels (readLevels), and how the scenario
+// lines of its input are written.
+struct ReadMode
+{
+    bool levels = false;
+    ScenarioBytes scenario = ScenarioBytes::CodePage437;
+};
+
 // Reads the lines of a map into a store, the lines handed in parts as they come, and notes the
 // caller's steps in the order the lines call for them so that they can run once the whole file
 // is in.
@@ -414,9 +441,10 @@ public:
     // Blocks stay at a megabyte or so, so that the allocator hands them memory that earlier
     // documents gave back: a single block the size of a large file would be fresh pages from
     // the system on every Open, each costing a fault when first written.
-    MapReader(LevelStore &store, LoadResult &result, qsizetype textHint)
+    MapReader(LevelStore &store, LoadResult &result, qsizetype textHint, ReadMode mode = {})
         : mStore(store)
         , mResult(result)
+        , mMode(mode)
         , mAdoptedOf(size_t(kLevelCapacity), -1)
     {
         mBlocks.push_back(
@@ -437,7 +465,19 @@ public:
         if (!mStarted) {
             if (!lines.next(&line))
                 return true;
-            if (line != QByteArrayView(kMagic) && line != QByteArrayView(kOldMagic)) {
+            if (mMode.levels) {
+                // Text from a clipboard may start with empty lines, or be a whole map file.
+                while (line.isEmpty() || line == QByteArrayView(kMagic)
+                       || line == QByteArrayView(kOldMagic)) {
+                    if (!lines.next(&line))
+                        return true;
+                }
+                if (keyOf(line) != Key::Lvl) {
+                    mRefused = true;
+                    return false;
+                }
+                takeLine(line);
+            } else if (line != QByteArrayView(kMagic) && line != QByteArrayView(kOldMagic)) {
                 mRefused = true;
                 return false;
             }
@@ -451,7 +491,8 @@ public:
     // After the last part: false when the file held no accepted first line.
     bool finish()
     {
-        if (!mStarted || mRefused)
+        // A text of levels must give one at least: LVL lines alone that all fail are no levels.
+        if (!mStarted || mRefused || (mMode.levels && mCounted == 0))
             return false;
         storePending();
         adoptAll();
@@ -471,7 +512,18 @@ private:
         if (key == Key::Lvl) {
             storePending();
             int index = 0;
+            mDropping = false;
             if (wholeNumberIn(from(line, 3), 0, kLevelCapacity - 1, &index)) {
+                if (mMode.levels) {
+                    // Each block is the next level, whatever index its level had.
+                    if (mLevelBlocks >= kLevelCapacity) {
+                        ++mResult.droppedLevels;
+                        mSkipping = true;
+                        mDropping = true;
+                        return;
+                    }
+                    index = mLevelBlocks++;
+                }
                 mCurrent = index;
                 mNextLine = 0;
                 mSkipping = false;
@@ -487,7 +539,8 @@ private:
         if (key == Key::Rnl || key == Key::Other)
             return;
         if (mSkipping) {
-            ++mResult.ignoredLines;
+            if (!mDropping)
+                ++mResult.ignoredLines;
             return;
         }
         switch (key) {
@@ -543,7 +596,10 @@ private:
             return;
         }
         char *dst = room(text.size());
-        translate(text.data(), text.size(), dst, kOem.fromOem);
+        if (mMode.scenario == ScenarioBytes::CodePage437)
+            translate(text.data(), text.size(), dst, kOem.fromOem);
+        else if (!text.isEmpty())
+            std::memcpy(dst, text.data(), size_t(text.size()));
         mBlocks.back().used += text.size();
         mPending.ends.push_back(quint32(mBlocks.back().used - mPending.begin));
         ++mNextLine;
@@ -643,6 +699,7 @@ private:
 
     LevelStore &mStore;
     LoadResult &mResult;
+    const ReadMode mMode;
     struct Block
     {
         QByteArray bytes; // its size is its room; resizing would set the bytes
@@ -672,6 +729,8 @@ private:
     int mNextLine = 0; // next scenario line of that level
     int mCounted = 0; // levels counted so far
     bool mSkipping = false; // inside the block of a rejected LVL line
+    bool mDropping = false; // inside a block of levels beyond the 1000th (levels mode)
+    int mLevelBlocks = 0; // LVL blocks taken (levels mode)
 };
 
 // End of the last line end in `bytes`, 0 when there is none. A CR LF pair split between two
@@ -722,7 +781,7 @@ bool readParts(MapReader &reader, const Source &source, QString *error)
 // Reads into a fresh store and hands it to the caller only once the whole file was read and
 // accepted: a file that fails in its middle leaves the document as it was.
 LoadResult load(LevelStore &store, const LoadSteps &steps, qsizetype sizeHint,
-                const std::function<bool(MapReader &, QString *)> &fill)
+                const std::function<bool(MapReader &, QString *)> &fill, ReadMode mode = {})
 {
     LoadResult result;
     std::unique_ptr<LevelStore> fresh;
@@ -731,15 +790,16 @@ LoadResult load(LevelStore &store, const LoadSteps &steps, qsizetype sizeHint,
     try {
         fresh = std::make_unique<LevelStore>();
         fresh->setLevelCount(0);
-        MapReader reader(*fresh, result, sizeHint);
+        MapReader reader(*fresh, result, sizeHint, mode);
         if (!fill(reader, &result.error))
-            return LoadResult{LoadResult::Unreadable, result.error, 0};
+            return LoadResult{LoadResult::Unreadable, result.error, 0, 0};
         if (!reader.finish())
-            return LoadResult{LoadResult::NotAMap, QString::fromUtf8(kNotAMapMessage), 0};
+            return LoadResult{LoadResult::NotAMap, QString::fromUtf8(kNotAMapMessage), 0, 0};
         counted = reader.counted();
         order = reader.steps();
     } catch (const std::bad_alloc &) {
-        return LoadResult{LoadResult::Unreadable, QStringLiteral("m\u00e9moire insuffisante"), 0};
+        return LoadResult{LoadResult::Unreadable, QStringLiteral("m\u00e9moire insuffisante"), 0,
+                          0};
     }
 
     if (steps.clear)
@@ -797,6 +857,17 @@ LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadS
         reader.take(bytes);
         return true;
     });
+}
+
+LoadResult readLevels(LevelStore &store, QByteArrayView bytes, ScenarioBytes scenario)
+{
+    return load(
+            store, {}, bytes.size(),
+            [bytes](MapReader &reader, QString *) {
+                reader.take(bytes);
+                return true;
+            },
+            ReadMode{true, scenario});
 }
 
 } // namespace Vortalis::MapFile

@@ -22,6 +22,16 @@ QByteArray ConvertOem(QByteArrayView text, int direction);
 // The bytes Enregistre writes for the document.
 QByteArray serialize(const LevelStore &store);
 
+// How the scenario lines of a text of levels are written: as the map file holds them, or in
+// Windows-1252 like every other text of the editor, for a text to be read by people.
+enum class ScenarioBytes { CodePage437, Windows1252 };
+
+// The lines the map file holds for levels first..first + count - 1 (the range is cut to the
+// document), from their LVL line to the empty line after their RNL: a map file without its
+// first line.
+QByteArray serializeLevels(const LevelStore &store, int first, int count,
+                           ScenarioBytes scenario = ScenarioBytes::CodePage437);
+
 // Writes the whole document atomically. On failure the previous file is intact and
 // *error holds the system's reason.
 bool Enregistre(const LevelStore &store, const QString &path, QString *error);
@@ -57,6 +67,8 @@ struct LoadResult
     // a level, and the lines of a block whose LVL index is not a whole number 0..999. Lines of
     // a key the format does not know, RNL and empty lines are not counted.
     int ignoredLines = 0;
+    // readLevels only: the LVL blocks beyond the 1000th, which the store could not take.
+    int droppedLevels = 0;
     bool accepted() const { return status == Accepted; }
 };
 
@@ -77,6 +89,15 @@ LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &step
 LoadResult LoadMapFromSource(LevelStore &store, const Source &source, const LoadSteps &steps,
                              qint64 sizeHint = 0);
 LoadResult LoadMapFromBytes(LevelStore &store, QByteArrayView bytes, const LoadSteps &steps);
+
+// Reads a text of levels as serializeLevels writes it: each LVL line starts the next level,
+// whatever its index, so the levels land at indexes 0, 1, 2... of a fresh document in the
+// order of their blocks, and the count is the number of blocks. Leading empty lines and the
+// file's first line are passed over; a text whose first other line is not an LVL line is
+// refused (kNotAMapMessage), as is a text that gives no level. Everything else is read as
+// LoadMap reads it. The store is replaced only when the text is accepted.
+LoadResult readLevels(LevelStore &store, QByteArrayView bytes,
+                      ScenarioBytes scenario = ScenarioBytes::CodePage437);
 
 } // namespace MapFile
 } // namespace Vortalis

@@ -16,7 +16,8 @@ namespace {
 
 // A step keeps only what it changed, but a deletion keeps its level, scenario included (up to
 // some 80 kB): the oldest steps go beyond a thousand, which bounds the history to about
-// 100 MB at worst and a few MB for strokes.
+// 100 MB at worst and a few MB for strokes. A duplicate or a paste keeps the levels it brought,
+// whose lines it shares with the document's copies for as long as those stay unchanged.
 constexpr int kHistoryLimit = 1000;
 
 const QString &refusalText()
@@ -48,6 +49,7 @@ protected:
     void announceDecor(int level) const { mDocument.announceDecor(level); }
     void announceInsertion(int level) const { mDocument.announceInsertion(level); }
     void announceRemoval(int level) const { mDocument.announceRemoval(level); }
+    void announceMove(int from, int to) const { mDocument.announceMove(from, to); }
 
 private:
     Document &mDocument;
@@ -277,6 +279,81 @@ private:
     LevelStore::LevelContent mLevel;
 };
 
+// Levels that come in together: a duplicate or a paste. The step keeps them for its redo; their
+// lines are shared with the store's copies, not copied.
+class LevelsInsertionStep : public DocumentStep
+{
+public:
+    LevelsInsertionStep(Document &document, int kind, int index, int countBefore,
+                        std::vector<LevelStore::LevelContent> levels)
+        : DocumentStep(document, kind)
+        , mIndex(index)
+        , mCountBefore(countBefore)
+        , mLevels(std::move(levels))
+    { }
+
+    void redo() override
+    {
+        const int count = int(mLevels.size());
+        LevelShift::insertLevels(store(), mIndex, mLevels);
+        store().setLevelCount(mCountBefore + count);
+        for (int k = 0; k < count; ++k)
+            announceInsertion(mIndex + k);
+    }
+    void undo() override
+    {
+        const int count = int(mLevels.size());
+        LevelShift::removeLevels(store(), mIndex, count);
+        store().setLevelCount(mCountBefore);
+        for (int k = count - 1; k >= 0; --k)
+            announceRemoval(mIndex + k);
+    }
+    bool canUndo() const override
+    {
+        return store().levelCount() == mCountBefore + int(mLevels.size());
+    }
+    bool canRedo() const override
+    {
+        return store().levelCount() == mCountBefore
+                && int(mLevels.size()) <= kLevelCapacity - mCountBefore;
+    }
+
+private:
+    int mIndex;
+    int mCountBefore;
+    std::vector<LevelStore::LevelContent> mLevels;
+};
+
+// Moves rows, decor, flag and the lines themselves: a move copies no scenario text, so it
+// costs what shifting the levels between costs, whatever the levels hold.
+class MoveStep : public DocumentStep
+{
+public:
+    MoveStep(Document &document, int from, int to, int count)
+        : DocumentStep(document, Document::Move)
+        , mFrom(from)
+        , mTo(to)
+        , mCount(count)
+    { }
+
+    void redo() override { apply(mFrom, mTo); }
+    void undo() override { apply(mTo, mFrom); }
+    bool canUndo() const override { return store().levelCount() == mCount; }
+    bool canRedo() const override { return store().levelCount() == mCount; }
+
+private:
+    void apply(int from, int to)
+    {
+        LevelShift::moveLevel(store(), from, to);
+        document().setCurrentLevel(LevelShift::movedIndex(store().CurLevel, from, to));
+        announceMove(from, to);
+    }
+
+    int mFrom;
+    int mTo;
+    int mCount;
+};
+
 } // namespace
 
 Document::Document(QObject *parent)
@@ -310,6 +387,12 @@ void Document::announceRemoval(int level)
 {
     mStatus->levelRemoved(level);
     emit levelRemoved(level);
+}
+
+void Document::announceMove(int from, int to)
+{
+    mStatus->levelMoved(from, to);
+    emit levelMoved(from, to);
 }
 
 void Document::setCurrentLevel(int level)
@@ -359,6 +442,12 @@ QString Document::stepName(int kind)
         return QStringLiteral("ajout d'un niveau");
     case Deletion:
         return QStringLiteral("suppression d'un niveau");
+    case Duplication:
+        return QStringLiteral("duplication");
+    case Move:
+        return QStringLiteral("déplacement du niveau");
+    case Pasting:
+        return QStringLiteral("collage de niveaux");
     default:
         return QString();
     }
@@ -472,6 +561,37 @@ bool Document::removeLevel(int index)
     if (index < 0 || index >= count)
         return false;
     mUndoStack->push(new DeletionStep(*this, index, count));
+    return true;
+}
+
+bool Document::duplicateLevel(int index)
+{
+    const int count = mStore.levelCount();
+    if (index < 0 || index >= count || count >= kLevelCapacity)
+        return false;
+    std::vector<LevelStore::LevelContent> copy;
+    copy.push_back(mStore.levelContent(index));
+    mUndoStack->push(
+            new LevelsInsertionStep(*this, Duplication, index + 1, count, std::move(copy)));
+    return true;
+}
+
+bool Document::moveLevel(int from, int to)
+{
+    const int count = mStore.levelCount();
+    if (from < 0 || from >= count || to < 0 || to >= count || from == to)
+        return false;
+    mUndoStack->push(new MoveStep(*this, from, to, count));
+    return true;
+}
+
+bool Document::insertLevels(int index, std::vector<LevelStore::LevelContent> levels)
+{
+    const int count = mStore.levelCount();
+    if (levels.empty() || index < 0 || index > count
+        || levels.size() > size_t(kLevelCapacity - count))
+        return false;
+    mUndoStack->push(new LevelsInsertionStep(*this, Pasting, index, count, std::move(levels)));
     return true;
 }
 

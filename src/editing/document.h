@@ -35,7 +35,10 @@ public:
         ScenarioOff,
         ScenarioText,
         Insertion,
-        Deletion
+        Deletion,
+        Duplication,
+        Move,
+        Pasting
     };
 
     explicit Document(QObject *parent = nullptr);
@@ -69,6 +72,17 @@ public:
     bool insertLevel(int index);
     // Refused (false) for an index that is not a level of the document.
     bool removeLevel(int index);
+    // A copy of the level (cells, decor, scenario flag and lines) right after it. Refused
+    // (false) for an index that is not a level of the document, or a document that is full.
+    bool duplicateLevel(int index);
+    // The level at `from` takes place `to`, the levels between shifting one place towards
+    // `from`; the current level stays the same level, wherever it now is. Refused (false) when
+    // either index is not a level of the document or they are the same.
+    bool moveLevel(int from, int to);
+    // The levels come in at the index (the count: after the last), the later ones moving up,
+    // as one step. Refused (false) for no levels, an index beyond the count, or levels that
+    // would not all fit in the store.
+    bool insertLevels(int index, std::vector<LevelStore::LevelContent> levels);
 
     // The editing state, each announced when it changes; none is a step of the history.
     void setCurrentLevel(int level); // CurLevel: kept to 0 .. 999
@@ -107,6 +121,9 @@ signals:
     void scenarioChanged(int level); // flag and/or lines
     void levelInserted(int level); // a blank level now at index `level`; later ones moved up
     void levelRemoved(int level); // the level at index `level` is gone; later ones moved down
+    // The level at `from` is now at `to`; those between moved one place towards `from`
+    // (LevelShift::movedIndex). CurLevel follows before this is told.
+    void levelMoved(int from, int to);
     void documentReplaced(); // New, Open
     void modifiedChanged(bool modified);
     void fileNameChanged(const QString &name);
@@ -124,6 +141,7 @@ private:
     void announceDecor(int level);
     void announceInsertion(int level);
     void announceRemoval(int level);
+    void announceMove(int from, int to);
 
     LevelStore mStore;
     LevelStatus *mStatus = nullptr;

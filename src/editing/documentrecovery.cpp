@@ -32,6 +32,7 @@ DocumentRecovery::DocumentRecovery(Document &document, RecoveryStore &store, QOb
          {&Document::cellsChanged, &Document::decorChanged, &Document::scenarioChanged,
           &Document::levelInserted, &Document::levelRemoved})
         connect(&document, signal, this, &DocumentRecovery::noteChange);
+    connect(&document, &Document::levelMoved, this, &DocumentRecovery::noteChange);
     connect(&document, &Document::modifiedChanged, this, [this](bool modified) {
         // Back at the saved state (by undo, or a document read): the file holds it all.
         if (modified)

@@ -99,6 +99,21 @@ void LevelStatus::levelRemoved(int level)
     changed(before);
 }
 
+void LevelStatus::levelMoved(int from, int to)
+{
+    if (from < 0 || from >= levelCount() || to < 0 || to >= levelCount() || from == to)
+        return;
+    const std::vector<RuleCheck::ProblemSet> before = mSets;
+    const auto first = mSets.begin() + std::min(from, to);
+    const auto last = mSets.begin() + std::max(from, to) + 1;
+    // The moved level's status goes with it; the levels between shift one place.
+    if (from < to)
+        std::rotate(first, first + 1, last);
+    else
+        std::rotate(first, last - 1, last);
+    changed(before);
+}
+
 void LevelStatus::documentReplaced()
 {
     const std::vector<RuleCheck::ProblemSet> before = mSets;

@@ -38,6 +38,7 @@ public:
     void levelCellsChanged(int level); // its cells or its decor
     void levelInserted(int level); // a level now at `level`; later ones moved up
     void levelRemoved(int level); // the level at `level` is gone; later ones moved down
+    void levelMoved(int from, int to); // as Document::levelMoved; no level is checked again
     void documentReplaced(); // every level anew
 
 signals:

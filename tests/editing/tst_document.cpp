@@ -118,6 +118,18 @@ private slots:
         QTest::newRow("deletion of the last of 1000")
                 << full << Step([](Document &d) { d.removeLevel(kLevelCapacity - 1); })
                 << "suppression d'un niveau";
+        QTest::newRow("duplication of the level with a scenario")
+                << Step() << Step([](Document &d) { d.duplicateLevel(1); }) << "duplication";
+        QTest::newRow("duplication of the last")
+                << Step() << Step([](Document &d) { d.duplicateLevel(2); }) << "duplication";
+        QTest::newRow("move") << Step() << Step([](Document &d) { d.moveLevel(2, 0); })
+                              << "déplacement du niveau";
+        QTest::newRow("pasting two levels in the middle") << Step() << Step([](Document &d) {
+            d.insertLevels(1, {d.store().levelContent(2), d.store().levelContent(1)});
+        }) << "collage de niveaux";
+        QTest::newRow("pasting after the last") << Step() << Step([](Document &d) {
+            d.insertLevels(3, {LevelStore::LevelContent()});
+        }) << "collage de niveaux";
     }
     void stepDoneUndoneRedone()
     {
@@ -223,6 +235,145 @@ private slots:
         QVERIFY(!refused[0][0].toString().isEmpty());
         QCOMPARE(bytesOf(d), meddled);
         QCOMPARE(d.undoStack()->index(), 1);
+    }
+
+    // Six levels, a scenario on the third; each move as the tree's drag makes it, with its undo
+    // and redo, against the bytes of the levels saved in the expected order.
+    void moves_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QList<int>>("order"); // the former index of each level afterwards
+        QTest::addColumn<int>("currentAfter");
+        QTest::newRow("first to last") << 0 << 5 << 0 << QList<int>{1, 2, 3, 4, 5, 0} << 5;
+        QTest::newRow("last to first") << 5 << 0 << 0 << QList<int>{5, 0, 1, 2, 3, 4} << 1;
+        QTest::newRow("down to its neighbour") << 3 << 4 << 4 << QList<int>{0, 1, 2, 4, 3, 5} << 3;
+        QTest::newRow("up to its neighbour") << 3 << 2 << 3 << QList<int>{0, 1, 3, 2, 4, 5} << 2;
+        QTest::newRow("the level with a scenario")
+                << 2 << 4 << 0 << QList<int>{0, 1, 3, 4, 2, 5} << 0;
+        QTest::newRow("not the current one, past it")
+                << 0 << 4 << 3 << QList<int>{1, 2, 3, 4, 0, 5} << 2;
+        QTest::newRow("not the current one, before it")
+                << 5 << 1 << 2 << QList<int>{0, 5, 1, 2, 3, 4} << 3;
+        QTest::newRow("beside the current one") << 4 << 5 << 1 << QList<int>{0, 1, 2, 3, 5, 4} << 1;
+    }
+    void moves()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, current);
+        QFETCH(QList<int>, order);
+        QFETCH(int, currentAfter);
+        Document &d = *mDocument;
+        d.replace([](LevelStore &store) {
+            store.blankAll();
+            store.setLevelCount(6);
+            for (int level = 0; level < 6; ++level) {
+                store.setCell(level, 4, 4 + level, 'k');
+                store.setLevelDecor(level, level);
+            }
+            store.setLevelScenar(2, 1);
+            store.setScenarLines(2, {" 3,\"trois\"", " 5,\"suite\""});
+            return true;
+        });
+        d.setCurrentLevel(current);
+        const QByteArray before = bytesOf(d);
+        LevelStore expected;
+        expected.blankAll();
+        expected.setLevelCount(6);
+        for (int level = 0; level < 6; ++level)
+            expected.putLevel(level, d.store().levelContent(order[level]));
+        const char *lines = d.store().scenarText(2).bytes.constData();
+        QSignalSpy moved(&d, &Document::levelMoved);
+
+        QVERIFY(d.moveLevel(from, to));
+        QCOMPARE(bytesOf(d), MapFile::serialize(expected));
+        QCOMPARE(int(d.store().CurLevel), currentAfter);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved[0], (QVariantList{from, to}));
+        // The scenario went with its level without a copy.
+        QCOMPARE(d.store().scenarText(int(order.indexOf(2))).bytes.constData(), lines);
+        QCOMPARE(d.undoStack()->count(), 1);
+
+        QVERIFY(d.undo());
+        QCOMPARE(bytesOf(d), before);
+        QCOMPARE(int(d.store().CurLevel), current);
+        QCOMPARE(moved[1], (QVariantList{to, from}));
+        QVERIFY(d.redo());
+        QCOMPARE(bytesOf(d), MapFile::serialize(expected));
+        QCOMPARE(int(d.store().CurLevel), currentAfter);
+    }
+
+    void movesOutsideTheDocumentAreRefused()
+    {
+        Document &d = *mDocument;
+        QVERIFY(!d.moveLevel(1, 1));
+        QVERIFY(!d.moveLevel(-1, 0));
+        QVERIFY(!d.moveLevel(0, 3));
+        QVERIFY(!d.moveLevel(3, 0));
+        QCOMPARE(d.undoStack()->count(), 0);
+    }
+
+    // The copy holds everything of its level, up to a thousand scenario lines, and comes right
+    // after it; a full document takes none.
+    void duplicationNearTheLimit_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("999 levels, the last") << 999 << 998 << true;
+        QTest::newRow("999 levels, the first") << 999 << 0 << true;
+        QTest::newRow("1000 levels") << 1000 << 500 << false;
+    }
+    void duplicationNearTheLimit()
+    {
+        QFETCH(int, count);
+        QFETCH(int, level);
+        QFETCH(bool, done);
+        Document &d = *mDocument;
+        d.replace([&](LevelStore &store) {
+            store.blankAll();
+            store.setLevelCount(count);
+            for (int i = 0; i < count; ++i)
+                store.setCell(i, 1, 1 + i % 30, char('a' + i % 26));
+            std::vector<QByteArray> lines;
+            for (int line = 0; line < kScenarioLineCount; ++line)
+                lines.push_back(" 1,\"ligne " + QByteArray::number(line) + '"');
+            store.setScenarLines(level, std::move(lines));
+            store.setLevelScenar(level, 1);
+            store.setLevelDecor(level, 7);
+            return true;
+        });
+        const QByteArray before = bytesOf(d);
+        QCOMPARE(d.duplicateLevel(level), done);
+        if (!done) {
+            QCOMPARE(d.undoStack()->count(), 0);
+            QCOMPARE(bytesOf(d), before);
+            return;
+        }
+        const LevelStore &store = d.store();
+        QCOMPARE(store.levelCount(), count + 1);
+        QCOMPARE(MapFile::serializeLevels(store, level + 1, 1).mid(8),
+                 MapFile::serializeLevels(store, level, 1).mid(8)); // all but the LVL line
+        QCOMPARE(store.nonEmptyScenarLineCount(level + 1), kScenarioLineCount);
+        if (level + 1 < count) // the next level moved up one place
+            QCOMPARE(store.cell(level + 2, 1, 1 + (level + 1) % 30), char('a' + (level + 1) % 26));
+        QVERIFY(d.undo());
+        QCOMPARE(bytesOf(d), before);
+    }
+
+    void pastesThatDoNotFitAreRefused()
+    {
+        Document &d = *mDocument;
+        std::vector<LevelStore::LevelContent> many(size_t(kLevelCapacity - 2));
+        QVERIFY(!d.insertLevels(0, many)); // 3 + 998 levels
+        QVERIFY(!d.insertLevels(0, {}));
+        QVERIFY(!d.insertLevels(4, {LevelStore::LevelContent()}));
+        QCOMPARE(d.undoStack()->count(), 0);
+        many.pop_back();
+        QVERIFY(d.insertLevels(3, many));
+        QCOMPARE(d.store().levelCount(), kLevelCapacity);
     }
 
     void replacingStartsAFreshHistory()

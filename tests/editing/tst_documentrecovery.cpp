@@ -93,6 +93,11 @@ private slots:
             d.removeLevel(2);
             d.setDecor(0, 7);
         });
+        QTest::newRow("a level moved alone") << Edit([](Document &d) { d.moveLevel(2, 0); });
+        QTest::newRow("a level duplicated and levels pasted") << Edit([](Document &d) {
+            d.duplicateLevel(1);
+            d.insertLevels(4, {d.store().levelContent(0)});
+        });
         QTest::newRow("undone back past the save point") << Edit([](Document &d) {
             d.setDecor(1, 4);
             d.markSaved();

@@ -152,6 +152,18 @@ void TestLevelStatus::followsChanges()
     QVERIFY(rows.isEmpty());
     QCOMPARE(changes.size(), 1);
     QCOMPARE(status.faultyLevelCount(), 1);
+
+    // A move takes the level's status with it; nothing is checked again, and only the rows
+    // between the two places can show another status.
+    store.setMapRow(2, 7, "m bb"); // told of by nobody: a move does not see it
+    LevelShift::moveLevel(store, 1, 0);
+    status.levelMoved(1, 0);
+    QCOMPARE(rows.takeFirst(), (QVariantList{0, 1}));
+    QVERIFY(rows.isEmpty());
+    QCOMPARE(faulty(status), std::vector<int>{0});
+    QCOMPARE(status.problems(0), messages({6}));
+    status.levelMoved(0, 3); // not a level of the document
+    QVERIFY(rows.isEmpty());
 }
 
 void TestLevelStatus::ignoresLevelsOutsideTheDocument()
@@ -164,6 +176,8 @@ void TestLevelStatus::ignoresLevelsOutsideTheDocument()
     status.levelCellsChanged(5);
     status.levelRemoved(2);
     status.levelInserted(3);
+    status.levelMoved(0, 2);
+    status.levelMoved(1, 1);
     QCOMPARE(spy.size(), 0);
     QCOMPARE(status.levelCount(), 2);
     QVERIFY(status.problems(5).isEmpty());

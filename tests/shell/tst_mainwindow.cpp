@@ -158,7 +158,10 @@ private slots:
                  QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
                               "&Tester dans le jeu\tCtrl+R", "Enregistrer &sous", "-",
                               "Envoyer au &Korvane", "-", "&Quiter\tCtrl+Q"}));
-        QCOMPARE(captionsOf(w.mnu[1]), QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer"}));
+        QCOMPARE(captionsOf(w.mnu[1]),
+                 QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
+                              "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",
+                              "Co&ller les niveaux"}));
         QCOMPARE(captionsOf(w.mnu[2]),
                  QStringList({"Sol\tF1", "Mur\tF2 (x)", "Vie\tF3", "Garde normal\tF4",
                               "Gardien\tF5", "Tireur d'élite\tF6", "Clé\tF7", "Porte\tF8",

@@ -67,8 +67,8 @@ void TestMapTool::help()
 {
     const ToolRun run = runTool({"--help"});
     QCOMPARE(run.status, 0);
-    const QStringList commands{"convert", "info",       "check",     "render",
-                               "tiles",   "export-tmx", "import-tmx"};
+    const QStringList commands{"convert",    "info",       "check",   "render", "tiles",
+                               "export-tmx", "import-tmx", "extract", "merge",  "move"};
     for (const QString &command : commands) {
         QVERIFY2(run.out.contains(QStringLiteral("  ") + command + ' '), qPrintable(command));
         const ToolRun own = runTool({command, "--help"});

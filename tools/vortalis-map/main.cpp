@@ -3,6 +3,7 @@
 #include "document/systemerror.h"
 #include "documentcommands.h"
 #include "editingcommands.h"
+#include "levelcommands.h"
 #include "maptool.h"
 #include "tiledcommands.h"
 
@@ -20,8 +21,8 @@ namespace {
 
 // Every command of the tool; a new command is one more line here.
 const Command *const kCommands[] = {
-        &kConvertCommand, &kInfoCommand,      &kCheckCommand,     &kRenderCommand,
-        &kTilesCommand,   &kExportTmxCommand, &kImportTmxCommand,
+        &kConvertCommand,   &kInfoCommand,      &kCheckCommand,   &kRenderCommand, &kTilesCommand,
+        &kExportTmxCommand, &kImportTmxCommand, &kExtractCommand, &kMergeCommand,  &kMoveCommand,
 };
 
 QString usageLine(const Command &command)

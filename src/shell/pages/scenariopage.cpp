@@ -1,6 +1,7 @@
 #include "scenariopage.h"
 
 #include "document/catalogue.h"
+#include "document/levelshift.h"
 #include "document/scenariocharacters.h"
 #include "scenariotextbinding.h"
 #include "scenariotextedit.h"
@@ -148,6 +149,12 @@ void ScenarioPage::setOrigin(int level, quint64 generation)
 bool ScenarioPage::isFrom(int level, quint64 generation) const
 {
     return mOriginLevel >= 0 && mOriginLevel == level && mOriginGeneration == generation;
+}
+
+void ScenarioPage::followMove(int from, int to)
+{
+    if (mOriginLevel >= 0)
+        mOriginLevel = LevelShift::movedIndex(mOriginLevel, from, to);
 }
 
 void ScenarioPage::onSwatchClicked(int index)

@@ -45,6 +45,8 @@ public:
     void setOrigin(int level, quint64 generation);
     void forgetOrigin() { mOriginLevel = -1; }
     bool isFrom(int level, quint64 generation) const;
+    // The levels moved (Document::levelMoved): the text still comes from the same level.
+    void followMove(int from, int to);
 
     // A click on swatch k: recolours the selection, or sets the typing colour without one.
     void onSwatchClicked(int index);

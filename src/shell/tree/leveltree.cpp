@@ -18,6 +18,7 @@ LevelTree::LevelTree(Document &document, LevelTreeModel &model, QTreeView &view)
 {
     connect(&document, &Document::levelInserted, this, &LevelTree::onLevelInserted);
     connect(&document, &Document::levelRemoved, this, &LevelTree::onLevelRemoved);
+    connect(&document, &Document::levelMoved, this, &LevelTree::onLevelMoved);
     connect(&document, &Document::scenarioChanged, this, &LevelTree::onScenarioChanged);
     connect(&document, &Document::documentReplaced, this, &LevelTree::onDocumentReplaced);
 }
@@ -52,6 +53,14 @@ void LevelTree::onLevelRemoved(int level)
     const int count = mDocument.store().levelCount();
     mModel.setLevelCount(count);
     followFlags(level >= count ? count : 0);
+}
+
+void LevelTree::onLevelMoved(int from, int to)
+{
+    // The level's rows go with it, and the user sees where it went.
+    mModel.moveLevel(from + 1, to + 1);
+    note(LevelTreeModel::Level, to + 1);
+    scrollToNoted();
 }
 
 void LevelTree::followFlags(int firstLevel)

@@ -22,6 +22,7 @@ public:
 private:
     void onLevelInserted(int level);
     void onLevelRemoved(int level);
+    void onLevelMoved(int from, int to);
     void onScenarioChanged(int level);
     void onDocumentReplaced();
     // Gives the levels from the index on a scenario node exactly where their flag is 1, and

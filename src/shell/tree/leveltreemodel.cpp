@@ -4,8 +4,12 @@
 #include "treeicons.h"
 
 #include "document/levelnames.h"
+#include "document/levelshift.h"
 
 #include <QIcon>
+#include <QMimeData>
+
+#include <algorithm>
 
 namespace Vortalis {
 
@@ -138,6 +142,32 @@ bool LevelTreeModel::removeScenarioNode(int number)
     return true;
 }
 
+void LevelTreeModel::moveLevel(int from, int to)
+{
+    const int count = levelCount();
+    if (from < 1 || from > count || to < 1 || to > count || from == to)
+        return;
+    // A node's index carries its level number, so every node of the levels in between gets
+    // another index: a change of layout with the persistent indexes told where they went,
+    // which is what a sort does too. Qt's row move would keep the old numbers of their children.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const auto first = mScenario.begin() + (std::min(from, to) - 1);
+    const auto last = mScenario.begin() + std::max(from, to);
+    if (from < to)
+        std::rotate(first, first + 1, last);
+    else
+        std::rotate(first, last - 1, last);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        const int number = LevelShift::movedIndex(numberOf(index) - 1, from - 1, to - 1) + 1;
+        after.push_back(nodeIndex(kindOf(index), number));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 QModelIndex LevelTreeModel::nodeIndex(Kind kind, int number) const
 {
     if (number < 1 || number > levelCount())
@@ -266,13 +296,111 @@ QVariant LevelTreeModel::data(const QModelIndex &index, int role) const
 
 Qt::ItemFlags LevelTreeModel::flags(const QModelIndex &index) const
 {
+    // Below the last row a drop is taken too: the level goes to the end.
     if (!index.isValid())
-        return Qt::NoItemFlags;
+        return Qt::ItemIsDropEnabled;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     // Lets the view skip asking map and scenario nodes for children.
     if (kindOf(index) != Level)
         result |= Qt::ItemNeverHasChildren;
+    else
+        result |= Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     return result;
+}
+
+QString LevelTreeModel::levelRowMimeType()
+{
+    return QStringLiteral("application/x-vortalis-level-row");
+}
+
+Qt::DropActions LevelTreeModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions LevelTreeModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+QStringList LevelTreeModel::mimeTypes() const
+{
+    return {levelRowMimeType()};
+}
+
+QMimeData *LevelTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    // One level travels at a time; a map or scenario row does not travel at all.
+    const auto level = std::find_if(indexes.begin(), indexes.end(), [this](const QModelIndex &i) {
+        return i.isValid() && i.model() == this && kindOf(i) == Level;
+    });
+    if (level == indexes.end())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(levelRowMimeType(), QByteArray::number(numberOf(*level)));
+    return data;
+}
+
+int LevelTreeModel::draggedLevel(const QMimeData *data) const
+{
+    if (!data || !data->hasFormat(levelRowMimeType()))
+        return 0;
+    bool ok = false;
+    const int number = data->data(levelRowMimeType()).toInt(&ok);
+    return ok && number >= 1 && number <= levelCount() ? number : 0;
+}
+
+int LevelTreeModel::dropTarget(int from, int row, const QModelIndex &parent) const
+{
+    const int count = levelCount();
+    if (from < 1 || from > count)
+        return 0;
+    if (parent.isValid()) {
+        // On a level row: its number. Among a level's own rows there is no level to take.
+        if (parent.model() != this || kindOf(parent) != Level || row >= 0)
+            return 0;
+        return numberOf(parent);
+    }
+    if (row < 0 || row >= count)
+        return count;
+    // Before top-level row `row`: the rows after the dragged one close up over its place.
+    return row < from ? row + 1 : row;
+}
+
+bool LevelTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                     const QModelIndex &parent) const
+{
+    if (action != Qt::MoveAction)
+        return false;
+    const int from = draggedLevel(data);
+    const int to = dropTarget(from, row, parent);
+    return to != 0 && to != from;
+}
+
+bool LevelTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                  const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    const int from = draggedLevel(data);
+    emit levelMoveRequested(from, dropTarget(from, row, parent));
+    return true;
+}
+
+bool LevelTreeModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                              const QModelIndex &destinationParent, int destinationChild)
+{
+    const int levels = levelCount();
+    if (sourceParent.isValid() || destinationParent.isValid() || count != 1 || sourceRow < 0
+        || sourceRow >= levels || destinationChild < 0 || destinationChild > levels)
+        return false;
+    // Before its own row or the next one, the level stays where it is.
+    if (destinationChild == sourceRow || destinationChild == sourceRow + 1)
+        return false;
+    const int from = sourceRow + 1;
+    emit levelMoveRequested(from,
+                            destinationChild < sourceRow ? destinationChild + 1 : destinationChild);
+    return true;
 }
 
 } // namespace Vortalis

@@ -13,6 +13,9 @@ class LevelStatus;
 // number, and the nodes themselves from the level count and which levels have a scenario node,
 // so the model stores just those: a document of 1000 levels lists 3000 nodes, and an object
 // for each cost more than reading the file does.
+//
+// Level rows can be dragged onto other level rows. The model does not move anything itself: it
+// asks for the move (levelMoveRequested), and lists it once the document made it (moveLevel).
 class LevelTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -42,6 +45,17 @@ public:
     bool addScenarioNode(int number);
     // False when there is no such node.
     bool removeScenarioNode(int number);
+    // Level `from` is listed as level `to`, the levels between one place towards `from`, each
+    // with its scenario node. The levels' indexes keep to their level: a view's current node,
+    // selection and expanded rows follow it to its new number.
+    void moveLevel(int from, int to);
+
+    // The MIME type of a dragged level row: its level number, for a drop in the same tree.
+    static QString levelRowMimeType();
+    // Where a level dropped at (row, parent) as a view gives them goes: the number of the level
+    // row it is dropped on, the last number below the last row, and between two level rows the
+    // place between them; 0 for a place that is no level row (a map or scenario row).
+    int dropTarget(int from, int row, const QModelIndex &parent) const;
 
     // Invalid when the node is not listed.
     QModelIndex nodeIndex(Kind kind, int number) const;
@@ -59,9 +73,30 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    // Asks for the move and answers true when it was asked: the view then removes nothing,
+    // as this model removes no rows on request.
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    // One level row before row destinationChild of the top level, as QAbstractItemModel counts
+    // it; asks for the move.
+    bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                  const QModelIndex &destinationParent, int destinationChild) override;
+
+signals:
+    // Level `from` is to take number `to`: the document moves it, and tells this model back.
+    void levelMoveRequested(int from, int to);
+
 private:
     void levelStatusChanged(int first, int last);
     QString problemText(int number) const;
+    // The level number a drag carries; 0 when it carries none of this model's.
+    int draggedLevel(const QMimeData *data) const;
 
     QPointer<const LevelStatus> mStatus;
     std::vector<char> mScenario; // by level number less one: it has a scenario node

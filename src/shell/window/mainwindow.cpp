@@ -67,6 +67,7 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     createMenus();
     createTree();
     createPages();
+    createLevelOperations();
 
     mNbLevelLabel = new QLabel(central);
     mNbLevelLabel->setObjectName(QStringLiteral("NbLevel"));
@@ -497,6 +498,7 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
         LoadTxt();
         break;
     }
+    updateLevelOperations();
 }
 
 // --- Exit ---

@@ -28,6 +28,7 @@ class QTreeView;
 namespace Vortalis {
 
 class DocumentRecovery;
+class LevelClipboard;
 class MapFileWatch;
 class RecoveryStore;
 class LevelPage;
@@ -187,6 +188,26 @@ public:
     // show gives way to the blank page and the scenario text is bound to no level any more.
     void leaveMovedLevel();
 
+    // --- Level operations (mainwindow_leveloperations.cpp) ---
+    // "&Niveaux" after "&Supprimer" and a separator.
+    QAction *mnuDupliquer = nullptr;
+    QAction *mnuMonter = nullptr;
+    QAction *mnuDescendre = nullptr;
+    QAction *mnuCopierNiveau = nullptr;
+    QAction *mnuCollerNiveaux = nullptr;
+    LevelClipboard *levelClipboard = nullptr;
+    // A copy of the current level right after it, which becomes current with its map shown.
+    void duplicateLevel();
+    // The current level one place earlier (-1) or later (1).
+    void moveCurrentLevel(int places);
+    // Level index `from` to place `to`, as a drag in the tree asks.
+    void moveLevel(int from, int to);
+    void copyLevel();
+    // The clipboard's levels after the current one (after the last when none is current).
+    void pasteLevels();
+    // Greys what cannot apply to the current level and the clipboard now.
+    void updateLevelOperations();
+
     // --- Rule status (mainwindow_status.cpp) ---
     const LevelStatus &levelStatus() const { return *mStatus; }
     // Shows the document as it is now on the blank page.
@@ -228,6 +249,10 @@ private:
     void followDocument(); // mainwindow_edit.cpp
     void createTree();
     void createPages();
+    void createLevelOperations(); // mainwindow_leveloperations.cpp
+    // The index of the current level; -1 when CurLevel stands for no level of the document.
+    int currentLevelIndex() const;
+    void onLevelMoved(int from, int to);
     void startUp();
     // The pages and the level count shown follow the document's changes (mainwindow_edit.cpp).
     void onCellsChanged(int level);

@@ -1,0 +1,166 @@
+// Duplicating, moving, copying and pasting levels: the "&Niveaux" items after "&Supprimer",
+// and the moves that a drag in the tree asks for.
+#include "mainwindow.h"
+
+#include "document/levelshift.h"
+#include "levelclipboard.h"
+#include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeView>
+
+#include <memory>
+
+namespace Vortalis {
+
+void MainWindow::createLevelOperations()
+{
+    QMenu *menu = mnu[1];
+    menu->addSeparator();
+    const auto addItem = [this, menu](const QString &caption, const char *shortcut,
+                                      void (MainWindow::*run)()) {
+        QAction *action = menu->addAction(caption);
+        if (*shortcut)
+            action->setShortcut(
+                    QKeySequence(QString::fromLatin1(shortcut), QKeySequence::PortableText));
+        action->setShortcutContext(Qt::WindowShortcut);
+        if (run)
+            connect(action, &QAction::triggered, this, run);
+        return action;
+    };
+    mnuDupliquer = addItem(QStringLiteral("&Dupliquer"), "Ctrl+D", &MainWindow::duplicateLevel);
+    mnuMonter = addItem(QStringLiteral("&Monter"), "Alt+Up", nullptr);
+    mnuDescendre = addItem(QStringLiteral("Des&cendre"), "Alt+Down", nullptr);
+    mnuCopierNiveau = addItem(QStringLiteral("Co&pier le niveau"), "", &MainWindow::copyLevel);
+    mnuCollerNiveaux = addItem(QStringLiteral("Co&ller les niveaux"), "", &MainWindow::pasteLevels);
+    connect(mnuMonter, &QAction::triggered, this, [this] { moveCurrentLevel(-1); });
+    connect(mnuDescendre, &QAction::triggered, this, [this] { moveCurrentLevel(1); });
+
+    // A level row dragged onto another takes its place: the model asks the document, and the
+    // view shows where the level would land.
+    Tree->setDragDropMode(QAbstractItemView::InternalMove);
+    Tree->setDefaultDropAction(Qt::MoveAction);
+    Tree->setDropIndicatorShown(true);
+
+    levelClipboard = new LevelClipboard(this);
+    connect(levelClipboard, &LevelClipboard::changed, this, &MainWindow::updateLevelOperations);
+    connect(mTreeModel, &LevelTreeModel::levelMoveRequested, this,
+            [this](int from, int to) { moveLevel(from - 1, to - 1); });
+    connect(mDocument, &Document::levelMoved, this, &MainWindow::onLevelMoved);
+    for (auto signal : {&Document::levelInserted, &Document::levelRemoved})
+        connect(mDocument, signal, this, &MainWindow::updateLevelOperations);
+    connect(mDocument, &Document::documentReplaced, this, &MainWindow::updateLevelOperations);
+    updateLevelOperations();
+}
+
+int MainWindow::currentLevelIndex() const
+{
+    const int current = store().CurLevel;
+    return current >= 0 && current < store().levelCount() ? current : -1;
+}
+
+void MainWindow::updateLevelOperations()
+{
+    if (!mnuDupliquer)
+        return;
+    const int current = currentLevelIndex();
+    const int count = store().levelCount();
+    // Duplicating a full map says why it cannot, as "&Nouveau" does.
+    mnuDupliquer->setEnabled(current >= 0);
+    mnuMonter->setEnabled(current > 0);
+    mnuDescendre->setEnabled(current >= 0 && current < count - 1);
+    mnuCopierNiveau->setEnabled(current >= 0);
+    mnuCollerNiveaux->setEnabled(levelClipboard->hasLevels());
+}
+
+namespace {
+
+QString fullMapText(int count, int adding)
+{
+    return QStringLiteral("La carte compte déjà %1 niveaux : avec %2 de plus, elle dépasserait "
+                          "le plus grand nombre possible, %3. La carte n'a pas été modifiée.")
+            .arg(count)
+            .arg(adding)
+            .arg(kLevelCapacity);
+}
+
+} // namespace
+
+void MainWindow::duplicateLevel()
+{
+    const int current = currentLevelIndex();
+    if (current < 0)
+        return;
+    const int count = store().levelCount();
+    if (count >= kLevelCapacity) {
+        mPrompter.warn(fullMapText(count, 1));
+        return;
+    }
+    // The copy takes the text on show with it.
+    storeScenarioPage();
+    if (mDocument->duplicateLevel(current))
+        chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Map, current + 2));
+}
+
+void MainWindow::moveCurrentLevel(int places)
+{
+    const int current = currentLevelIndex();
+    if (current >= 0)
+        moveLevel(current, current + places);
+}
+
+void MainWindow::moveLevel(int from, int to)
+{
+    // The text on show goes with its level.
+    storeScenarioPage();
+    mDocument->moveLevel(from, to);
+}
+
+void MainWindow::onLevelMoved(int from, int to)
+{
+    // CurLevel followed its level already; the scenario text on show does the same, and every
+    // page keeps showing the level it showed.
+    scenarioPage->followMove(from, to);
+    updateLevelOperations();
+}
+
+void MainWindow::copyLevel()
+{
+    const int current = currentLevelIndex();
+    if (current < 0)
+        return;
+    storeScenarioPage();
+    levelClipboard->copyLevels(store(), current, 1);
+}
+
+void MainWindow::pasteLevels()
+{
+    const int current = currentLevelIndex();
+    const int count = store().levelCount();
+    auto levels = std::make_unique<LevelStore>();
+    const MapFile::LoadResult result = levelClipboard->readLevels(*levels);
+    if (!result.accepted()) {
+        mPrompter.inform(result.error);
+        return;
+    }
+    const int adding = levels->levelCount() + result.droppedLevels;
+    if (adding > kLevelCapacity - count) {
+        mPrompter.warn(fullMapText(count, adding));
+        return;
+    }
+    std::vector<LevelStore::LevelContent> contents;
+    contents.reserve(size_t(levels->levelCount()));
+    for (int level = 0; level < levels->levelCount(); ++level)
+        contents.push_back(levels->detachedContent(level));
+    storeScenarioPage();
+    mDocument->insertLevels(current >= 0 ? current + 1 : count, std::move(contents));
+    if (result.ignoredLines > 0) {
+        mPrompter.warn(QStringLiteral("%1 ligne(s) incorrecte(s) des niveaux collés ont été "
+                                      "ignorée(s).")
+                               .arg(result.ignoredLines));
+    }
+}
+
+} // namespace Vortalis

@@ -1,0 +1,291 @@
+#include "windowfixture.h"
+
+#include "document/levelstore.h"
+#include "document/mapfile.h"
+#include "scriptedprompter.h"
+#include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
+#include "shell/window/levelclipboard.h"
+#include "shell/window/mainwindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QUndoStack>
+
+using namespace Vortalis;
+using Vortalis::Testing::ScriptedPrompter;
+using Vortalis::Testing::WindowFixture;
+
+namespace {
+
+// Level i of a test document holds decor (i + 1) % 10 and the mark i + 1 in a cell, so that a
+// level can be followed as it moves; the levels listed (numbers) have a scenario.
+void makeDocument(MainWindow &window, int count, const QList<int> &withScenario = {})
+{
+    WindowFixture::setUpDocument(window, [&](LevelStore &store) {
+        store.blankAll();
+        store.setLevelCount(count);
+        for (int level = 0; level < count; ++level) {
+            store.setLevelDecor(level, (level + 1) % 10);
+            store.setCell(level, 2, 2, char('A' + (level + 1) % 26));
+        }
+        for (const int number : withScenario) {
+            store.setLevelScenar(number - 1, 1);
+            store.setScenarLines(number - 1, {" 4,\"histoire " + QByteArray::number(number) + '"'});
+        }
+    });
+}
+
+// The marks of the levels in their order: where each level now stands.
+QList<int> marks(const MainWindow &window)
+{
+    QList<int> out;
+    for (int level = 0; level < window.store().levelCount(); ++level)
+        out << window.store().cell(level, 2, 2) - 'A';
+    return out;
+}
+
+QList<int> scenarioNodes(const MainWindow &window)
+{
+    QList<int> out;
+    for (int number = 1; number <= window.store().levelCount(); ++number) {
+        if (window.node(LevelTreeModel::keyOf(LevelTreeModel::Scenario, number)).isValid())
+            out << number;
+    }
+    return out;
+}
+
+QString currentKey(const MainWindow &window)
+{
+    return window.nodeKey(window.Tree->currentIndex());
+}
+
+void choose(MainWindow &window, const QString &key)
+{
+    window.Tree->setCurrentIndex(window.node(key));
+    window.onNodeClicked(key);
+}
+
+} // namespace
+
+class TestLevelOperations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    // Up is greyed on the first level, down on the last; a duplicate or a move keeps them right.
+    void itemsGreyAtTheEnds_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<bool>("down");
+        QTest::newRow("first") << "Niv 1" << false << true;
+        QTest::newRow("middle") << "Map 2" << true << true;
+        QTest::newRow("last") << "Scenar 3" << true << false;
+    }
+    void itemsGreyAtTheEnds()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, up);
+        QFETCH(bool, down);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, 3, {3});
+        choose(w, key);
+        QCOMPARE(w.mnuMonter->isEnabled(), up);
+        QCOMPARE(w.mnuDescendre->isEnabled(), down);
+        QVERIFY(w.mnuDupliquer->isEnabled());
+        QVERIFY(!w.mnuCollerNiveaux->isEnabled()); // nothing on the clipboard
+
+        // Moved to either end, the chosen level greys the item of that end.
+        w.moveLevel(w.store().CurLevel, 0);
+        QVERIFY(!w.mnuMonter->isEnabled());
+        QVERIFY(w.mnuDescendre->isEnabled());
+        w.moveLevel(0, 2);
+        QVERIFY(w.mnuMonter->isEnabled());
+        QVERIFY(!w.mnuDescendre->isEnabled());
+    }
+
+    void duplicateShowsTheCopy()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, 3, {2});
+        choose(w, QStringLiteral("Niv 2"));
+        w.mnuDupliquer->trigger();
+        QCOMPARE(marks(w), (QList<int>{1, 2, 2, 3}));
+        QCOMPARE(w.store().scenarLine(2, 0), QByteArray(" 4,\"histoire 2\""));
+        QCOMPARE(scenarioNodes(w), (QList<int>{2, 3}));
+        QCOMPARE(int(w.store().CurLevel), 2);
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
+        QCOMPARE(currentKey(w), QStringLiteral("Map 3"));
+        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : duplication"));
+        QVERIFY(f.prompter.messages.isEmpty());
+    }
+
+    void fullMapTakesNoCopy()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, kLevelCapacity);
+        choose(w, QStringLiteral("Niv 10"));
+        const QByteArray before = MapFile::serialize(w.store());
+        f.prompter.answer(Prompter::Answer::Ok);
+        w.mnuDupliquer->trigger();
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QVERIFY(f.prompter.messages[0].text.contains(QStringLiteral("1000")));
+        QCOMPARE(MapFile::serialize(w.store()), before);
+        QCOMPARE(w.document().undoStack()->count(), 0);
+    }
+
+    // The moved level stays current with its page; the tree's numbers, scenario nodes and
+    // warning signs follow the levels.
+    void moveKeepsTheLevelCurrent()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, 5, {4});
+        // Level 4 breaks a rule: two bonuses.
+        w.document().writeCells(3, {{5, 5, 'b'}, {6, 6, 'b'}}, QStringLiteral("forme"));
+        choose(w, QStringLiteral("Map 4"));
+        w.mnuMonter->trigger();
+        w.mnuMonter->trigger();
+        QCOMPARE(marks(w), (QList<int>{1, 4, 2, 3, 5}));
+        QCOMPARE(int(w.store().CurLevel), 1);
+        QCOMPARE(currentKey(w), QStringLiteral("Map 2"));
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
+        QCOMPARE(scenarioNodes(w), (QList<int>{2}));
+        QCOMPARE(w.levelStatus().faultyLevels(), std::vector<int>{1});
+        const QModelIndex level2 = w.node(QStringLiteral("Niv 2"));
+        QVERIFY(!level2.data(Qt::ToolTipRole).toString().isEmpty());
+        QVERIFY(w.node(QStringLiteral("Niv 4")).data(Qt::ToolTipRole).isNull());
+        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : déplacement du niveau"));
+
+        w.undoStep();
+        w.undoStep();
+        QCOMPARE(marks(w), (QList<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(int(w.store().CurLevel), 3);
+        QCOMPARE(currentKey(w), QStringLiteral("Map 4"));
+        QCOMPARE(scenarioNodes(w), (QList<int>{4}));
+        QCOMPARE(w.levelStatus().faultyLevels(), std::vector<int>{3});
+    }
+
+    // Text typed on the scenario page goes with its level, and what is typed after the move
+    // is stored into the same level at its new place.
+    void scenarioPageGoesWithItsLevel()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, 3, {3});
+        choose(w, QStringLiteral("Scenar 3"));
+        w.scenarioPage->ScenarioBox->setPlainText(QStringLiteral("avant"));
+        w.mnuMonter->trigger();
+        QCOMPARE(w.shownPage(), MainWindow::Page::Scenario);
+        QVERIFY(w.store().scenarLine(1, 0).contains("avant"));
+        w.scenarioPage->ScenarioBox->setPlainText(QStringLiteral("après"));
+        choose(w, QStringLiteral("Niv 1"));
+        QVERIFY(w.store().scenarLine(1, 0).contains("apr"));
+        QVERIFY(w.store().scenarLine(2, 0).isEmpty());
+        QCOMPARE(marks(w), (QList<int>{1, 3, 2}));
+    }
+
+    // A drop in the tree moves the level as the model asks; the level keeps its page.
+    void dropInTheTreeMovesTheLevel()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, 6, {1});
+        choose(w, QStringLiteral("Niv 1"));
+        QCOMPARE(w.Tree->dragDropMode(), QAbstractItemView::InternalMove);
+        QVERIFY(w.Tree->showDropIndicator());
+        auto *model = static_cast<LevelTreeModel *>(w.Tree->model());
+        std::unique_ptr<QMimeData> drag(model->mimeData({w.node(QStringLiteral("Niv 1"))}));
+        QVERIFY(model->dropMimeData(drag.get(), Qt::MoveAction, -1, 0,
+                                    w.node(QStringLiteral("Niv 4"))));
+        QCOMPARE(marks(w), (QList<int>{2, 3, 4, 1, 5, 6}));
+        QCOMPARE(scenarioNodes(w), (QList<int>{4}));
+        QCOMPARE(currentKey(w), QStringLiteral("Niv 4"));
+        QCOMPARE(w.shownPage(), MainWindow::Page::Level);
+        QCOMPARE(w.document().undoStack()->count(), 1);
+    }
+
+    // Copy puts the level on the clipboard in both forms; Paste inserts after the current level
+    // what either form holds, as one step.
+    void copyAndPaste()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, 3, {2});
+        choose(w, QStringLiteral("Niv 2"));
+        w.mnuCopierNiveau->trigger();
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(data->data(LevelClipboard::mimeType()), MapFile::serializeLevels(w.store(), 1, 1));
+        QVERIFY(data->text().startsWith(QStringLiteral("LVL  1\r\nTYP  2\r\nLDS  4,")));
+        QVERIFY(w.mnuCollerNiveaux->isEnabled());
+
+        choose(w, QStringLiteral("Niv 3"));
+        w.mnuCollerNiveaux->trigger();
+        QCOMPARE(marks(w), (QList<int>{1, 2, 3, 2}));
+        QCOMPARE(scenarioNodes(w), (QList<int>{2, 4}));
+        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : collage de niveaux"));
+
+        // Plain text, as a text editor gives it: two levels, after the current one.
+        QByteArray text = MapFile::serializeLevels(w.store(), 0, 2);
+        text.replace("\r\n", "\n");
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
+        choose(w, QStringLiteral("Map 1"));
+        w.mnuCollerNiveaux->trigger();
+        QCOMPARE(marks(w), (QList<int>{1, 1, 2, 2, 3, 2}));
+        QVERIFY(w.document().undo());
+        QCOMPARE(marks(w), (QList<int>{1, 2, 3, 2}));
+        QVERIFY(f.prompter.messages.isEmpty());
+    }
+
+    // A paste that cannot be done says why and changes nothing.
+    void pasteRefusals_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString levels
+                = QStringLiteral("LVL  0\r\nTYP  1\r\nRNL\r\n\r\nLVL  1\r\nTYP  2\r\n");
+        QTest::newRow("prose") << 3 << "Bonjour" << QString::fromUtf8(MapFile::kNotAMapMessage);
+        QTest::newRow("two levels into 999") << 999 << levels << "1000";
+        QTest::newRow("two levels into 998, which fit") << 998 << levels << "";
+    }
+    void pasteRefusals()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, count);
+        choose(w, QStringLiteral("Niv 2"));
+        QGuiApplication::clipboard()->setText(text);
+        const QByteArray before = MapFile::serialize(w.store());
+        if (!message.isEmpty())
+            f.prompter.answer(Prompter::Answer::Ok);
+        w.mnuCollerNiveaux->trigger();
+        if (message.isEmpty()) {
+            QCOMPARE(w.store().levelCount(), count + 2);
+            QCOMPARE(f.prompter.messages.size(), 0);
+            return;
+        }
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QVERIFY2(f.prompter.messages[0].text.contains(message),
+                 qPrintable(f.prompter.messages[0].text));
+        QCOMPARE(MapFile::serialize(w.store()), before);
+        QCOMPARE(w.document().undoStack()->count(), 0);
+    }
+};
+
+QTEST_MAIN(TestLevelOperations)
+#include "tst_leveloperations.moc"
