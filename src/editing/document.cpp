@@ -448,6 +448,14 @@ QString Document::stepName(int kind)
         return QStringLiteral("déplacement du niveau");
     case Pasting:
         return QStringLiteral("collage de niveaux");
+    case CellMove:
+        return QStringLiteral("déplacement");
+    case Cut:
+        return QStringLiteral("couper");
+    case CellPaste:
+        return QStringLiteral("coller");
+    case Erase:
+        return QStringLiteral("effacer");
     default:
         return QString();
     }
@@ -505,6 +513,98 @@ void Document::repairOuterWall(int level)
         }
     }
     writeCells(level, writes, stepName(WallRepair));
+}
+
+namespace {
+
+const QRect &grid()
+{
+    static const QRect rect(0, 0, kColumnCount, kRowCount);
+    return rect;
+}
+
+// The writes that put a block with its top-left cell at `topLeft`, cut to the grid.
+void appendBlock(std::vector<CellWrite> &writes, const CellBlock &block, QPoint topLeft)
+{
+    const QRect placed = QRect(topLeft, QSize(block.width(), block.height())).intersected(grid());
+    for (int row = placed.top(); row <= placed.bottom(); ++row) {
+        for (int column = placed.left(); column <= placed.right(); ++column)
+            writes.push_back({qint8(row), qint8(column),
+                              block.cell(row - topLeft.y(), column - topLeft.x())});
+    }
+}
+
+// Past a grid's width or height a block lies wholly outside, however far: bounding the shift
+// keeps the arithmetic clear of overflow.
+QPoint boundedShift(QPoint shift)
+{
+    return QPoint(qBound(-kColumnCount, shift.x(), kColumnCount),
+                  qBound(-kRowCount, shift.y(), kRowCount));
+}
+
+void appendFloor(std::vector<CellWrite> &writes, const QRect &cells)
+{
+    for (int row = cells.top(); row <= cells.bottom(); ++row) {
+        for (int column = cells.left(); column <= cells.right(); ++column)
+            writes.push_back({qint8(row), qint8(column), ' '});
+    }
+}
+
+} // namespace
+
+QRect Document::moveCells(int level, QRect cells, QPoint offset)
+{
+    const QRect from = cells.normalized().intersected(grid());
+    if (!LevelStore::isLevelIndex(level) || from.isEmpty())
+        return {};
+    offset = boundedShift(offset);
+    const CellBlock block = CellBlock::fromLevel(mStore, level, from);
+    const QRect to = from.translated(offset).intersected(grid());
+    // One write per cell, so that a move over itself does not write its cells twice: where
+    // the block lands it covers what lies there, floor included; the rest of where it was
+    // becomes floor.
+    const QRect reach = from.united(to);
+    const char *codes = block.cells().constData();
+    std::vector<CellWrite> writes;
+    writes.reserve(size_t(reach.width() * reach.height()));
+    for (int row = reach.top(); row <= reach.bottom(); ++row) {
+        const bool landsHere = row >= to.top() && row <= to.bottom();
+        const bool leftHere = row >= from.top() && row <= from.bottom();
+        for (int column = reach.left(); column <= reach.right(); ++column) {
+            if (landsHere && column >= to.left() && column <= to.right()) {
+                const int source = (row - offset.y() - from.top()) * from.width()
+                        + (column - offset.x() - from.left());
+                writes.push_back({qint8(row), qint8(column), codes[source]});
+            } else if (leftHere && column >= from.left() && column <= from.right()) {
+                writes.push_back({qint8(row), qint8(column), ' '});
+            }
+        }
+    }
+    writeCells(level, writes, stepName(CellMove));
+    return to;
+}
+
+void Document::clearCells(int level, QRect cells, StepKind kind)
+{
+    const QRect part = cells.normalized().intersected(grid());
+    if (!LevelStore::isLevelIndex(level) || part.isEmpty())
+        return;
+    std::vector<CellWrite> writes;
+    writes.reserve(size_t(part.width() * part.height()));
+    appendFloor(writes, part);
+    writeCells(level, writes, stepName(kind));
+}
+
+QRect Document::pasteCells(int level, QPoint topLeft, const CellBlock &block)
+{
+    if (!LevelStore::isLevelIndex(level) || block.isEmpty())
+        return {};
+    topLeft = boundedShift(topLeft);
+    std::vector<CellWrite> writes;
+    writes.reserve(size_t(block.cells().size()));
+    appendBlock(writes, block, topLeft);
+    writeCells(level, writes, stepName(CellPaste));
+    return QRect(topLeft, QSize(block.width(), block.height())).intersected(grid());
 }
 
 void Document::setDecor(int level, int decor)

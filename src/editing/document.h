@@ -3,9 +3,13 @@
 #include "cellwrite.h"
 #include "levelstatus.h"
 
+#include "document/cellblock.h"
+
 #include "document/levelstore.h"
 
 #include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -38,7 +42,11 @@ public:
         Deletion,
         Duplication,
         Move,
-        Pasting
+        Pasting,
+        CellMove,
+        Cut,
+        CellPaste,
+        Erase
     };
 
     explicit Document(QObject *parent = nullptr);
@@ -61,6 +69,18 @@ public:
     // The outer wall of the level made whole, with the start cell free: part of a stroke when
     // one is open, a step of its own otherwise.
     void repairOuterWall(int level);
+
+    // Blocks of cells, each one step named after its kind (inside an open stroke, so that the
+    // redraw's wall repair joins it). Rectangles are cells, x the column and y the row; they are
+    // cut to the grid, and nothing is written outside it.
+    // The cells of `cells` moved by `offset`: those left behind become floor, the moved ones,
+    // floor included, cover what lies under them, those pushed past the grid are dropped.
+    // Gives where the moved cells lie now within the grid.
+    QRect moveCells(int level, QRect cells, QPoint offset);
+    // The cells become floor: a Cut or an Erase.
+    void clearCells(int level, QRect cells, StepKind kind);
+    // The block with its top-left cell at `topLeft`; gives where it lies within the grid.
+    QRect pasteCells(int level, QPoint topLeft, const CellBlock &block);
 
     void setDecor(int level, int decor);
     void setScenarioFlag(int level, bool on);

@@ -87,6 +87,16 @@ void MapPage::showOutline(std::optional<QRect> cells)
     repaintArea(mPreview.setOutline(cells));
 }
 
+void MapPage::showSelection(std::optional<QRect> cells)
+{
+    repaintArea(mPreview.setSelection(cells));
+}
+
+void MapPage::showFloating(std::optional<QRect> cells, std::vector<int> sheetCells)
+{
+    repaintArea(mPreview.setFloating(cells, std::move(sheetCells)));
+}
+
 void MapPage::repaintArea(const QRegion &areaRegion)
 {
     if (!areaRegion.isEmpty())
@@ -142,6 +152,8 @@ void MapPage::hideEvent(QHideEvent *event)
 {
     showHover(std::nullopt, -1);
     showOutline(std::nullopt);
+    showSelection(std::nullopt);
+    showFloating(std::nullopt);
     emit hidden();
     QFrame::hideEvent(event);
 }

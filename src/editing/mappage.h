@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <array>
+#include <vector>
 
 class QLabel;
 
@@ -48,6 +49,9 @@ public:
     const MapPreview &preview() const { return mPreview; }
     void showHover(std::optional<QPoint> cell, int sheetCell);
     void showOutline(std::optional<QRect> cells);
+    void showSelection(std::optional<QRect> cells);
+    // `sheetCells`: the tile of each cell of `cells`, row after row.
+    void showFloating(std::optional<QRect> cells, std::vector<int> sheetCells = {});
 
 signals:
     void mousePressed(int button, Qt::KeyboardModifiers shift, QPointF position);

@@ -1,6 +1,7 @@
 #include "mappreview.h"
 
 #include "document/catalogue.h"
+#include "document/levelstore.h"
 #include "tilesheet.h"
 
 #include <QPainter>
@@ -58,6 +59,44 @@ QRect innerLine(const QRect &cells)
     return MapPreview::pixelRect(cells).adjusted(1, 1, -1, -1);
 }
 
+// The dashed outline of a selection: both lines of `outer` (2 pixels wide) white, with black
+// dashes of 4 pixels every 8, placed by their coordinates so that any clip shows them alike.
+void drawDashedFrame(QPainter &painter, const QRect &outer, const QRect &limit)
+{
+    constexpr int period = 8;
+    constexpr int dash = 4;
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    for (const QRect &line : {outer, inner}) {
+        for (const QRect &edge : edgesOf(line)) {
+            const QRect part = edge.intersected(limit);
+            if (part.isEmpty())
+                continue;
+            painter.fillRect(part, Qt::white);
+            const bool across = edge.height() == 1;
+            const int from = across ? part.left() : part.top();
+            const int to = across ? part.right() : part.bottom();
+            for (int start = from - from % period; start <= to; start += period) {
+                const QRect piece = across ? QRect(start, part.top(), dash, 1)
+                                           : QRect(part.left(), start, 1, dash);
+                painter.fillRect(piece.intersected(part), Qt::black);
+            }
+        }
+    }
+}
+
+QRegion framePixels(const std::optional<QRect> &cells)
+{
+    if (!cells)
+        return {};
+    return ringOf(outerLine(*cells)) + ringOf(innerLine(*cells));
+}
+
+const QRect &areaPixels()
+{
+    static const QRect area = MapPreview::pixelRect(QRect(0, 0, kColumnCount, kRowCount));
+    return area;
+}
+
 } // namespace
 
 QRect MapPreview::pixelRect(QRect cells)
@@ -97,6 +136,33 @@ QRegion MapPreview::setOutline(std::optional<QRect> cells)
     return changed;
 }
 
+QRegion MapPreview::setSelection(std::optional<QRect> cells)
+{
+    if (cells == mSelection)
+        return {};
+    const QRegion changed = framePixels(mSelection) + framePixels(cells);
+    mSelection = cells;
+    return changed;
+}
+
+QRegion MapPreview::setFloating(std::optional<QRect> cells, std::vector<int> sheetCells)
+{
+    if (cells && sheetCells.size() != size_t(cells->width()) * size_t(cells->height()))
+        cells.reset();
+    if (!cells)
+        sheetCells.clear();
+    if (cells == mFloating && sheetCells == mFloatingSheetCells)
+        return {};
+    QRegion changed;
+    if (mFloating)
+        changed += pixelRect(*mFloating).intersected(areaPixels());
+    if (cells)
+        changed += pixelRect(*cells).intersected(areaPixels());
+    mFloating = cells;
+    mFloatingSheetCells = std::move(sheetCells);
+    return changed;
+}
+
 bool MapPreview::covers(const QRect &part) const
 {
     if (!mOutline)
@@ -122,6 +188,24 @@ void MapPreview::paintOver(QPainter &painter, const QImage &picture, const TileS
 
 void MapPreview::paint(QPainter &painter, const TileSheet &sheet, const QRect &part) const
 {
+    if (mFloating) {
+        constexpr int size = Catalogue::kCellPixels;
+        const QRect partCells(QPoint(part.left() / size, part.top() / size),
+                              QPoint(part.right() / size, part.bottom() / size));
+        const QRect cells = partCells.intersected(*mFloating);
+        painter.setOpacity(kFloatingOpacity);
+        for (int row = cells.top(); row <= cells.bottom(); ++row) {
+            for (int column = cells.left(); column <= cells.right(); ++column) {
+                const size_t index = size_t(row - mFloating->top()) * size_t(mFloating->width())
+                        + size_t(column - mFloating->left());
+                sheet.drawCell(painter, mFloatingSheetCells[index],
+                               QPoint(column * size, row * size));
+            }
+        }
+        painter.setOpacity(1.0);
+    }
+    if (mSelection)
+        drawDashedFrame(painter, outerLine(*mSelection), part);
     if (mHover) {
         const QRect rect = cellPixels(*mHover);
         if (rect.intersects(part)) {

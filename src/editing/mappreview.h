@@ -5,6 +5,7 @@
 #include <QRegion>
 
 #include <optional>
+#include <vector>
 
 class QImage;
 class QPainter;
@@ -14,8 +15,10 @@ namespace Vortalis {
 class TileSheet;
 
 // What the map page shows over its picture without drawing into it: the cell under the
-// pointer with the brush's tile, dimmed, in a thin outline, and the outline of a rectangle
-// being dragged, a light line outside a dark one so that it shows over any tile. Each change
+// pointer with the brush's tile, dimmed, in a thin outline; the outline of a rectangle
+// being dragged, a light line outside a dark one so that it shows over any tile; the selected
+// cells in a dashed outline; and a block of cells floating over the picture, dimmed, where a
+// paste or a move would put it. Each change
 // gives the pixels of the drawing area whose look it changes, so that only those are painted
 // again. Cells are points with x the column and y the row.
 class MapPreview
@@ -26,9 +29,18 @@ public:
 
     QRegion setHover(std::optional<QPoint> cell, int sheetCell);
     QRegion setOutline(std::optional<QRect> cells);
+    QRegion setSelection(std::optional<QRect> cells);
+    // `sheetCells` gives the tile of each cell of `cells`, row after row; cells may lie partly
+    // beyond the grid, and only what lies within it shows.
+    QRegion setFloating(std::optional<QRect> cells, std::vector<int> sheetCells = {});
     std::optional<QPoint> hoverCell() const { return mHover; }
     int hoverSheetCell() const { return mHoverSheetCell; }
     std::optional<QRect> outlineCells() const { return mOutline; }
+    std::optional<QRect> selectionCells() const { return mSelection; }
+    std::optional<QRect> floatingCells() const { return mFloating; }
+
+    // Opacity of the tiles of a floating block.
+    static constexpr qreal kFloatingOpacity = 0.6;
 
     // Paints the parts of `area` of the picture with the preview over them, in drawing-area
     // coordinates. A tile the sheet lacks leaves only the hover's outline.
@@ -48,6 +60,9 @@ private:
     std::optional<QPoint> mHover;
     int mHoverSheetCell = -1;
     std::optional<QRect> mOutline;
+    std::optional<QRect> mSelection;
+    std::optional<QRect> mFloating;
+    std::vector<int> mFloatingSheetCells;
 };
 
 } // namespace Vortalis

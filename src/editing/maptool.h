@@ -13,6 +13,7 @@
 
 namespace Vortalis {
 
+class CellBlock;
 class Document;
 class LevelStore;
 class RandomSource;
@@ -67,6 +68,22 @@ public:
     virtual bool busy() const { return false; }
     // The cells the page outlines while the tool works; nothing for none.
     virtual std::optional<QRect> outline() const { return std::nullopt; }
+    // The cells the tool holds selected, outlined in dashes; nothing for none.
+    virtual std::optional<QRect> selection() const { return std::nullopt; }
+    // A block of cells the page shows floating over its picture, dimmed, with its top-left
+    // cell at `topLeft`: where a move or a paste would put them. No block for none.
+    struct Floating
+    {
+        const CellBlock *block = nullptr;
+        QPoint topLeft;
+    };
+    virtual Floating floating() const { return {}; }
+    // Whether the brush's tile shows under the resting pointer: not for tools that do not
+    // paint with it.
+    virtual bool showsBrush() const { return true; }
+    // Whether the level is drawn again and checked at the end of the release just handled;
+    // a tool whose gesture changed nothing may say no, so that no rule box interrupts it.
+    virtual bool redrawsAtRelease() const { return true; }
 
     // Whether a cell is written, at the brush's density (out of 8), with one number drawn.
     static bool densityLets(RandomSource &random, int density);

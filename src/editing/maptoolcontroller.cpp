@@ -2,6 +2,7 @@
 
 #include "document.h"
 #include "document/catalogue.h"
+#include "document/cellblock.h"
 #include "mapcells.h"
 #include "mappage.h"
 
@@ -42,6 +43,8 @@ void MapToolController::setCurrentTool(MapTool &tool)
         return;
     mCurrent->cancel();
     mCurrent = &tool;
+    if (!tool.showsBrush())
+        showHoverAt(std::nullopt);
     outlineChanged();
 }
 
@@ -78,7 +81,7 @@ void MapToolController::move(Qt::MouseButtons buttons, Qt::KeyboardModifiers mod
     event.buttons = buttons;
     const std::optional<QPoint> resting
             = buttons == Qt::NoButton ? MapCells::cellAt(position) : std::nullopt;
-    showHoverAt(resting);
+    showHoverAt(mCurrent->showsBrush() ? resting : std::nullopt);
     if (buttons == Qt::NoButton)
         mCurrent->hover(*this, resting);
     mCurrent->move(*this, event);
@@ -91,7 +94,8 @@ void MapToolController::release(Qt::MouseButton button, Qt::KeyboardModifiers mo
     event.button = button;
     mCurrent->release(*this, event);
     // The redraw's wall repair belongs to the gesture's step, which closes after it.
-    emit released();
+    if (mCurrent->redrawsAtRelease())
+        emit released();
     mDocument.endStroke();
     mGesture = false;
 }
@@ -111,8 +115,27 @@ void MapToolController::showCell(QPoint cell)
 void MapToolController::outlineChanged()
 {
     mPage.showOutline(mCurrent->outline());
+    mPage.showSelection(mCurrent->selection());
+    const MapTool::Floating floating = mCurrent->floating();
+    if (floating.block && !floating.block->isEmpty()) {
+        const LevelStore &store = mDocument.store();
+        const int decor = store.levelDecor(store.CurLevel);
+        // A move drags the same cells all the way: their tiles are looked up once.
+        if (floating.block->cells() != mFloatingCodes || decor != mFloatingDecor) {
+            mFloatingCodes = floating.block->cells();
+            mFloatingDecor = decor;
+            mFloatingTiles.clear();
+            for (const char code : std::as_const(mFloatingCodes))
+                mFloatingTiles.push_back(Catalogue::sheetCell(code, decor));
+        }
+        const QSize size(floating.block->width(), floating.block->height());
+        mPage.showFloating(QRect(floating.topLeft, size), mFloatingTiles);
+    } else {
+        mPage.showFloating(std::nullopt);
+    }
     if (mCancel)
         mCancel->setEnabled(mCurrent->busy());
+    emit previewChanged();
 }
 
 void MapToolController::showHoverAt(std::optional<QPoint> cell)

@@ -57,12 +57,17 @@ public:
     void cancel();
     // From a press to the end of its release: the page draws itself at the release.
     bool gestureActive() const { return mGesture; }
+    // Shows again what the current tool shows, after it was changed from outside its
+    // gestures (a selection set by a command).
+    void updatePreview() { outlineChanged(); }
 
 signals:
     // A button was released; the level is to be drawn again, inside the gesture's step.
     void released();
     // The right button picked a cell's code for the brush.
     void codePicked(char code);
+    // What the current tool shows changed, or another tool was chosen.
+    void previewChanged();
 
 private:
     Document &document() override { return mDocument; }
@@ -84,6 +89,10 @@ private:
     std::vector<std::unique_ptr<MapTool>> mMoreTools;
     MapTool *mCurrent = &mFreeHand;
     QPointer<QShortcut> mCancel; // the window's
+    // The tiles of the floating block, looked up again only when its codes or the decor change.
+    QByteArray mFloatingCodes;
+    int mFloatingDecor = -1;
+    std::vector<int> mFloatingTiles;
     bool mGesture = false;
 };
 

@@ -115,6 +115,24 @@ private slots:
         });
         QTest::newRow("deletion of the first of 1000")
                 << full << Step([](Document &d) { d.removeLevel(0); }) << "suppression d'un niveau";
+        QTest::newRow("move") << Step() << Step([](Document &d) {
+            d.moveCells(0, QRect(4, 4, 3, 3), QPoint(2, 1));
+        }) << "déplacement";
+        QTest::newRow("move onto the wall with its repair") << Step() << Step([](Document &d) {
+            d.beginStroke();
+            d.moveCells(0, QRect(5, 5, 1, 1), QPoint(-5, 0));
+            d.repairOuterWall(0);
+            d.endStroke();
+        }) << "déplacement";
+        QTest::newRow("cut") << Step() << Step([](Document &d) {
+            d.clearCells(1, QRect(4, 4, 4, 4), Document::Cut);
+        }) << "couper";
+        QTest::newRow("erase") << Step() << Step([](Document &d) {
+            d.clearCells(2, QRect(0, 0, 32, 24), Document::Erase);
+        }) << "effacer";
+        QTest::newRow("paste") << Step() << Step([](Document &d) {
+            d.pasteCells(2, QPoint(30, 22), CellBlock(3, 3, "abcdefghi"));
+        }) << "coller";
         QTest::newRow("deletion of the last of 1000")
                 << full << Step([](Document &d) { d.removeLevel(kLevelCapacity - 1); })
                 << "suppression d'un niveau";
@@ -154,6 +172,96 @@ private slots:
         QCOMPARE(bytesOf(d), after);
         QVERIFY(d.undo());
         QCOMPARE(bytesOf(d), before);
+    }
+
+    // Rows 0 to 4, columns 0 to 9 of level 0 after a move; the block "abc" over "def" lies at
+    // columns 2 to 4 of rows 2 and 3, with an "x" at column 7 of both rows.
+    void moveLeavesFloorAndCovers_data()
+    {
+        QTest::addColumn<QRect>("cells");
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QRect>("landed");
+        QTest::addColumn<QStringList>("rows");
+        const QString top = QStringLiteral("mmmmmmmmmm");
+        const QString free = QStringLiteral("m         ");
+        const QRect block(2, 2, 3, 2);
+        QTest::newRow("apart, over the x")
+                << block << QPoint(4, 0) << QRect(6, 2, 3, 2)
+                << QStringList{top, free, "m     abc ", "m     def ", free};
+        QTest::newRow("over itself, one to the right")
+                << block << QPoint(1, 0) << QRect(3, 2, 3, 2)
+                << QStringList{top, free, "m  abc x  ", "m  def x  ", free};
+        QTest::newRow("over itself, down and left")
+                << block << QPoint(-1, 1) << QRect(1, 3, 3, 2)
+                << QStringList{top, free, "m      x  ", "mabc   x  ", "mdef      "};
+        QTest::newRow("floor covers what lies under it")
+                << QRect(5, 2, 2, 2) << QPoint(2, 0) << QRect(7, 2, 2, 2)
+                << QStringList{top, free, "m abc     ", "m def     ", free};
+        QTest::newRow("past the left edge")
+                << block << QPoint(-3, 0) << QRect(0, 2, 2, 2)
+                << QStringList{top, free, "bc     x  ", "ef     x  ", free};
+        QTest::newRow("past the top edge")
+                << block << QPoint(0, -3) << QRect(2, 0, 3, 1)
+                << QStringList{"mmdefmmmmm", free, "m      x  ", "m      x  ", free};
+        QTest::newRow("wholly past the grid, however far")
+                << block << QPoint(std::numeric_limits<int>::max(), 0) << QRect()
+                << QStringList{top, free, "m      x  ", "m      x  ", free};
+        QTest::newRow("a block reaching past the grid is cut to it")
+                << QRect(-5, 2, 10, 1) << QPoint(0, 1) << QRect(0, 3, 5, 1)
+                << QStringList{top, free, "       x  ", "m abc  x  ", free};
+    }
+    void moveLeavesFloorAndCovers()
+    {
+        QFETCH(QRect, cells);
+        QFETCH(QPoint, offset);
+        QFETCH(QRect, landed);
+        QFETCH(QStringList, rows);
+        Document &d = *mDocument;
+        d.replace([](LevelStore &store) {
+            fillThreeLevels(store);
+            store.setMapRow(0, 2, "m abc  x");
+            store.setMapRow(0, 3, "m def  x");
+            store.setCell(0, 5, 5, ' ');
+            return true;
+        });
+        QCOMPARE(d.moveCells(0, cells, offset), landed);
+        QStringList shown;
+        for (int row = 0; row < 5; ++row)
+            shown << QString::fromLatin1(d.store().mapRow(0, row).first(10));
+        QCOMPARE(shown, rows);
+        QCOMPARE(d.undoStack()->count(), 1);
+    }
+
+    void pasteIsCutToTheGrid_data()
+    {
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::addColumn<QRect>("landed");
+        QTest::addColumn<QString>("corner"); // the 2 x 2 cells at the landed top-left
+        QTest::newRow("inside") << QPoint(3, 3) << QRect(3, 3, 3, 3) << "1245";
+        QTest::newRow("bottom-right corner") << QPoint(30, 22) << QRect(30, 22, 2, 2) << "1245";
+        QTest::newRow("top-left corner") << QPoint(-1, -1) << QRect(0, 0, 2, 2) << "5689";
+        QTest::newRow("far outside") << QPoint(-4000, 9) << QRect() << "";
+    }
+    void pasteIsCutToTheGrid()
+    {
+        QFETCH(QPoint, topLeft);
+        QFETCH(QRect, landed);
+        QFETCH(QString, corner);
+        Document &d = *mDocument;
+        const LevelStore before = d.store();
+        QCOMPARE(d.pasteCells(0, topLeft, CellBlock(3, 3, "123456789")), landed);
+        int changed = 0;
+        for (int row = 0; row < kRowCount; ++row)
+            for (int column = 0; column < kColumnCount; ++column)
+                changed += d.store().cell(0, row, column) != before.cell(0, row, column);
+        QCOMPARE(changed, landed.width() * landed.height());
+        if (!corner.isEmpty()) {
+            const QPoint at = landed.topLeft();
+            QString shown;
+            for (const QPoint cell : {at, at + QPoint(1, 0), at + QPoint(0, 1), at + QPoint(1, 1)})
+                shown += QLatin1Char(d.store().cell(0, cell.y(), cell.x()));
+            QCOMPARE(shown, corner);
+        }
     }
 
     void storingWhatIsThereMakesNoStep()

@@ -153,7 +153,10 @@ private slots:
         for (QAction *a : w.menuBar()->actions())
             titles << a->text();
         QCOMPARE(titles, QStringList({"&Fichier", "&Edition", "&Niveaux", "&Objet", "&Pinceau"}));
-        QCOMPARE(captionsOf(w.mnuEdition), QStringList({"&Annuler\tCtrl+Z", "&Rétablir\tCtrl+Y"}));
+        QCOMPARE(captionsOf(w.mnuEdition),
+                 QStringList({"&Annuler\tCtrl+Z", "&Rétablir\tCtrl+Y", "-", "Co&uper\tCtrl+X",
+                              "&Copier\tCtrl+C", "C&oller\tShift+Ins", "&Effacer\tDel", "-",
+                              "&Tout sélectionner\tCtrl+A"}));
         QCOMPARE(captionsOf(w.mnu[0]),
                  QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
                               "&Tester dans le jeu\tCtrl+R", "Enregistrer &sous", "-",
@@ -175,7 +178,8 @@ private slots:
         QCOMPARE(captionsOf(w.mnu[3]),
                  QStringList({"Saupoudrer &legerement\tShift+F1", "&Saupoudrer\tShift+F2",
                               "&Continu\tShift+F3 (x)", "-", "&Main levée\tShift+F4 (x)",
-                              "&Rectangle\tShift+F5", "Rem&plissage\tShift+F6", "-",
+                              "&Rectangle	Shift+F5", "Rem&plissage	Shift+F6",
+                              "&Sélection	Shift+F7", "-",
                               "Signaler les &problèmes après chaque trait (x)"}));
     }
 

@@ -5,6 +5,7 @@
 #include "editing/mappage.h"
 #include "editing/maptoolcontroller.h"
 #include "editing/rulecheck.h"
+#include "editing/selectiontool.h"
 #include "editing/tilesheet.h"
 #include "editing/tilesheetgenerator.h"
 
@@ -343,11 +344,11 @@ void TestMapPageWindow::shapeItemsAreOneExclusiveGroup()
     MapToolController &tools = *w.mapTools;
     QCOMPARE(&tools.currentTool(), &tools.freeHandTool());
     const MapTool *const kinds[]
-            = {&tools.freeHandTool(), &tools.rectangleTool(), &tools.fillTool()};
-    for (int i : {2, 1, 1, 0}) {
+            = {&tools.freeHandTool(), &tools.rectangleTool(), &tools.fillTool(), w.selectionTool};
+    for (int i : {2, 3, 1, 1, 0}) {
         w.mnuForme[i]->trigger();
         QCOMPARE(&tools.currentTool(), kinds[i]);
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < 4; ++k)
             QCOMPARE(w.mnuForme[k]->isChecked(), k == i);
         // The density is a choice of its own.
         QVERIFY(w.mnuPinceau[2]->isChecked());

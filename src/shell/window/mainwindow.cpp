@@ -226,8 +226,9 @@ void MainWindow::createMenus()
         const char *shortcut;
     } shapeItems[] = {{"&Main lev\u00e9e", "Shift+F4"},
                       {"&Rectangle", "Shift+F5"},
-                      {"Rem&plissage", "Shift+F6"}};
-    for (int i = 0; i < 3; ++i) {
+                      {"Rem&plissage", "Shift+F6"},
+                      {"&S\u00e9lection", "Shift+F7"}};
+    for (int i = 0; i < 4; ++i) {
         mnuForme[i] = addItem(mnu[3], QString::fromUtf8(shapeItems[i].caption),
                               QString::fromLatin1(shapeItems[i].shortcut));
         mnuForme[i]->setCheckable(true);
@@ -471,6 +472,11 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
     const auto kind = LevelTreeModel::Kind(index.data(LevelTreeModel::KindRole).toInt());
     const int level = index.data(LevelTreeModel::NumberRole).toInt() - 1;
     mDocument->setCurrentLevel(level);
+
+    // A gesture or a selection of the map page belongs to the level on show until now, even
+    // when the window is not on screen and the page hides without an event.
+    if (mapTools)
+        mapTools->cancel();
 
     // Only the page of the node clicked shows, once it is ready: a warning of the decor change
     // comes before it.

@@ -27,10 +27,16 @@ class QTreeView;
 
 namespace Vortalis {
 
+class CellClipboard;
 class DocumentRecovery;
 class LevelClipboard;
 class MapFileWatch;
+class MapPaste;
+class MapSelection;
+class MapTool;
+class PasteTool;
 class RecoveryStore;
+class SelectionTool;
 class LevelPage;
 class LevelTreeModel;
 class MapPage;
@@ -76,14 +82,20 @@ public:
     std::array<QAction *, 2> mnuObjGarde{};
     std::array<QAction *, 5> mnuObjTele{}; // index 0 unused
     std::array<QAction *, 3> mnuPinceau{};
-    // Shapes of the brush menu, one checked: 0 free hand, 1 rectangle, 2 fill.
-    std::array<QAction *, 3> mnuForme{};
+    // Shapes of the brush menu, one checked: 0 free hand, 1 rectangle, 2 fill, 3 selection.
+    std::array<QAction *, 4> mnuForme{};
     // Checkable, in the brush menu: the rule box after each stroke (remembered between runs).
     QAction *mnuSignaler = nullptr;
     // "&Edition", between "&Fichier" and "&Niveaux": undo and redo of the document's steps.
     QMenu *mnuEdition = nullptr;
     QAction *mnuAnnuler = nullptr;
     QAction *mnuRetablir = nullptr;
+    // Then the cells of the map page (mainwindow_clipboard.cpp).
+    QAction *mnuCouper = nullptr;
+    QAction *mnuCopier = nullptr;
+    QAction *mnuColler = nullptr;
+    QAction *mnuEffacer = nullptr;
+    QAction *mnuToutSelectionner = nullptr;
 
     // --- Public operations of the window ---
     void ReDrawMap(); // mainwindow_map.cpp
@@ -176,7 +188,37 @@ public:
     void Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
 
+    // --- Selected cells and the clipboard (mainwindow_clipboard.cpp) ---
+    SelectionTool *selectionTool = nullptr; // mnuForme[3]'s
+    PasteTool *pasteTool = nullptr; // current while a paste waits for its place
+    const MapSelection &selection() const;
+    const MapPaste &pendingPaste() const;
+    void cutCells();
+    void copyCells();
+    // Takes the clipboard's cells and lets them float over the map page until a click places
+    // them; a clipboard without cells is refused with its reason.
+    void pasteCells();
+    void eraseCells();
+    void selectAllCells();
+
 private:
+    void createClipboardTools();
+    void createClipboardItems();
+    void updateClipboardItems();
+    // The tools' preview changed: a paste given up gives the left button back to the tool it
+    // had, and the items follow the selection.
+    void followClipboardTools();
+    // After a release: a paste that landed leaves its cells selected, with the selection tool.
+    void selectPastedCells();
+    // A change of the cells of the current level through the selection: redrawn and checked
+    // as a stroke's release is, its wall repair within the same step.
+    void changeCells(const std::function<void()> &change);
+    // Shows the current level's map page unless it is on show; false when there is none.
+    bool showCurrentMapPage();
+
+    CellClipboard *mCellClipboard = nullptr;
+    // The left button's tool before Coller, given back when the paste is given up.
+    MapTool *mToolBeforePaste = nullptr;
     // Draws the current level on the map page, after its wall repair when asked, then shows
     // the rule box when asked and it breaks a rule.
     void drawCurrentLevel(bool repair, bool report);

@@ -36,6 +36,8 @@ void MainWindow::createEditMenu()
         action->setShortcutContext(Qt::WindowShortcut);
     connect(mnuAnnuler, &QAction::triggered, this, &MainWindow::undoStep);
     connect(mnuRetablir, &QAction::triggered, this, &MainWindow::redoStep);
+    mnuEdition->addSeparator();
+    createClipboardItems();
 
     QUndoStack *stack = mDocument->undoStack();
     connect(stack, &QUndoStack::indexChanged, this, &MainWindow::updateEditMenu);

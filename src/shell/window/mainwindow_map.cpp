@@ -31,8 +31,13 @@ QWidget *MainWindow::createMapPage()
             });
     // On release the level is drawn again and its rules are checked; the box follows the
     // brush menu's choice.
-    connect(mapTools, &MapToolController::released, this, &MainWindow::redrawAfterStroke);
+    // The tool keeps what it holds (a selection), and a paste that landed is selected.
+    connect(mapTools, &MapToolController::released, this, [this] {
+        redrawAfterStroke();
+        selectPastedCells();
+    });
     connect(mapTools, &MapToolController::codePicked, this, &MainWindow::pickCode);
+    createClipboardTools();
     return mapPage;
 }
 
@@ -48,6 +53,11 @@ const QImage &MainWindow::drawingSheet() const
 
 void MainWindow::ReDrawMap()
 {
+    // A redraw starts the page afresh: a rectangle dragged over the old picture is dropped,
+    // and so is a selection of what the page showed. After a stroke, or a change through the
+    // selection, the tool has nothing under way and keeps its selection.
+    if (mapTools)
+        mapTools->cancel();
     drawCurrentLevel(!mShowingStep, !mShowingStep);
 }
 
@@ -63,8 +73,6 @@ void MainWindow::drawCurrentLevel(bool repair, bool report)
     const int level = store().CurLevel;
     if (!LevelStore::isLevelIndex(level) || !mapPage)
         return;
-    // A redraw starts the page afresh: a rectangle dragged over the old picture is dropped.
-    mapTools->cancel();
     if (repair) {
         const QScopedValueRollback<bool> drawing(mMapPageDraws, true);
         mDocument->repairOuterWall(level);

@@ -3,6 +3,7 @@
 
 #include "document/catalogue.h"
 #include "editing/maptoolcontroller.h"
+#include "editing/selectiontool.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -71,11 +72,12 @@ void MainWindow::mnuPinceau_Click(int index)
 
 void MainWindow::mnuForme_Click(int index)
 {
-    if (index < 0 || index > 2)
+    if (index < 0 || index > 3)
         return;
-    MapTool *const tools[]
-            = {&mapTools->freeHandTool(), &mapTools->rectangleTool(), &mapTools->fillTool()};
-    // The group keeps the one mark; a rectangle being dragged ends with the shape.
+    MapTool *const tools[] = {&mapTools->freeHandTool(), &mapTools->rectangleTool(),
+                              &mapTools->fillTool(), selectionTool};
+    // The group keeps the one mark; a rectangle being dragged, or a selection, ends with the
+    // shape.
     mnuForme[index]->setChecked(true);
     mapTools->setCurrentTool(*tools[index]);
 }

@@ -42,7 +42,8 @@ const QList<QKeySequence> &MenuShortcutFilter::editingKeys()
             QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert),
             QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert),
             QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
-            QKeySequence(Qt::CTRL | Qt::Key_A),
+            QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V),
+            QKeySequence(Qt::Key_Delete),
     };
     return keys;
 }
@@ -78,8 +79,12 @@ bool MenuShortcutFilter::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (editingKeys().contains(sequence)) {
         for (const QPointer<QWidget> &editor : std::as_const(mEditors)) {
-            if (editor && (widget == editor || editor->isAncestorOf(widget)))
-                return false;
+            // Taken for the editor even where it has no use for the key, so that no key of
+            // the map page's cells acts from inside the text.
+            if (editor && (widget == editor || editor->isAncestorOf(widget))) {
+                event->accept();
+                return true;
+            }
         }
     }
     // A text box takes back its own typing first, as any text box does; the window's undo and

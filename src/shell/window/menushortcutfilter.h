@@ -11,10 +11,10 @@ class QWidget;
 namespace Vortalis {
 
 // Lets the menu shortcuts of a window win over the text widgets in it, which claim some of
-// them (Ctrl+V, Ctrl+Ins) for their own clipboard commands. Installed on the application, it
-// refuses those widgets' override for the key sequences of the window's menu actions, except
-// in an editor where the user writes freely: there the clipboard and select-all keys stay the
-// editor's.
+// them (Ctrl+V, Ctrl+Ins, Ctrl+A, Del) for their own commands. Installed on the application,
+// it refuses those widgets' override for the key sequences of the window's menu actions,
+// except in an editor where the user writes freely: there the clipboard, erase and select-all
+// keys are the editor's, even those it has no use for.
 class MenuShortcutFilter : public QObject
 {
     Q_OBJECT
@@ -28,7 +28,8 @@ public:
 
     // In editor (and its children) the editing keys do what they do in any text box.
     void letEditorKeepItsKeys(QWidget *editor);
-    // Copy, cut, paste and select all, in the forms a text box knows them by.
+    // Copy, cut, paste, erase and select all, in the forms a text box knows them by, and the
+    // window's other paste key.
     static const QList<QKeySequence> &editingKeys();
 
 protected:

@@ -1,0 +1,331 @@
+#include "windowfixture.h"
+
+#include "document/cellblock.h"
+#include "editing/mappage.h"
+#include "editing/mappaste.h"
+#include "editing/mapselection.h"
+#include "editing/maptoolcontroller.h"
+#include "editing/pastetool.h"
+#include "shell/pages/scenariopage.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextEdit>
+#include <QUndoStack>
+
+using namespace Vortalis;
+using Vortalis::Testing::WindowFixture;
+
+namespace {
+
+void mouse(MapPage *page, QEvent::Type type, QPointF area, Qt::MouseButton button,
+           Qt::MouseButtons buttons)
+{
+    const QPointF local = area + QPointF(2, 2);
+    QMouseEvent event(type, local, page->mapToGlobal(local), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(page, &event);
+}
+
+QPointF centreOf(int column, int row)
+{
+    return QPointF(20 * column + 10, 20 * row + 10);
+}
+
+// A left-button drag from one cell to another, through the cells between.
+void drag(MapPage *page, QPoint from, QPoint to)
+{
+    mouse(page, QEvent::MouseButtonPress, centreOf(from.x(), from.y()), Qt::LeftButton,
+          Qt::LeftButton);
+    mouse(page, QEvent::MouseMove, (centreOf(from.x(), from.y()) + centreOf(to.x(), to.y())) / 2,
+          Qt::NoButton, Qt::LeftButton);
+    mouse(page, QEvent::MouseMove, centreOf(to.x(), to.y()), Qt::NoButton, Qt::LeftButton);
+    mouse(page, QEvent::MouseButtonRelease, centreOf(to.x(), to.y()), Qt::LeftButton, Qt::NoButton);
+}
+
+void clickAt(MapPage *page, QPoint cell)
+{
+    mouse(page, QEvent::MouseMove, centreOf(cell.x(), cell.y()), Qt::NoButton, Qt::NoButton);
+    mouse(page, QEvent::MouseButtonPress, centreOf(cell.x(), cell.y()), Qt::LeftButton,
+          Qt::LeftButton);
+    mouse(page, QEvent::MouseButtonRelease, centreOf(cell.x(), cell.y()), Qt::LeftButton,
+          Qt::NoButton);
+}
+
+QByteArray cellsOf(const LevelStore &store, int level, QRect cells)
+{
+    return CellBlock::fromLevel(store, level, cells).cells();
+}
+
+void setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+// Level 1 holds a room at columns 3 to 6 of rows 2 to 4; level 2 a bonus at row 15.
+void setUpRoom(WindowFixture &f)
+{
+    MainWindow &w = *f.window;
+    w.MarkerNouvNiv();
+    WindowFixture::setUpDocument(w, [](LevelStore &store) {
+        store.setMapRow(0, 2, "m  mmmm");
+        store.setMapRow(0, 3, "m  m1bm");
+        store.setMapRow(0, 4, "m  m2 m");
+        store.setCell(1, 15, 15, 'b');
+    });
+}
+
+} // namespace
+
+class TestCellClipboardWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    void itemsGreyWithNothingToActOn()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        const auto enabled = [&w] {
+            return QList<bool>{w.mnuCouper->isEnabled(), w.mnuCopier->isEnabled(),
+                               w.mnuColler->isEnabled(), w.mnuEffacer->isEnabled()};
+        };
+        QCOMPARE(enabled(), QList<bool>({false, false, false, false}));
+        setClipboardText(QStringLiteral("any text"));
+        QCOMPARE(enabled(), QList<bool>({false, false, true, false}));
+        QGuiApplication::clipboard()->clear();
+        auto *ours = new QMimeData;
+        ours->setData(CellBlock::mimeType(), CellBlock(1, 1, "e").toMime());
+        QGuiApplication::clipboard()->setMimeData(ours);
+        QCOMPARE(enabled(), QList<bool>({false, false, true, false}));
+
+        f.click(QStringLiteral("Map 1"));
+        w.mnuForme[3]->trigger();
+        QCOMPARE(enabled(), QList<bool>({false, false, true, false}));
+        drag(w.mapPage, QPoint(2, 2), QPoint(4, 3));
+        QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(2, 2, 3, 2)));
+        QCOMPARE(w.mapPage->preview().selectionCells(), w.selection().cells());
+        QCOMPARE(enabled(), QList<bool>({true, true, true, true}));
+        // Another page, another tool, Escape: the selection is gone.
+        f.click(QStringLiteral("Niv 1"));
+        QCOMPARE(w.selection().cells(), std::nullopt);
+        QCOMPARE(enabled(), QList<bool>({false, false, true, false}));
+        f.click(QStringLiteral("Map 1"));
+        drag(w.mapPage, QPoint(2, 2), QPoint(4, 3));
+        w.mnuForme[0]->trigger();
+        QCOMPARE(w.selection().cells(), std::nullopt);
+        QCOMPARE(w.mapPage->preview().selectionCells(), std::nullopt);
+        QVERIFY(!w.mnuCopier->isEnabled());
+    }
+
+    void copyPutsBothFormsAndPasteLandsInAnotherLevel()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        setUpRoom(f);
+        f.click(QStringLiteral("Map 1"));
+        w.mnuForme[3]->trigger();
+        drag(w.mapPage, QPoint(6, 4), QPoint(3, 2));
+        const int steps = w.document().undoStack()->count();
+        w.mnuCopier->trigger();
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        QCOMPARE(data->data(CellBlock::mimeType()), QByteArray("\x04\x03mmmmm1bmm2 m"));
+        QCOMPARE(data->text(), QStringLiteral("mmmm\nm1bm\nm2 m\n"));
+        QCOMPARE(w.document().undoStack()->count(), steps);
+
+        f.click(QStringLiteral("Niv 2"));
+        const int shownBefore = f.prompter.messages.size();
+        // From the level page, Coller shows the map page of the current level first.
+        w.mnuColler->trigger();
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
+        QCOMPARE(w.store().CurLevel, qint16(1));
+        QVERIFY(w.pendingPaste().active());
+        // Another program's copy now changes nothing of the paste under way.
+        setClipboardText(QStringLiteral("eeee"));
+        mouse(w.mapPage, QEvent::MouseMove, centreOf(8, 9), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(w.mapPage->preview().floatingCells(), std::optional<QRect>(QRect(8, 9, 4, 3)));
+        QVERIFY(!w.mnuCopier->isEnabled());
+        clickAt(w.mapPage, QPoint(8, 9));
+        QVERIFY(!w.pendingPaste().active());
+        QCOMPARE(w.mapPage->preview().floatingCells(), std::nullopt);
+        QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 4, 3)), QByteArray("mmmmm1bmm2 m"));
+        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("coller"));
+        // Checked as after a stroke: two bonuses now.
+        QCOMPARE(f.prompter.messages.size(), shownBefore + 1);
+        QVERIFY(f.prompter.messages.last().text.contains(QStringLiteral("niveau bonus")));
+        QVERIFY(w.levelStatus().hasProblems(1));
+        // The pasted cells are selected, with the selection tool.
+        QVERIFY(w.mnuForme[3]->isChecked());
+        QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(8, 9, 4, 3)));
+
+        w.undoStep();
+        QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 4, 3)), QByteArray(12, ' '));
+        QVERIFY(!w.levelStatus().hasProblems(1));
+        w.redoStep();
+        QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 4, 3)), QByteArray("mmmmm1bmm2 m"));
+    }
+
+    void pasteIsCutAtTheEdgesAndEscapeCancelsIt()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f.click(QStringLiteral("Map 1"));
+        setClipboardText(QStringLiteral("eee\neee\neee\n"));
+        w.mnuColler->trigger();
+        QVERIFY(w.pendingPaste().active());
+        QCOMPARE(&w.mapTools->currentTool(), static_cast<MapTool *>(w.pasteTool));
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.pendingPaste().active());
+        QCOMPARE(w.mapPage->preview().floatingCells(), std::nullopt);
+        // The left button paints again as it did before Coller.
+        QCOMPARE(&w.mapTools->currentTool(), &w.mapTools->freeHandTool());
+        QVERIFY(w.mnuForme[0]->isChecked());
+
+        w.mnuColler->trigger();
+        mouse(w.mapPage, QEvent::MouseMove, centreOf(30, 22), Qt::NoButton, Qt::NoButton);
+        clickAt(w.mapPage, QPoint(30, 22));
+        // The outer wall is mended by the redraw, within the same step: only (22, 30) keeps
+        // its paste.
+        QCOMPARE(cellsOf(w.store(), 0, QRect(29, 21, 3, 3)), QByteArray("  m emmmm"));
+        QCOMPARE(w.document().undoStack()->count(), 1);
+        QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(30, 22, 2, 2)));
+        w.undoStep();
+        QCOMPARE(cellsOf(w.store(), 0, QRect(29, 21, 3, 3)), QByteArray("  m  mmmm"));
+    }
+
+    void textThatIsNoCellsIsRefusedAndNothingChanges()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        f.click(QStringLiteral("Niv 1"));
+        setClipboardText(QStringLiteral("mm\nm\tm\n"));
+        QVERIFY(w.mnuColler->isEnabled());
+        w.mnuColler->trigger();
+        QCOMPARE(f.prompter.texts().size(), 1);
+        QVERIFY(f.prompter.texts().last().contains(QStringLiteral("Ligne 2")));
+        QCOMPARE(f.prompter.messages.last().icon, Prompter::Icon::Exclamation);
+        QVERIFY(!w.pendingPaste().active());
+        QCOMPARE(w.shownPage(), MainWindow::Page::Level);
+        QCOMPARE(w.document().undoStack()->count(), 0);
+    }
+
+    void moveIsOneStepWithItsWallRepair()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        setUpRoom(f);
+        // A second bonus: every check of the level shows a box.
+        w.document().writeCells(0, {{20, 20, 'b'}}, QString());
+        f.click(QStringLiteral("Map 1"));
+        QCOMPARE(f.prompter.messages.size(), 1);
+        const QByteArray before = cellsOf(w.store(), 0, QRect(0, 0, 32, 24));
+        const int steps = w.document().undoStack()->count();
+        w.mnuForme[3]->trigger();
+        // Selecting changes nothing: no redraw, no box, and no brush under the pointer.
+        drag(w.mapPage, QPoint(3, 2), QPoint(6, 4));
+        mouse(w.mapPage, QEvent::MouseMove, centreOf(9, 9), Qt::NoButton, Qt::NoButton);
+        QCOMPARE(w.mapPage->preview().hoverCell(), std::nullopt);
+        QCOMPARE(f.prompter.messages.size(), 1);
+        // Dragged from inside: the cells float where they would land until the release.
+        mouse(w.mapPage, QEvent::MouseButtonPress, centreOf(4, 3), Qt::LeftButton, Qt::LeftButton);
+        mouse(w.mapPage, QEvent::MouseMove, centreOf(2, 4), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(w.mapPage->preview().floatingCells(), std::optional<QRect>(QRect(1, 3, 4, 3)));
+        QCOMPARE(w.mapPage->preview().selectionCells(), std::optional<QRect>(QRect(1, 3, 4, 3)));
+        mouse(w.mapPage, QEvent::MouseMove, centreOf(0, 4), Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(cellsOf(w.store(), 0, QRect(0, 0, 32, 24)), before);
+        mouse(w.mapPage, QEvent::MouseButtonRelease, centreOf(0, 4), Qt::LeftButton, Qt::NoButton);
+        // Moved 4 left and 1 down: the first column fell past the grid and the second on the
+        // wall, which the redraw mends.
+        QCOMPARE(cellsOf(w.store(), 0, QRect(0, 2, 7, 4)),
+                 QByteArray("m      "
+                            "mmm    "
+                            "mbm    "
+                            "m m    "));
+        QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(0, 3, 3, 3)));
+        QCOMPARE(w.document().undoStack()->count(), steps + 1);
+        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("déplacement"));
+        QCOMPARE(f.prompter.messages.size(), 2);
+        w.undoStep();
+        QCOMPARE(cellsOf(w.store(), 0, QRect(0, 0, 32, 24)), before);
+    }
+
+    void cutAndEraseLeaveFloor_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("Couper") << true << "couper";
+        QTest::newRow("Effacer") << false << "effacer";
+    }
+    void cutAndEraseLeaveFloor()
+    {
+        QFETCH(bool, cut);
+        QFETCH(QString, step);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        setUpRoom(f);
+        f.click(QStringLiteral("Map 1"));
+        w.mnuForme[3]->trigger();
+        drag(w.mapPage, QPoint(4, 3), QPoint(5, 4));
+        (cut ? w.mnuCouper : w.mnuEffacer)->trigger();
+        QCOMPARE(cellsOf(w.store(), 0, QRect(3, 2, 4, 3)), QByteArray("mmmmm  mm  m"));
+        QCOMPARE(w.document().undoStack()->undoText(), step);
+        QCOMPARE(QGuiApplication::clipboard()->text(), cut ? QStringLiteral("1b\n2 \n") : "");
+        QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(4, 3, 2, 2)));
+        w.undoStep();
+        QCOMPARE(cellsOf(w.store(), 0, QRect(3, 2, 4, 3)), QByteArray("mmmmm1bmm2 m"));
+    }
+
+    void keysActOnTheSelectionWhereverTheFocusIs()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        setUpRoom(f);
+        w.document().setScenarioFlag(0, true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f.click(QStringLiteral("Map 1"));
+        w.Tree->setFocus();
+        QTest::keyClick(w.Tree, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(w.mnuForme[3]->isChecked());
+        QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(0, 0, 32, 24)));
+        QTest::keyClick(w.Tree, Qt::Key_Escape);
+        QCOMPARE(w.selection().cells(), std::nullopt);
+        drag(w.mapPage, QPoint(3, 2), QPoint(6, 4));
+        QTest::keyClick(w.Tree, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("mmmm\nm1bm\nm2 m\n"));
+        QTest::keyClick(w.Tree, Qt::Key_Delete);
+        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("effacer"));
+        QTest::keyClick(w.Tree, Qt::Key_Insert, Qt::ShiftModifier);
+        QVERIFY(w.pendingPaste().active());
+        QTest::keyClick(w.Tree, Qt::Key_Escape);
+        QTest::keyClick(w.Tree, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(w.pendingPaste().active());
+        QTest::keyClick(w.Tree, Qt::Key_Escape);
+        // Ctrl+V still chooses the vertical guards.
+        QTest::keyClick(w.Tree, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.store().Brush, 'g');
+        QVERIFY(!w.pendingPaste().active());
+
+        // In the scenario box the keys edit the text.
+        f.click(QStringLiteral("Scenar 1"));
+        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("abc"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        QCOMPARE(box->toPlainText(), QString());
+        QCOMPARE(w.shownPage(), MainWindow::Page::Scenario);
+        QVERIFY(!w.pendingPaste().active());
+    }
+};
+
+QTEST_MAIN(TestCellClipboardWindow)
+#include "tst_cellclipboard_window.moc"
