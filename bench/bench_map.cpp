@@ -290,6 +290,39 @@ void BM_StatusAfterStroke(benchmark::State &state)
     store.setCell(0, 5, 5, before);
 }
 
+// A stroke as the user paints it: the press, twenty cells dragged over, the release with its
+// redraw and rule check, and the paint of the page; it is taken back, untimed, after each round.
+void BM_StrokeRepaintStatus(benchmark::State &state)
+{
+    Window &w = window();
+    MainWindow &window = *w.window;
+    window.document().setBrushDensity(8);
+    window.document().setBrush('m');
+    const int shown = int(w.prompter.messages.size());
+    double total = 0;
+    long rounds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        // Row 2 holds floor alone; walls there break no rule.
+        window.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(45, 45));
+        for (int column = 3; column <= 22; ++column)
+            window.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(20 * column + 5, 45));
+        window.Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, QPointF(445, 45));
+        QCoreApplication::processEvents();
+        const double seconds
+                = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++rounds;
+        window.undoStep();
+        QCoreApplication::processEvents();
+    }
+    if (int(w.prompter.messages.size()) != shown)
+        state.SkipWithError("the stroke broke a rule");
+    if (rounds > 0)
+        BenchUtil::timings()["stroke, repaint and status"] = total / double(rounds);
+}
+
 BENCHMARK(BM_ReDrawMapBesideBareLoop)->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_PaintingMove)->UseManualTime()->MinTime(0.5);
 BENCHMARK(BM_UndoStroke)->UseManualTime()->MinTime(0.5);
@@ -298,6 +331,7 @@ BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->MinTime(1.0);
 BENCHMARK(BM_RectanglePreviewMove)->UseManualTime()->MinTime(0.5);
 BENCHMARK(BM_RectanglePreviewMovePainted)->UseManualTime()->MinTime(0.5);
 BENCHMARK(BM_StatusAfterStroke)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_StrokeRepaintStatus)->UseManualTime()->MinTime(0.5);
 
 } // namespace
 
@@ -323,7 +357,8 @@ int main(int argc, char **argv)
                           "ReDrawMap", 1.0 / 20);
     BenchUtil::printRatio("the same, both painted", "rectangle preview move, painted",
                           "ReDrawMap, painted", 1.0 / 20);
-    BenchUtil::printRatio("status after a stroke / ReDrawMap", "status after a stroke", "ReDrawMap",
-                          1.0 / 20);
+    BenchUtil::printGoal("rule status of one level after a stroke", "status after a stroke", 10e-6);
+    BenchUtil::printGoal("a stroke, its repaint and its status", "stroke, repaint and status",
+                         16e-3);
     return 0;
 }

@@ -122,11 +122,9 @@ void openBesideLoadMap(benchmark::State &state, const QString &name, OpenMode mo
             state.SkipWithError("the map was not read");
 
         if (mode == OpenMode::ReadsAfterNew) {
-            f.window->document().replace([](LevelStore &store) {
-                store.blankAll();
-                store.setLevelCount(1);
-                return true;
-            });
+            LevelStore fresh;
+            fresh.setLevelCount(1);
+            f.window->document().replace(std::move(fresh));
             QCoreApplication::processEvents();
         }
         if (mode == OpenMode::Command) {
@@ -178,6 +176,39 @@ void BM_OpenCommandLarge(benchmark::State &state)
 void BM_WindowReadsLargeAfterNew(benchmark::State &state)
 {
     openBesideLoadMap(state, QStringLiteral("large"), OpenMode::ReadsAfterNew);
+}
+
+// The window's own work once a map of 1000 levels has been read, after New: the rule status of
+// every level, listing the tree and expanding it, and the first paint of the tree and the
+// overview. What the user waits for beyond reading the file; within one frame.
+void BM_WindowWorkAfterRead(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    MainWindow &w = *f.window;
+    QElapsedTimer timer;
+    qint64 total = 0;
+    qint64 rounds = 0;
+    for (auto _ : state) {
+        LevelStore fresh;
+        fresh.setLevelCount(1);
+        w.document().replace(std::move(fresh));
+        QCoreApplication::processEvents();
+        LevelStore read;
+        if (!MapFile::LoadMap(read, QStringLiteral("max.map"), {}).accepted())
+            state.SkipWithError("the map was not read");
+
+        timer.start();
+        w.document().replace(std::move(read));
+        QCoreApplication::processEvents(); // the tree lays itself out, the window paints
+        const qint64 ns = timer.nsecsElapsed();
+        state.SetIterationTime(double(ns) / 1e9);
+        total += ns;
+        ++rounds;
+        if (w.store().levelCount() != kLevelCapacity
+            || !w.Tree->isExpanded(w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, 1000))))
+            state.SkipWithError("the map was not listed");
+    }
+    record(state, "window work after reading 1000 levels", total, rounds);
 }
 
 // Opening the max map through the window, which now also makes the status of every level and
@@ -467,6 +498,7 @@ BENCHMARK(BM_OpenCommandMax)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_WindowReadsLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCommandLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowReadsLargeAfterNew)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowWorkAfterRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StatusShareOfOpenMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TreeRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowMoveOfMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -496,16 +528,20 @@ int main(int argc, char **argv)
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
+        auto &t = BenchUtil::timings();
+        // What a user waits for beyond reading the file: the window's own share of an Open,
+        // within one frame.
         for (const char *name : {"max", "large"}) {
-            for (OpenMode mode : {OpenMode::Reads, OpenMode::Command, OpenMode::ReadsAfterNew}) {
+            for (OpenMode mode : {OpenMode::Reads, OpenMode::Command}) {
                 const std::string measured = caseName(mode, QString::fromLatin1(name));
-                if (!BenchUtil::timings().count(measured))
+                const std::string floor = "LoadMap beside " + measured;
+                if (!t.count(measured) || !t.count(floor))
                     continue;
-                BenchUtil::printRatio((measured + " / LoadMap").c_str(), measured,
-                                      "LoadMap beside " + measured, 1.5);
+                const std::string share = measured + " beyond LoadMap";
+                t[share] = t[measured] - t[floor];
+                BenchUtil::printGoal(share.c_str(), share, 16e-3);
             }
         }
-        auto &t = BenchUtil::timings();
         // No goal here: the goal is the document's own (bench_history). In the window a move
         // also scrolls the tree to the moved level, and all of these stay far below a frame; a
         // reset would be no faster to feel and would lose the current node and folded rows.
@@ -520,6 +556,8 @@ int main(int argc, char **argv)
         }
         BenchUtil::printRatio("open max with status / without", "open max with status",
                               "open max without status", 1.05);
+        BenchUtil::printGoal("window's work after reading 1000 levels (after New)",
+                             "window work after reading 1000 levels", 16e-3);
         // Ten times the levels at most ten times the time, with the same margin as above.
         if (t.count("scenario nodes 100"))
             t["scenario nodes 100 x 10"] = t["scenario nodes 100"] * 10;

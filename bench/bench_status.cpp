@@ -1,5 +1,5 @@
-// The rule status of a whole map against reading that map: the status of all 1000 levels of the
-// large map beside LoadMap of its file.
+// The rule status of a whole map: the status of all 1000 levels of the large map, as Open and
+// New make it, within a millisecond; LoadMap of its file is shown beside it.
 #include "benchutil.h"
 #include "fixtures.h"
 
@@ -16,8 +16,7 @@ using namespace Vortalis;
 
 namespace {
 
-// Each round reads the file and then makes the status of what it read, so that a busy moment of
-// the machine weighs on both sides of the ratio.
+// Each round reads the file and then makes the status of what it read.
 void BM_StatusBesideLoadMap(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -71,7 +70,6 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    BenchUtil::printRatio("status of 1000 levels / LoadMap, large", "status of large",
-                          "LoadMap large", 0.05);
+    BenchUtil::printGoal("rule status of 1000 levels, large", "status of large", 1e-3);
     return 0;
 }

@@ -30,6 +30,21 @@ inline void printRatio(const char *what, const std::string &measured, const std:
                 r <= goal ? "ok" : "MISSED");
 }
 
+// A goal a user could feel: the mean time of `measured` within `goal` seconds.
+inline void printGoal(const char *what, const std::string &measured, double goal)
+{
+    auto &t = timings();
+    if (!t.count(measured)) {
+        std::printf("goal  %-50s n/a\n", what);
+        return;
+    }
+    // Goals below a millisecond are told in microseconds.
+    const double scale = goal < 1e-3 ? 1e6 : 1e3;
+    const char *unit = goal < 1e-3 ? "us" : "ms";
+    std::printf("goal  %-50s %8.3f %s (goal <= %.3f %s) %s\n", what, t[measured] * scale, unit,
+                goal * scale, unit, t[measured] <= goal ? "ok" : "MISSED");
+}
+
 // Times each iteration by hand and keeps the mean under `name` for the ratios.
 template<typename Work>
 void timeEach(benchmark::State &state, const std::string &name, Work work)

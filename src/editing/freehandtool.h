@@ -20,7 +20,7 @@ public:
     void release(MapToolHost &host, const MapToolEvent &event) override;
     void cancel() override;
 
-    // The cell painted last in this stroke (LastCellX, LastCellY); (-1, -1) between strokes.
+    // The cell painted last (LastCellX, LastCellY): (0, 0) at start-up, (-1, -1) after a stroke.
     QPoint lastCell() const { return mLastCell; }
 
 private:
@@ -29,7 +29,7 @@ private:
     // The density test, then the paint; a cell outside the grid only becomes the last cell.
     void paint(MapToolHost &host, QPoint cell);
 
-    QPoint mLastCell{-1, -1};
+    QPoint mLastCell{0, 0};
     // The cell of the stroke's previous event; none before its first.
     std::optional<QPoint> mPrevious;
 };

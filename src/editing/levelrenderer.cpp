@@ -10,10 +10,14 @@ namespace Vortalis {
 
 int LevelRenderer::sheetCellAt(const LevelStore &store, int level, int row, int column)
 {
+    return sheetCell(store.cell(level, row, column), row, column, store.levelDecor(level));
+}
+
+int LevelRenderer::sheetCell(char code, int row, int column, int decor)
+{
     const bool start = row == Catalogue::kStartRow && column == Catalogue::kStartColumn;
-    const int tile = start ? Catalogue::kStartTileColumn
-                           : Catalogue::tileColumn(store.cell(level, row, column));
-    return tile + Catalogue::kSheetColumns * int(store.levelDecor(level));
+    const int tile = start ? Catalogue::kStartTileColumn : Catalogue::tileColumn(code);
+    return tile + Catalogue::kSheetColumns * decor;
 }
 
 int LevelRenderer::drawLevel(QPainter &painter, const TileSheet &sheet, const LevelStore &store,

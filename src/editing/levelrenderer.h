@@ -30,6 +30,8 @@ public:
 
     // Sheet cell that the map page draws at a cell of a level.
     static int sheetCellAt(const LevelStore &store, int level, int row, int column);
+    // The same for a cell at (row, column) that holds `code`, in a level of the decor.
+    static int sheetCell(char code, int row, int column, int decor);
     // Draws the 768 cells; returns how many were drawn.
     static int drawLevel(QPainter &painter, const TileSheet &sheet, const LevelStore &store,
                          int level);

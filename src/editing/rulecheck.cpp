@@ -1,6 +1,7 @@
 #include "rulecheck.h"
 
 #include "document/catalogue.h"
+#include "levelcounts.h"
 
 #include <algorithm>
 #include <bit>
@@ -182,17 +183,17 @@ ProblemSet rulesBroken(const Counts &c, int decor)
 {
     const bool tests[kTestCount] = {
             (c.fireColumns & c.objectColumns).any(),
-            c.enemies > 50,
-            c.visionPoints > 100,
-            c.traps > 50,
-            c.mines > 100,
-            c.bonuses > 1,
+            c.enemies > LevelCounts::kEnemyLimit,
+            c.visionPoints > LevelCounts::kVisionPointLimit,
+            c.traps > LevelCounts::kTrapLimit,
+            c.mines > LevelCounts::kMineLimit,
+            c.bonuses > LevelCounts::kBonusLimit,
             misplacedFire(c, decor),
             // Told once, however many kinds have more than one point.
-            c.teleporters[0] > 1 || c.teleporters[1] > 1 || c.teleporters[2] > 1
-                    || c.teleporters[3] > 1,
-            c.teleporters[0] != c.teleporters[1],
-            c.teleporters[2] != c.teleporters[3],
+            LevelCounts::teleporterPointsRepeated(c.teleporters[0], c.teleporters[1])
+                    || LevelCounts::teleporterPointsRepeated(c.teleporters[2], c.teleporters[3]),
+            LevelCounts::teleporterUnpaired(c.teleporters[0], c.teleporters[1]),
+            LevelCounts::teleporterUnpaired(c.teleporters[2], c.teleporters[3]),
     };
     ProblemSet set = 0;
     for (int test = 0; test < kTestCount; ++test)
@@ -316,12 +317,18 @@ QStringList problems(const LevelStore &store, int level)
     return problems(count(store, level), store.levelDecor(level));
 }
 
+Counts levelCounts(const LevelStore &store, int level)
+{
+    if (!LevelStore::isLevelIndex(level))
+        return {};
+    return countsOf(repairedTally(store.levelCells(level).data()));
+}
+
 ProblemSet levelProblemSet(const LevelStore &store, int level)
 {
     if (!LevelStore::isLevelIndex(level))
         return 0;
-    return rulesBroken(countsOf(repairedTally(store.levelCells(level).data())),
-                       store.levelDecor(level));
+    return rulesBroken(levelCounts(store, level), store.levelDecor(level));
 }
 
 QStringList levelProblems(const LevelStore &store, int level)

@@ -58,6 +58,9 @@ QStringList problems(const LevelStore &store, int level);
 // the outer-wall repair, so that asking never changes the document. The map page, the status of
 // the levels and the map tool all report this. Empty for a level index outside the store.
 ProblemSet levelProblemSet(const LevelStore &store, int level);
+// The counts that this check judges: those of the repaired copy. Nothing counted outside the
+// store.
+Counts levelCounts(const LevelStore &store, int level);
 QStringList levelProblems(const LevelStore &store, int level);
 
 // Each message followed by CR LF.

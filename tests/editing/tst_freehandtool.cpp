@@ -32,6 +32,8 @@ struct Fixture
         });
         document.setBrush('e');
         document.setBrushDensity(8);
+        // As after a stroke: the first event may paint any cell.
+        tool.cancel();
     }
     int paintedCells(int level = 0) const
     {

@@ -1,4 +1,5 @@
 #include "document/levelstore.h"
+#include "editing/levelcounts.h"
 #include "editing/rulecheck.h"
 
 #include <QtTest>
@@ -73,6 +74,7 @@ private slots:
     void repairOuterWall();
     void repairLeavesOtherLevelsAlone();
     void levelCheckAgreesWithCountsOfTheRepairedCopy();
+    void countTexts();
 };
 
 void TestRuleCheck::problems_data()
@@ -161,6 +163,23 @@ void TestRuleCheck::problems()
     // Asked of the level as it is, the check works on a repaired copy and changes nothing.
     const LevelStore before = store;
     QCOMPARE(RuleCheck::levelProblems(store, level), wanted);
+
+    // The counts the level page shows mark exactly what the messages tell.
+    const LevelCounts counts = LevelCounts::ofLevel(store, level);
+    using Item = LevelCounts::Item;
+    const std::pair<Item, int> byMessage[] = {
+            {LevelCounts::Enemies, 2}, {LevelCounts::VisionPoints, 3}, {LevelCounts::Traps, 4},
+            {LevelCounts::Mines, 5},   {LevelCounts::Bonus, 6},        {LevelCounts::Fireballs, 7}};
+    for (const auto &[item, number] : byMessage)
+        QVERIFY2(counts.isOver(item) == expected.contains(number),
+                 qPrintable(LevelCounts::label(item)));
+    // Message 8 is told once for both teleporters.
+    const bool a = counts.isOver(LevelCounts::TeleporterA);
+    const bool b = counts.isOver(LevelCounts::TeleporterB);
+    QCOMPARE(a || b, expected.contains(8) || expected.contains(9) || expected.contains(10));
+    QVERIFY(!expected.contains(9) || a);
+    QVERIFY(!expected.contains(10) || b);
+
     for (int row = 0; row < kRowCount; ++row)
         QCOMPARE(store.mapRow(level, row), before.mapRow(level, row));
 
@@ -261,9 +280,34 @@ void TestRuleCheck::levelCheckAgreesWithCountsOfTheRepairedCopy()
         RuleCheck::repairOuterWall(cells);
         const RuleCheck::ProblemSet expected
                 = RuleCheck::problemSet(RuleCheck::count(cells), decor);
-        QVERIFY2(RuleCheck::levelProblemSet(store, level) == expected,
-                 qPrintable(QStringLiteral("level %1, density %2").arg(level).arg(density)));
+        const QString where = QStringLiteral("level %1, density %2").arg(level).arg(density);
+        QVERIFY2(RuleCheck::levelProblemSet(store, level) == expected, qPrintable(where));
+        QVERIFY2(LevelCounts::ofLevel(store, level) == LevelCounts(RuleCheck::count(cells), decor),
+                 qPrintable(where));
     }
+}
+
+// What the level page reads, each count against its limit; teleporter points are every cell of
+// the pair, a repeated one included.
+void TestRuleCheck::countTexts()
+{
+    LevelStore store;
+    store.blankAll();
+    place(store, 0, {"e*48", "t*3", "1*2", "3*1", "b@0,4", "-@23,9"});
+    const LevelCounts counts = LevelCounts::ofLevel(store, 0);
+    QStringList texts;
+    QList<bool> over;
+    for (int item = 0; item < LevelCounts::kItemCount; ++item) {
+        texts << counts.text(LevelCounts::Item(item));
+        over << counts.isOver(LevelCounts::Item(item));
+    }
+    QCOMPARE(texts,
+             QStringList({"Ennemis : 48 / 50", "Points de vision : 3 / 100", "Pièges : 0 / 50",
+                          "Mines : 0 / 100", "Bonus : 0 / 1", "Téléporteur A : 2 points",
+                          "Téléporteur B : 1 point", "Boules de feu : 0 (Volcan seulement)"}));
+    QCOMPARE(over, (QList<bool>{false, false, false, false, false, true, true, false}));
+    QCOMPARE(LevelCounts::ofLevel(store, kLevelCapacity).text(LevelCounts::TeleporterB),
+             QStringLiteral("Téléporteur B : 0 point"));
 }
 
 QTEST_APPLESS_MAIN(TestRuleCheck)

@@ -1,5 +1,6 @@
 #include "windowfixture.h"
 
+#include "editing/maptoolcontroller.h"
 #include "shell/pages/levelpage.h"
 
 #include <QAbstractItemView>
@@ -77,6 +78,7 @@ private slots:
         QCOMPARE(w.store().Brush, 'm');
         QCOMPARE(int(w.store().BrushDensity), 8);
         QCOMPARE(int(w.store().CurLevel), 0);
+        QCOMPARE(w.mapTools->freeHandTool().lastCell(), QPoint(0, 0));
         QVERIFY(w.store().Fichier.isEmpty());
         QVERIFY(w.levelPage->senarTag.isEmpty());
         QVERIFY(!w.Tiles.isNull());
@@ -164,7 +166,7 @@ private slots:
         QCOMPARE(captionsOf(w.mnu[1]),
                  QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
                               "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",
-                              "Co&ller les niveaux"}));
+                              "Co&ller les niveaux", "-", "&Vue d'ensemble\tCtrl+E"}));
         QCOMPARE(captionsOf(w.mnu[2]),
                  QStringList({"Sol\tF1", "Mur\tF2 (x)", "Vie\tF3", "Garde normal\tF4",
                               "Gardien\tF5", "Tireur d'élite\tF6", "Clé\tF7", "Porte\tF8",

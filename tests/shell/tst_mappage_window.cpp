@@ -259,8 +259,8 @@ void TestMapPageWindow::strokeThenReleaseRedraws()
     QCOMPARE(f.prompter.messages.size(), messages);
 
     release(w.mapPage, QPointF(150, 45));
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (-1));
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().y(), (-1));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), -1);
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().y(), -1);
     // The redraw put the wall back and drew every cell with its tile again.
     QCOMPARE(w.store().cell(0, 0, 5), 'm');
     QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(0, 5)), wallTile);
@@ -285,7 +285,7 @@ void TestMapPageWindow::otherButtonsPaintNothingButReleaseRedraws()
         QCOMPARE(w.store().mapRow(0, row), before.mapRow(0, row));
     release(w.mapPage, QPointF(245, 205), Qt::RightButton);
     QCOMPARE(f.prompter.messages.size(), 2);
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (-1));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), -1);
 }
 
 // Off, the release still draws and checks the level, and the lists show its problems; only
@@ -385,7 +385,7 @@ void TestMapPageWindow::rectangleShowsItsOutlineThenWritesAtRelease()
     QCOMPARE(w.store().mapRow(0, 1).toByteArray().mid(2, 3), QByteArray("bbb"));
     QCOMPARE(w.store().mapRow(0, 2).toByteArray().mid(1, 5), QByteArray(" bbb "));
     QCOMPARE(f.prompter.texts(), QStringList{reportFor({6})});
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), (-1));
+    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), -1);
 }
 
 void TestMapPageWindow::escapeDropsTheRectangle()

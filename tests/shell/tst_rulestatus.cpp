@@ -4,6 +4,7 @@
 #include "shell/dialogs/fichiers.h"
 #include "shell/pages/choicelist.h"
 #include "shell/pages/levelpage.h"
+#include "shell/pages/levelthumbnailmodel.h"
 #include "shell/pages/overviewpage.h"
 #include "shell/tree/leveltreemodel.h"
 #include "shell/tree/treeicons.h"
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -160,11 +162,22 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
         return QStringList{page.fileName->text(), page.levelCount->text(),
                            page.faultyCount->text()};
     };
+    QAbstractItemModel *grid = page.grid->model();
+    auto marked = [grid] {
+        QList<int> numbers;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            if (grid->index(row, 0).data(LevelThumbnailModel::HasProblemsRole).toBool())
+                numbers << row + 1;
+        }
+        return numbers;
+    };
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
-    QCOMPARE(page.faultyList->count(), 0);
+    QCOMPARE(page.grid->accessibleName(), QStringLiteral("Niveaux"));
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(marked(), QList<int>{});
 
-    // Levels 2 and 4 break rules; level 4 two of them, of which the first is listed.
+    // Levels 2 and 4 break rules; level 4 two of them.
     LevelStore store;
     store.blankAll();
     store.setLevelCount(5);
@@ -181,34 +194,30 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
     w.mnuFile_Click(1);
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QCOMPARE(texts(), (QStringList{"pack.map", "5 niveau(x)", "2 niveau(x) à corriger"}));
-    QCOMPARE(page.faultyList->accessibleName(), QStringLiteral("Niveaux à corriger"));
-    QCOMPARE(itemTexts(page.faultyList),
-             (QStringList{"Niveau 002 : " + kBonus, "Niveau 004 : " + kBonus}));
+    QCOMPARE(grid->rowCount(), 5);
+    QCOMPARE(marked(), (QList<int>{2, 4}));
+    QCOMPARE(grid->index(3, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Niveau 004"));
+    QCOMPARE(grid->index(3, 0).data(Qt::ToolTipRole).toString(),
+             QStringList({"Chateau", kBonus, kFire}).join('\n'));
+    QCOMPARE(grid->index(3, 0).data(Qt::AccessibleDescriptionRole).toString(),
+             QStringList({"Chateau", kBonus, kFire}).join('\n'));
+    QCOMPARE(grid->index(0, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Chateau"));
     checkRow(w, 4, {kBonus, kFire});
 
-    // Enter or a double click shows the level's page.
-    page.faultyList->setCurrentRow(1);
-    QTest::keyClick(page.faultyList, Qt::Key_Enter);
-    QCOMPARE(w.shownPage(), MainWindow::Page::Level);
+    // Enter shows the level's map page, with the map page's box.
+    page.grid->setCurrentIndex(grid->index(3, 0));
+    f.prompter.answer(Answer::Ok);
+    QTest::keyClick(page.grid, Qt::Key_Enter);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QCOMPARE(w.store().CurLevel, 3);
-    QCOMPARE(w.Tree->currentIndex(), w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, 4)));
-    QCOMPARE(itemTexts(w.levelPage->problemsList), (QStringList{kBonus, kFire}));
-    w.showBlankPage();
-    QListWidget *list = page.faultyList;
-    QVERIFY(QTest::qWaitFor([list] { return list->visualItemRect(list->item(0)).isValid(); }));
-    // A double click as the system delivers it: a click, then the double click event.
-    const QPoint centre = list->visualItemRect(list->item(0)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
-    QCOMPARE(w.shownPage(), MainWindow::Page::Level);
-    QCOMPARE(w.store().CurLevel, 1);
+    QCOMPARE(w.Tree->currentIndex(), w.node(LevelTreeModel::keyOf(LevelTreeModel::Map, 4)));
+    QCOMPARE(f.prompter.texts().last(), RuleCheck::report({kBonus, kFire}));
 
     f.prompter.answer(Answer::Ok);
     w.mnuFile_Click(0);
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
-    QCOMPARE(page.faultyList->count(), 0);
+    QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(f.prompter.unexpected, 0);
 }
 
@@ -227,6 +236,7 @@ void TestRuleStatus::accessibleTreeTellsTheProblems()
     QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(w.Tree);
     QVERIFY(tree);
     QCOMPARE(tree->role(), QAccessible::Tree);
+    QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("Niveaux"));
     QVERIFY(tree->tableInterface());
     QHash<QString, QString> descriptions;
     for (int i = 0; i < tree->childCount(); ++i) {

@@ -60,6 +60,8 @@ void TestMapTool::initTestCase()
     store.setMapRow(2, 3, "mee");
     store.setCell(0, 1, 1, 'm'); // no outer-wall or start-cell repair on the way through
     store.setCell(0, 0, 5, ' ');
+    // Counted after the repair: the "3" on the outer wall is not.
+    store.setMapRow(1, 5, "3 12 e   b  -");
     mRich = MapFile::serialize(store);
 }
 
@@ -157,9 +159,15 @@ void TestMapTool::info()
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out,
              QString::fromUtf8("niveaux: 3\n"
-                               "niveau 1: Chateau, scénario: non, lignes: 0\n"
-                               "niveau 2: Désert, scénario: oui, lignes: 3\n"
-                               "niveau 3: décor inconnu 42, scénario: non, lignes: 0\n"));
+                               "niveau 1: Chateau, scénario: non, lignes: 0, ennemis: 0/50, "
+                               "points de vision: 0/100, pièges: 0/50, mines: 0/100, bonus: 0/1, "
+                               "téléporteur A: 0, téléporteur B: 0, boules de feu: 0\n"
+                               "niveau 2: Désert, scénario: oui, lignes: 3, ennemis: 1/50, "
+                               "points de vision: 0/100, pièges: 0/50, mines: 1/100, bonus: 1/1, "
+                               "téléporteur A: 2, téléporteur B: 0, boules de feu: 0\n"
+                               "niveau 3: décor inconnu 42, scénario: non, lignes: 0, ennemis: "
+                               "2/50, points de vision: 0/100, pièges: 0/50, mines: 0/100, bonus: "
+                               "0/1, téléporteur A: 0, téléporteur B: 0, boules de feu: 0\n"));
     QVERIFY(run.err.contains(QLatin1String("1 ligne")));
 }
 
@@ -179,7 +187,16 @@ void TestMapTool::infoAsJson()
                           {"decor", 9},
                           {"decor_name", QString::fromUtf8("Désert")},
                           {"scenario", true},
-                          {"scenario_lines", 3}}));
+                          {"scenario_lines", 3},
+                          {"counts",
+                           QJsonObject{{"enemies", 1},
+                                       {"vision_points", 0},
+                                       {"traps", 0},
+                                       {"mines", 1},
+                                       {"bonus", 1},
+                                       {"teleporter_a", 2},
+                                       {"teleporter_b", 0},
+                                       {"fireballs", 0}}}}));
     QCOMPARE(levels.at(2).toObject().value("decor_name"), QJsonValue(QJsonValue::Null));
     QCOMPARE(levels.at(0).toObject().value("scenario"), QJsonValue(false));
 }

@@ -3,6 +3,7 @@
 #include "document/catalogue.h"
 #include "document/levelstore.h"
 #include "document/mapfile.h"
+#include "editing/levelcounts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,31 @@ QString decorText(int decor)
     return name ? QString::fromUtf8(name) : QStringLiteral("décor inconnu %1").arg(decor);
 }
 
+QJsonObject countsObject(const LevelCounts &counts)
+{
+    QJsonObject object;
+    for (int item = 0; item < LevelCounts::kItemCount; ++item)
+        object.insert(LevelCounts::jsonKey(LevelCounts::Item(item)),
+                      counts.value(LevelCounts::Item(item)));
+    return object;
+}
+
+// ", ennemis: 48/50, ..., téléporteur A: 2, boules de feu: 0": the counts as the level page
+// shows them, in the style of the rest of the line.
+QString countsText(const LevelCounts &counts)
+{
+    QString text;
+    for (int item = 0; item < LevelCounts::kItemCount; ++item) {
+        const auto which = LevelCounts::Item(item);
+        QString label = LevelCounts::label(which);
+        label[0] = label[0].toLower();
+        text += QStringLiteral(", %1: %2").arg(label).arg(counts.value(which));
+        if (LevelCounts::limit(which) >= 0)
+            text += QStringLiteral("/%1").arg(LevelCounts::limit(which));
+    }
+    return text;
+}
+
 QJsonObject levelDetail(const LevelStore &store, int level)
 {
     const char *name = Catalogue::decorName(store.levelDecor(level));
@@ -28,6 +54,7 @@ QJsonObject levelDetail(const LevelStore &store, int level)
              name ? QJsonValue(QString::fromUtf8(name)) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("scenario"), store.levelScenar(level) != 0},
             {QStringLiteral("scenario_lines"), store.nonEmptyScenarLineCount(level)},
+            {QStringLiteral("counts"), countsObject(LevelCounts::ofLevel(store, level))},
     };
 }
 
@@ -47,10 +74,15 @@ const Command kInfoCommand = {
         "info",
         "IN [--json]",
         "Affiche le nombre de niveaux de la carte IN, puis une ligne par niveau : son numéro,\n"
-        "son décor, s'il a un scénario et combien de lignes de scénario il contient.\n"
+        "son décor, s'il a un scénario, combien de lignes de scénario il contient et ce qu'il\n"
+        "compte de ce que le jeu limite (ennemis, points de vision, pièges, mines, bonus, points\n"
+        "des téléporteurs A et B, boules de feu), comptés comme la vérification des règles les\n"
+        "compte : après la réparation du mur extérieur, sur une copie.\n"
         "--json : {\"file\": IN, \"levels\": nombre de niveaux, \"levels_detail\": [{\"level\":\n"
         "numéro, \"decor\": numéro du décor, \"decor_name\": son nom ou null, \"scenario\":\n"
-        "true ou false, \"scenario_lines\": lignes de scénario non vides}]}.",
+        "true ou false, \"scenario_lines\": lignes de scénario non vides, \"counts\":\n"
+        "{\"enemies\", \"vision_points\", \"traps\", \"mines\", \"bonus\", \"teleporter_a\",\n"
+        "\"teleporter_b\", \"fireballs\"}}]}.",
         1,
         1,
         JsonOption,
@@ -95,7 +127,8 @@ int runInfo(const Invocation &invocation)
                          .arg(decorText(store.levelDecor(level)))
                          .arg(store.levelScenar(level) ? QStringLiteral("oui")
                                                        : QStringLiteral("non"))
-                         .arg(store.nonEmptyScenarLineCount(level)));
+                         .arg(store.nonEmptyScenarLineCount(level))
+                 + countsText(LevelCounts::ofLevel(store, level)));
     }
     return Success;
 }

@@ -45,13 +45,23 @@ LevelPage::LevelPage(QWidget *parent)
     cSenar->setObjectName(QStringLiteral("cSenar"));
     cSenar->setGeometry(24, 48, 101, 17);
 
+    // Two columns of four under the level-wide properties, above the problems they lead to.
+    for (int item = 0; item < LevelCounts::kItemCount; ++item) {
+        auto *label = new QLabel(this);
+        label->setObjectName(
+                QStringLiteral("count_%1").arg(LevelCounts::jsonKey(LevelCounts::Item(item))));
+        label->setGeometry(item < 4 ? 24 : 324, 78 + (item % 4) * 18, 296, 17);
+        countLabels[size_t(item)] = label;
+    }
+    showCounts(LevelCounts());
+
     problemsLabel = new QLabel(QStringLiteral("Problèmes"), this);
     problemsLabel->setObjectName(QStringLiteral("problemsLabel"));
-    problemsLabel->setGeometry(24, 80, 200, 17);
+    problemsLabel->setGeometry(24, 160, 200, 17);
     problemsList = new ChoiceList(this);
     problemsList->setObjectName(QStringLiteral("problemsList"));
     problemsList->setAccessibleName(QStringLiteral("Problèmes"));
-    problemsList->setGeometry(24, 100, 596, 360);
+    problemsList->setGeometry(24, 180, 596, 280);
     // The messages are longer than the page is wide.
     problemsList->setWordWrap(true);
     problemsList->setTextElideMode(Qt::ElideNone);
@@ -76,6 +86,30 @@ void LevelPage::showProblems(const QStringList &problems)
         return;
     }
     problemsList->setCurrentRow(0);
+}
+
+void LevelPage::showCounts(const LevelCounts &counts)
+{
+    for (int item = 0; item < LevelCounts::kItemCount; ++item) {
+        QLabel *label = countLabels[size_t(item)];
+        const QString text = counts.text(LevelCounts::Item(item));
+        const bool over = counts.isOver(LevelCounts::Item(item));
+        // A stroke changes one count at a time: the others are left as they are.
+        if (label->text() == text && label->font().bold() == over)
+            continue;
+        label->setText(text);
+        label->setAccessibleName(text);
+        label->setAccessibleDescription(over ? QStringLiteral("Au-delà de ce que le jeu accepte")
+                                             : QString());
+        // Marked in bold red, as the problems it leads to.
+        QFont font = label->font();
+        font.setBold(over);
+        label->setFont(font);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText,
+                         over ? QColor(192, 0, 0) : this->palette().color(QPalette::WindowText));
+        label->setPalette(palette);
+    }
 }
 
 bool LevelPage::eventFilter(QObject *watched, QEvent *event)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "editing/levelcounts.h"
+
 #include <QFrame>
 #include <QString>
+
+#include <array>
 
 class QCheckBox;
 class QComboBox;
@@ -30,6 +34,11 @@ public:
     ChoiceList *problemsList = nullptr;
 
     void showProblems(const QStringList &problems);
+
+    // What the level holds against the game's limits, one label per count in the order of
+    // LevelCounts::Item; a count over its limit is marked.
+    std::array<QLabel *, LevelCounts::kItemCount> countLabels{};
+    void showCounts(const LevelCounts &counts);
 
     // The tag of cSenar: "m" while one change that the program makes is to be ignored.
     QString senarTag;

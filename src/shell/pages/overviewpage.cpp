@@ -1,10 +1,15 @@
 #include "overviewpage.h"
 
-#include "choicelist.h"
 #include "editing/levelstatus.h"
-#include "shell/tree/leveltreemodel.h"
+#include "editing/thumbnailrenderer.h"
+#include "levelfiltermodel.h"
+#include "thumbnaildelegate.h"
 
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 
 namespace Vortalis {
 
@@ -14,32 +19,92 @@ OverviewPage::OverviewPage(QWidget *parent)
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
 
-    auto addLabel = [this](const char *name, int y) {
+    auto addLabel = [this](const char *name, const QRect &place) {
         auto *label = new QLabel(this);
         label->setObjectName(QLatin1String(name));
-        label->setGeometry(24, y, 600, 17);
+        label->setGeometry(place);
         // Filled with the colour the page shows behind it, so that a new text repaints the
         // label alone, not the page and the window under it.
         label->setAutoFillBackground(true);
         return label;
     };
-    fileName = addLabel("fileName", 18);
+    fileName = addLabel("fileName", QRect(24, 18, 600, 17));
     QFont bold = fileName->font();
     bold.setBold(true);
     fileName->setFont(bold);
-    levelCount = addLabel("levelCount", 42);
-    faultyCount = addLabel("faultyCount", 62);
-    faultyLabel = addLabel("faultyLabel", 94);
-    faultyLabel->setText(QStringLiteral("Niveaux à corriger"));
+    levelCount = addLabel("levelCount", QRect(24, 42, 300, 17));
+    shownCount = addLabel("shownCount", QRect(324, 42, 300, 17));
+    shownCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    shownCount->hide();
+    faultyCount = addLabel("faultyCount", QRect(24, 62, 600, 17));
 
-    faultyList = new ChoiceList(this);
-    faultyList->setObjectName(QStringLiteral("faultyList"));
-    faultyList->setAccessibleName(QStringLiteral("Niveaux à corriger"));
-    faultyList->setGeometry(24, 114, 600, 350);
-    faultyList->setUniformItemSizes(true);
-    faultyLabel->setBuddy(faultyList);
-    connect(faultyList, &ChoiceList::chosen, this,
-            [this](QListWidgetItem *item) { emit levelChosen(item->data(Qt::UserRole).toInt()); });
+    searchLabel = new QLabel(QStringLiteral("&Chercher"), this);
+    searchLabel->setObjectName(QStringLiteral("searchLabel"));
+    searchLabel->setGeometry(24, 92, 62, 22);
+    search = new QLineEdit(this);
+    search->setObjectName(QStringLiteral("search"));
+    search->setAccessibleName(QStringLiteral("Chercher"));
+    search->setClearButtonEnabled(true);
+    search->setGeometry(88, 92, 240, 22);
+    searchLabel->setBuddy(search);
+    faultyOnly = new QCheckBox(QStringLiteral("Seulement les niveaux à corriger"), this);
+    faultyOnly->setObjectName(QStringLiteral("faultyOnly"));
+    faultyOnly->setGeometry(348, 92, 280, 22);
+
+    grid = new QListView(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setAccessibleName(QStringLiteral("Niveaux"));
+    grid->setGeometry(10, 122, 629, 359);
+    grid->setViewMode(QListView::IconMode);
+    // The levels keep their order: nothing is dragged about, and the grid follows the width.
+    grid->setMovement(QListView::Static);
+    grid->setResizeMode(QListView::Adjust);
+    grid->setWrapping(true);
+    grid->setFlow(QListView::LeftToRight);
+    grid->setUniformItemSizes(true);
+    grid->setIconSize(QSize(ThumbnailRenderer::kWidth, ThumbnailRenderer::kHeight));
+    // Three columns fill the width beside the scroll bar.
+    grid->setGridSize(QSize(200, 146));
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setDragEnabled(false);
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid->setItemDelegate(new ThumbnailDelegate(grid));
+    grid->installEventFilter(this);
+    // A single click leads to the map page whatever the desktop's setting for activating
+    // items; the double click of a user used to lists then finds the map page already shown.
+    connect(grid, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (mLevels && index.isValid())
+            emit levelChosen(mLevels->levelOf(index) + 1, true);
+    });
+}
+
+void OverviewPage::setLevels(LevelFilterModel *levels)
+{
+    mLevels = levels;
+    grid->setModel(levels);
+    connect(search, &QLineEdit::textChanged, levels, &LevelFilterModel::setSearchText);
+    connect(faultyOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setFaultyOnly);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(levels, signal, this, &OverviewPage::showShownCount);
+    connect(levels, &QAbstractItemModel::modelReset, this, &OverviewPage::showShownCount);
+    connect(levels, &LevelFilterModel::filterChanged, this, &OverviewPage::showShownCount);
+    showShownCount();
+}
+
+void OverviewPage::showShownCount()
+{
+    const bool filtering = mLevels && mLevels->isFiltering();
+    shownCount->setVisible(filtering);
+    if (!filtering)
+        return;
+    const int shown = mLevels->rowCount();
+    const int all = mLevels->sourceModel() ? mLevels->sourceModel()->rowCount() : 0;
+    shownCount->setText(
+            QStringLiteral("%1 %2 sur %3")
+                    .arg(shown)
+                    .arg(shown > 1 ? QStringLiteral("niveaux") : QStringLiteral("niveau"))
+                    .arg(all));
 }
 
 void OverviewPage::showMap(const QString &name, const LevelStatus &status)
@@ -53,21 +118,33 @@ void OverviewPage::showMap(const QString &name, const LevelStatus &status)
     fileName->setText(name.isEmpty() ? QStringLiteral("sans nom") : name + QStringLiteral(".map"));
     levelCount->setText(QStringLiteral("%1 niveau(x)").arg(status.levelCount()));
     faultyCount->setText(QStringLiteral("%1 niveau(x) à corriger").arg(status.faultyLevelCount()));
+}
 
-    // Clearing a list that is already empty still repaints the whole of it, which costs an
-    // Open more than anything else this page does.
-    if (faultyList->count() > 0)
-        faultyList->clear();
-    for (int level : status.faultyLevels()) {
-        const QStringList problems = status.problems(level);
-        auto *item = new QListWidgetItem(LevelTreeModel::textOf(LevelTreeModel::Level, level + 1)
-                                         + QStringLiteral(" : ") + problems.value(0));
-        item->setData(Qt::UserRole, level + 1);
-        item->setToolTip(problems.join(QLatin1Char('\n')));
-        faultyList->addItem(item);
+void OverviewPage::showLevel(int level)
+{
+    if (!mLevels)
+        return;
+    const QModelIndex index = mLevels->indexOfLevel(level);
+    if (!index.isValid()) {
+        grid->clearSelection();
+        return;
     }
-    if (faultyList->count() > 0)
-        faultyList->setCurrentRow(0);
+    grid->setCurrentIndex(index);
+    grid->scrollTo(index);
+}
+
+bool OverviewPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && mLevels
+            && grid->currentIndex().isValid()) {
+            emit levelChosen(mLevels->levelOf(grid->currentIndex()) + 1, false);
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 } // namespace Vortalis

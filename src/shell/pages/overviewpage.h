@@ -3,15 +3,19 @@
 #include <QFrame>
 #include <QString>
 
+class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QListView;
 
 namespace Vortalis {
 
-class ChoiceList;
+class LevelFilterModel;
 class LevelStatus;
 
-// The page shown after start-up, New and Open: the map at a glance, with the levels that break
-// a rule, each leading to its level page.
+// The page shown after start-up, New and Open, and at any time through "Vue d'ensemble": the
+// map at a glance, a thumbnail of every level, which a search and a check box narrow down,
+// each leading to its map page.
 class OverviewPage : public QFrame
 {
     Q_OBJECT
@@ -22,16 +26,33 @@ public:
     QLabel *fileName = nullptr;
     QLabel *levelCount = nullptr;
     QLabel *faultyCount = nullptr;
-    QLabel *faultyLabel = nullptr;
-    ChoiceList *faultyList = nullptr; // an item's Qt::UserRole is its level number
+    // How many levels the grid shows; hidden while it shows them all.
+    QLabel *shownCount = nullptr;
+    QLabel *searchLabel = nullptr;
+    QLineEdit *search = nullptr;
+    QCheckBox *faultyOnly = nullptr;
+    QListView *grid = nullptr;
+
+    // The levels the grid shows, through the filter of the page's search; not owned.
+    void setLevels(LevelFilterModel *levels);
+    LevelFilterModel *levels() const { return mLevels; }
 
     // `name` is the file name without ".map"; empty for a map that has none yet.
     void showMap(const QString &name, const LevelStatus &status);
+    // Makes the level the grid's current one, selected and in view, when the filter keeps it.
+    void showLevel(int level);
 
 signals:
-    void levelChosen(int number);
+    // A click or Enter on a thumbnail.
+    void levelChosen(int number, bool byMouse);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showShownCount();
+
+    LevelFilterModel *mLevels = nullptr;
     // What the page shows now: the same again is not laid out again.
     const LevelStatus *mShownStatus = nullptr;
     quint64 mShownRevision = 0;

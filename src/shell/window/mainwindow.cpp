@@ -9,6 +9,7 @@
 #include "editing/tilesheetchoice.h"
 #include "menushortcutfilter.h"
 #include "shell/pages/levelpage.h"
+#include "shell/pages/levelthumbnailmodel.h"
 #include "shell/pages/overviewpage.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/tree/leveltree.h"
@@ -68,6 +69,8 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     createTree();
     createPages();
     createLevelOperations();
+    // Last in "&Niveaux", after the operations on levels.
+    createOverviewItem();
 
     mNbLevelLabel = new QLabel(central);
     mNbLevelLabel->setObjectName(QStringLiteral("NbLevel"));
@@ -261,6 +264,8 @@ void MainWindow::createTree()
     new LevelTree(*mDocument, *mTreeModel, *Tree);
     Tree->setItemDelegate(new TreeRowDelegate(Tree));
     Tree->setObjectName(QStringLiteral("Tree"));
+    // What a screen reader calls the tree.
+    Tree->setAccessibleName(QStringLiteral("Niveaux"));
     Tree->setGeometry(8, 0, 129, 489);
     Tree->setHeaderHidden(true);
     Tree->setIconSize(QSize(TreeIcons::kSize, TreeIcons::kSize));
@@ -283,6 +288,8 @@ void MainWindow::createTree()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == mapPage && isClickTail(event))
+        return true;
     if (watched == Tree && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -302,9 +309,6 @@ void MainWindow::createPages()
 
     overviewPage = new OverviewPage(pages);
     Pict[0] = overviewPage;
-    connect(overviewPage, &OverviewPage::levelChosen, this, [this](int number) {
-        chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Level, number));
-    });
 
     levelPage = new LevelPage(pages);
     Pict[1] = levelPage;
@@ -325,6 +329,7 @@ void MainWindow::createPages()
         Pict[i]->setObjectName(QStringLiteral("Pict_%1").arg(i));
         pages->addWidget(Pict[i]);
     }
+    createOverview();
 }
 
 void MainWindow::startUp()
@@ -363,6 +368,7 @@ void MainWindow::startUp()
     // built-in one.
     const TileSheetChoice sheet = TileSheetChoice::choose();
     Tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
+    mThumbnails->setTileSheet(drawingSheet());
     // A sheet of the working directory that cannot be read is told of even when the installed
     // one takes its place.
     if (Tiles.isNull() || !sheet.unreadableFile().isEmpty()) {

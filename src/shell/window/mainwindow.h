@@ -6,6 +6,7 @@
 #include "editing/levelstatus.h"
 #include "ui/prompter.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 
@@ -30,6 +31,7 @@ namespace Vortalis {
 class CellClipboard;
 class DocumentRecovery;
 class LevelClipboard;
+class LevelFilterModel;
 class MapFileWatch;
 class MapPaste;
 class MapSelection;
@@ -38,6 +40,7 @@ class PasteTool;
 class RecoveryStore;
 class SelectionTool;
 class LevelPage;
+class LevelThumbnailModel;
 class LevelTreeModel;
 class MapPage;
 class MapToolController;
@@ -257,6 +260,16 @@ public:
     // Shows what the current level breaks in the level page's list.
     void showLevelProblems();
 
+    // --- Overview (mainwindow_overview.cpp) ---
+    // "&Vue d'ensemble" (Ctrl+E) in "&Niveaux".
+    QAction *mnuVueEnsemble = nullptr;
+    LevelThumbnailModel *levelThumbnails() const { return mThumbnails; }
+    // The overview at any time, the scenario page's text stored first as a node click does;
+    // the grid shows the current level selected and in view.
+    void showOverview();
+    // Shows what the current level holds against the game's limits on the level page.
+    void showLevelCounts(); // mainwindow_levelpage.cpp
+
     // --- Mail (mainwindow_mail.cpp) ---
     // The mail client the send command uses; null: the editor's own, set up by vortalis.ini.
     // Not owned.
@@ -285,6 +298,11 @@ private:
     void createMenus();
     void createEditMenu(); // mainwindow_edit.cpp
     void createGameItem(); // mainwindow_game.cpp
+    void createOverviewItem(); // mainwindow_overview.cpp
+    void createOverview(); // mainwindow_overview.cpp
+    // Whether a mouse event of the map page is the rest of a double click whose first click
+    // chose a thumbnail (mainwindow_overview.cpp).
+    bool isClickTail(QEvent *event);
     void updateEditMenu(); // mainwindow_edit.cpp
     // Runs an undo or a redo, then shows the level it changed when another one is on show.
     void runHistoryStep(const std::function<void()> &step); // mainwindow_edit.cpp
@@ -332,6 +350,11 @@ private:
     // menus, and the densities of the brush menu.
     QActionGroup *mObjectMarks = nullptr;
     QActionGroup *mDensityMarks = nullptr;
+    LevelThumbnailModel *mThumbnails = nullptr;
+    LevelFilterModel *mLevelFilter = nullptr;
+    // Since a click on a thumbnail showed the map page; invalid when none did.
+    QElapsedTimer mThumbnailClick;
+    bool mInClickTail = false;
     bool mExitDone = false;
     bool mOuterSizeFitted = false;
 

@@ -148,6 +148,9 @@ void MainWindow::showLevelCount()
 
 void MainWindow::onCellsChanged(int level)
 {
+    // The level page's counts follow a stroke while it is painted, whichever page shows.
+    if (level == store().CurLevel)
+        showLevelCounts();
     // The map page draws itself while it paints and at its redraw; any other change shows as
     // a new picture, without a second rule check.
     if (mMapPageDraws || mapTools->gestureActive() || level != store().CurLevel

@@ -1,6 +1,7 @@
 // The level page: decor change and scenario switch of the current level.
 #include "mainwindow.h"
 
+#include "editing/levelcounts.h"
 #include "editing/rulecheck.h"
 #include "shell/pages/levelpage.h"
 
@@ -36,6 +37,11 @@ void MainWindow::cSenar_Click()
     }
     // The tree gives the level its scenario node, or takes it away, as the flag changes.
     mDocument->setScenarioFlag(store().CurLevel, cSenar->isChecked());
+}
+
+void MainWindow::showLevelCounts()
+{
+    levelPage->showCounts(LevelCounts::ofLevel(store(), store().CurLevel));
 }
 
 } // namespace Vortalis

@@ -32,6 +32,7 @@ void MainWindow::refreshOverview()
 void MainWindow::showLevelProblems()
 {
     levelPage->showProblems(mStatus->problems(store().CurLevel));
+    showLevelCounts();
 }
 
 void MainWindow::chooseNode(const QString &key)

@@ -1,0 +1,61 @@
+#include "levelfiltermodel.h"
+
+#include "editing/document.h"
+#include "editing/levelstatus.h"
+
+namespace Vortalis {
+
+LevelFilterModel::LevelFilterModel(const Document &document, QObject *parent)
+    : QSortFilterProxyModel(parent)
+    , mDocument(document)
+{
+    // The rows stay in the order of the levels; only the filter follows the changes.
+    setDynamicSortFilter(true);
+}
+
+void LevelFilterModel::setSearchText(const QString &typed)
+{
+    LevelSearch search(typed);
+    if (search.isEmpty() && mSearch.isEmpty())
+        return;
+    mSearch = search;
+    invalidateRowsFilter();
+    emit filterChanged();
+}
+
+void LevelFilterModel::setFaultyOnly(bool on)
+{
+    if (mFaultyOnly == on)
+        return;
+    mFaultyOnly = on;
+    invalidateRowsFilter();
+    emit filterChanged();
+}
+
+QModelIndex LevelFilterModel::indexOfLevel(int level) const
+{
+    if (!sourceModel() || level < 0 || level >= sourceModel()->rowCount())
+        return {};
+    return mapFromSource(sourceModel()->index(level, 0));
+}
+
+int LevelFilterModel::levelOf(const QModelIndex &index) const
+{
+    return index.isValid() ? mapToSource(index).row() : -1;
+}
+
+bool LevelFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (sourceParent.isValid())
+        return false;
+    if (!isFiltering())
+        return true;
+    const LevelStatus &status = mDocument.status();
+    const bool faulty = status.hasProblems(sourceRow);
+    if (mFaultyOnly && !faulty)
+        return false;
+    const QStringList problems = faulty ? status.problems(sourceRow) : QStringList();
+    return mSearch.matches(mDocument.store(), sourceRow, problems);
+}
+
+} // namespace Vortalis

@@ -1,0 +1,207 @@
+#include "levelthumbnailmodel.h"
+
+#include "document/catalogue.h"
+#include "document/levelnames.h"
+#include "editing/document.h"
+#include "editing/levelstatus.h"
+
+#include <QPixmap>
+
+namespace Vortalis {
+
+LevelThumbnailModel::LevelThumbnailModel(const Document &document, QObject *parent)
+    : QAbstractListModel(parent)
+    , mDocument(document)
+{
+    connect(&document, &Document::cellsChanged, this, &LevelThumbnailModel::onPictureChanged);
+    connect(&document, &Document::decorChanged, this, &LevelThumbnailModel::onDecorChanged);
+    connect(&document, &Document::scenarioChanged, this, &LevelThumbnailModel::onScenarioChanged);
+    connect(&document, &Document::levelInserted, this, &LevelThumbnailModel::onLevelInserted);
+    connect(&document, &Document::levelRemoved, this, &LevelThumbnailModel::onLevelRemoved);
+    connect(&document, &Document::levelMoved, this, &LevelThumbnailModel::onLevelMoved);
+    connect(&document, &Document::documentReplaced, this, &LevelThumbnailModel::onDocumentReplaced);
+    connect(&document.status(), &LevelStatus::levelsChanged, this,
+            &LevelThumbnailModel::onStatusChanged);
+    onDocumentReplaced();
+}
+
+void LevelThumbnailModel::setTileSheet(const QImage &sheet)
+{
+    mRenderer = ThumbnailRenderer(sheet);
+    mHasSheet = !sheet.isNull();
+    mCache.clear();
+    if (!mKeys.empty())
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
+}
+
+QPixmap LevelThumbnailModel::placeholder()
+{
+    static const QPixmap picture = [] {
+        QPixmap p(ThumbnailRenderer::kWidth, ThumbnailRenderer::kHeight);
+        p.fill(QColor(96, 96, 96));
+        return p;
+    }();
+    return picture;
+}
+
+int LevelThumbnailModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(mKeys.size());
+}
+
+Qt::ItemFlags LevelThumbnailModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
+}
+
+QVariant LevelThumbnailModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+        return LevelNames::levelText(row + 1);
+    case Qt::DecorationRole:
+        return thumbnail(row);
+    case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
+        return description(row);
+    case HasProblemsRole:
+        return mDocument.status().hasProblems(row);
+    default:
+        break;
+    }
+    return {};
+}
+
+QString LevelThumbnailModel::description(int row) const
+{
+    const int decor = mDocument.store().levelDecor(row);
+    const char *name = Catalogue::decorName(decor);
+    QStringList lines{name ? QString::fromUtf8(name)
+                           : QStringLiteral("Décor inconnu %1").arg(decor)};
+    lines += mDocument.status().problems(row);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QPixmap LevelThumbnailModel::thumbnail(int row) const
+{
+    if (!mHasSheet)
+        return placeholder();
+    const quint64 key = mKeys[size_t(row)];
+    QPixmap picture = mCache.find(key);
+    if (picture.isNull()) {
+        picture = QPixmap::fromImage(mRenderer.render(mDocument.store(), row));
+        mCache.insert(key, picture);
+        ++mDrawn;
+    }
+    mToldChanged[size_t(row)] = 0;
+    return picture;
+}
+
+void LevelThumbnailModel::forgetPicture(int row)
+{
+    // The old picture would never be asked for again: it leaves the cache at once rather than
+    // when it is the oldest.
+    mCache.remove(mKeys[size_t(row)]);
+    mKeys[size_t(row)] = ++mNextKey;
+}
+
+void LevelThumbnailModel::onPictureChanged(int level)
+{
+    if (level < 0 || level >= rowCount())
+        return;
+    forgetPicture(level);
+    if (mToldChanged[size_t(level)])
+        return;
+    mToldChanged[size_t(level)] = 1;
+    emit dataChanged(index(level), index(level), {Qt::DecorationRole});
+}
+
+void LevelThumbnailModel::onDecorChanged(int level)
+{
+    onPictureChanged(level);
+    // The tooltip names the decor, and a search may look for it.
+    textsChanged(level, level);
+}
+
+void LevelThumbnailModel::onScenarioChanged(int level)
+{
+    // Nothing shows it, but a search looks into it.
+    textsChanged(level, level);
+}
+
+void LevelThumbnailModel::onStatusChanged(int first, int last)
+{
+    textsChanged(first, last);
+}
+
+void LevelThumbnailModel::textsChanged(int first, int last)
+{
+    first = qMax(first, 0);
+    last = qMin(last, rowCount() - 1);
+    if (first > last)
+        return;
+    emit dataChanged(
+            index(first), index(last),
+            {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole, HasProblemsRole});
+}
+
+void LevelThumbnailModel::onLevelInserted(int level)
+{
+    if (level < 0 || level > rowCount() || rowCount() >= kLevelCapacity)
+        return;
+    beginInsertRows({}, level, level);
+    mKeys.insert(mKeys.begin() + level, ++mNextKey);
+    mToldChanged.insert(mToldChanged.begin() + level, 0);
+    endInsertRows();
+    // The levels after it keep their pictures under new numbers.
+    textsChanged(level + 1, rowCount() - 1);
+}
+
+void LevelThumbnailModel::onLevelRemoved(int level)
+{
+    if (level < 0 || level >= rowCount())
+        return;
+    beginRemoveRows({}, level, level);
+    mCache.remove(mKeys[size_t(level)]);
+    mKeys.erase(mKeys.begin() + level);
+    mToldChanged.erase(mToldChanged.begin() + level);
+    endRemoveRows();
+    textsChanged(level, rowCount() - 1);
+}
+
+void LevelThumbnailModel::onLevelMoved(int from, int to)
+{
+    const int count = rowCount();
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to)
+        return;
+    // The row it lands before, counted among the rows as they were.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    auto move = [from, to](auto &values) {
+        const auto value = values[size_t(from)];
+        values.erase(values.begin() + from);
+        values.insert(values.begin() + to, value);
+    };
+    move(mKeys);
+    move(mToldChanged);
+    endMoveRows();
+    // Every level keeps its picture; those from one place to the other have new numbers.
+    textsChanged(qMin(from, to), qMax(from, to));
+}
+
+void LevelThumbnailModel::onDocumentReplaced()
+{
+    beginResetModel();
+    mCache.clear();
+    const int count = qBound(0, mDocument.store().levelCount(), kLevelCapacity);
+    mKeys.resize(size_t(count));
+    for (quint64 &key : mKeys)
+        key = ++mNextKey;
+    mToldChanged.assign(size_t(count), 0);
+    endResetModel();
+}
+
+} // namespace Vortalis

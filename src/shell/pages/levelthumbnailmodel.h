@@ -1,0 +1,73 @@
+#pragma once
+
+#include "editing/thumbnailcache.h"
+#include "editing/thumbnailrenderer.h"
+
+#include <QAbstractListModel>
+
+#include <vector>
+
+namespace Vortalis {
+
+class Document;
+
+// The levels of the document as a list, one row per level in order: its name ("Niveau 003"),
+// its thumbnail, whether it breaks a rule, and as tooltip and accessible description its decor
+// and its problems, one per line. A thumbnail is drawn when a view first asks for it, and kept
+// in a cache bounded in bytes. The rows follow the document's signals: a change tells of the
+// rows it changed, and of the names of those after them, and only a level whose cells or decor
+// changed is drawn again.
+class LevelThumbnailModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        HasProblemsRole = Qt::UserRole + 1, // bool
+    };
+
+    explicit LevelThumbnailModel(const Document &document, QObject *parent = nullptr);
+
+    // The sheet thumbnails are drawn with; until one is given, every level shows the plain
+    // placeholder.
+    void setTileSheet(const QImage &sheet);
+    static QPixmap placeholder();
+
+    const ThumbnailCache &cache() const { return mCache; }
+    // How many thumbnails have been drawn so far: what a view's request cost.
+    int drawnCount() const { return mDrawn; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    void onPictureChanged(int level);
+    void onDecorChanged(int level);
+    void onScenarioChanged(int level);
+    void onLevelInserted(int level);
+    void onLevelRemoved(int level);
+    void onLevelMoved(int from, int to);
+    void onDocumentReplaced();
+    void onStatusChanged(int first, int last);
+    // Rows first..last (clipped to the rows) changed in all but their picture.
+    void textsChanged(int first, int last);
+    void forgetPicture(int row);
+    QPixmap thumbnail(int row) const;
+    QString description(int row) const;
+
+    const Document &mDocument;
+    // What each row's picture shows: a key of its own for every state of its level's cells and
+    // decor, so that a level keeps its picture when it moves to another row.
+    std::vector<quint64> mKeys;
+    // The view was told the picture changed and has not asked for it since: telling it again
+    // at every cell of a stroke would cost more than the stroke.
+    mutable std::vector<char> mToldChanged;
+    quint64 mNextKey = 0;
+    bool mHasSheet = false;
+    mutable ThumbnailRenderer mRenderer;
+    mutable ThumbnailCache mCache;
+    mutable int mDrawn = 0;
+};
+
+} // namespace Vortalis

@@ -1,0 +1,60 @@
+#include "thumbnaildelegate.h"
+
+#include "levelthumbnailmodel.h"
+#include "shell/tree/treeicons.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+
+namespace Vortalis {
+
+void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!index.data(LevelThumbnailModel::HasProblemsRole).toBool())
+        return;
+    static const QPixmap mark = TreeIcons::alerte();
+    QStyleOptionViewItem opt = option;
+    opt.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    opt.text = index.data(Qt::DisplayRole).toString();
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    const int textWidth = option.fontMetrics.horizontalAdvance(opt.text);
+    const QPoint at(text.center().x() - textWidth / 2 - mark.width() - 4,
+                    text.center().y() - mark.height() / 2);
+    painter->drawPixmap(at, mark);
+}
+
+void ThumbnailDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                        const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // An icon view tints a selected picture with the selection's colour: a level would show
+    // colours it does not have.
+    const QPixmap picture = qvariant_cast<QPixmap>(index.data(Qt::DecorationRole));
+    if (picture.isNull())
+        return;
+    QIcon icon;
+    icon.addPixmap(picture, QIcon::Normal);
+    icon.addPixmap(picture, QIcon::Selected);
+    option->icon = icon;
+}
+
+QSize ThumbnailDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    // The base class would ask for the thumbnail, and so draw it, to learn its size.
+    QStyleOptionViewItem opt = option;
+    opt.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
+    opt.text = index.data(Qt::DisplayRole).toString();
+    opt.decorationPosition = QStyleOptionViewItem::Top;
+    opt.displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+}
+
+} // namespace Vortalis

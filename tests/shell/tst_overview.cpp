@@ -1,0 +1,228 @@
+#include "windowfixture.h"
+
+#include "editing/levelcounts.h"
+#include "editing/mappage.h"
+#include "shell/pages/levelfiltermodel.h"
+#include "shell/pages/levelpage.h"
+#include "shell/pages/levelthumbnailmodel.h"
+#include "shell/pages/overviewpage.h"
+#include "shell/pages/scenariopage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QStyleHints>
+#include <QTextEdit>
+
+using namespace Vortalis;
+using Vortalis::Testing::WindowFixture;
+
+namespace {
+
+QStringList countTexts(const LevelPage &page)
+{
+    QStringList texts;
+    for (const QLabel *label : page.countLabels)
+        texts << label->text();
+    return texts;
+}
+
+QList<int> shownNumbers(const OverviewPage &page)
+{
+    QList<int> numbers;
+    for (int row = 0; row < page.levels()->rowCount(); ++row)
+        numbers << page.levels()->levelOf(page.levels()->index(row, 0)) + 1;
+    return numbers;
+}
+
+} // namespace
+
+class TestOverview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        mFixture = std::make_unique<WindowFixture>();
+        MainWindow &w = *mFixture->window;
+        // Thirty levels, a decor each in turn; level 12 has a scenario.
+        WindowFixture::writeMap(QStringLiteral("pack"), 30, {11});
+        QVERIFY(w.readMapFile(QStringLiteral("pack")));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+    void cleanup() { mFixture.reset(); }
+
+    void onlyThumbnailsInViewAreDrawn();
+    void vueEnsembleShowsTheCurrentLevel();
+    void thumbnailLeadsToItsMapPage();
+    void searchAndCheckBoxNarrowTheGrid();
+    void levelPageCountsFollowAStroke();
+
+private:
+    std::unique_ptr<WindowFixture> mFixture;
+};
+
+void TestOverview::onlyThumbnailsInViewAreDrawn()
+{
+    MainWindow &w = *mFixture->window;
+    QListView *grid = w.overviewPage->grid;
+    const LevelThumbnailModel &thumbnails = *w.levelThumbnails();
+    QVERIFY(QTest::qWaitFor([&] { return thumbnails.drawnCount() > 0; }));
+    // A screen holds three rows of three, the last one cut.
+    QVERIFY(thumbnails.drawnCount() <= 9);
+    const int onScreen = thumbnails.drawnCount();
+    grid->scrollToBottom();
+    grid->viewport()->repaint();
+    QVERIFY(thumbnails.drawnCount() > onScreen);
+    QVERIFY(thumbnails.drawnCount() <= 2 * onScreen);
+    QCOMPARE(thumbnails.cache().count(), thumbnails.drawnCount());
+}
+
+void TestOverview::vueEnsembleShowsTheCurrentLevel()
+{
+    WindowFixture &f = *mFixture;
+    MainWindow &w = *f.window;
+    QListView *grid = w.overviewPage->grid;
+    f.click(QStringLiteral("Map 27"));
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
+    QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
+    const QModelIndex current = grid->currentIndex();
+    QCOMPARE(w.overviewPage->levels()->levelOf(current), 26);
+    QVERIFY(grid->selectionModel()->isSelected(current));
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(current)));
+    QVERIFY(grid->hasFocus());
+
+    // The text typed on the scenario page is stored first, as a node click stores it.
+    f.click(QStringLiteral("Scenar 12"));
+    QTextEdit *box = w.scenarioPage->ScenarioBox;
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, QStringLiteral(" et la suite"));
+    w.mnuVueEnsemble->trigger();
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
+    QVERIFY(w.store().scenarLine(11, 0).contains("et la suite"));
+    QCOMPARE(w.overviewPage->levels()->levelOf(grid->currentIndex()), 11);
+    QCOMPARE(f.prompter.unexpected, 0);
+}
+
+void TestOverview::thumbnailLeadsToItsMapPage()
+{
+    WindowFixture &f = *mFixture;
+    MainWindow &w = *f.window;
+    QListView *grid = w.overviewPage->grid;
+    w.document().setBrush('b');
+    const QModelIndex third = w.overviewPage->levels()->indexOfLevel(2);
+    QVERIFY(QTest::qWaitFor([&] { return grid->visualRect(third).isValid(); }));
+    const QPoint centre = grid->visualRect(third).center();
+    const QByteArray before = w.store().levelCells(2).toByteArray();
+
+    // The first click of a double click shows the map page; the rest of it lands there and
+    // paints nothing.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
+    QCOMPARE(w.store().CurLevel, 2);
+    const QPoint onMap = w.mapPage->mapFromGlobal(grid->viewport()->mapToGlobal(centre));
+    QTest::mouseDClick(w.mapPage, Qt::LeftButton, {}, onMap);
+    QCOMPARE(w.store().levelCells(2).toByteArray(), before);
+
+    // A click after the double click's time paints.
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(1);
+    QTest::qWait(5);
+    w.showOverview();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
+    QTest::qWait(5);
+    f.prompter.answer(Prompter::Answer::Ok);
+    QTest::mouseClick(w.mapPage, Qt::LeftButton, {}, onMap);
+    QVERIFY(w.store().levelCells(2).toByteArray() != before);
+
+    // Enter, and the arrow keys between thumbnails.
+    w.showOverview();
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Down);
+    f.prompter.answer(Prompter::Answer::Ok);
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Map);
+    QVERIFY(w.store().CurLevel > 3);
+    QCOMPARE(w.Tree->currentIndex(), w.node(QStringLiteral("Map %1").arg(w.store().CurLevel + 1)));
+}
+
+void TestOverview::searchAndCheckBoxNarrowTheGrid()
+{
+    WindowFixture &f = *mFixture;
+    MainWindow &w = *f.window;
+    OverviewPage &page = *w.overviewPage;
+    // Two levels to mend: 5 (two bonuses) and 14 (fire outside the volcano).
+    w.document().writeCells(4, {{3, 3, 'b'}, {3, 5, 'b'}}, QStringLiteral("rectangle"));
+    w.document().writeCells(13, {{3, 3, 'f'}}, QStringLiteral("rectangle"));
+    QVERIFY(page.shownCount->isHidden());
+
+    // The volcano's levels, and the one told that fire belongs there.
+    QTest::keyClicks(page.search, QStringLiteral("volcan"));
+    QCOMPARE(shownNumbers(page), (QList<int>{3, 13, 14, 23}));
+    QVERIFY(!page.shownCount->isHidden());
+    QCOMPARE(page.shownCount->text(), QStringLiteral("4 niveaux sur 30"));
+    page.faultyOnly->click();
+    QCOMPARE(shownNumbers(page), QList<int>{14});
+    QCOMPARE(page.shownCount->text(), QStringLiteral("1 niveau sur 30"));
+    page.search->clear();
+    QCOMPARE(shownNumbers(page), (QList<int>{5, 14}));
+    // A level mended leaves the grid at once.
+    w.document().undo();
+    QCOMPARE(shownNumbers(page), QList<int>{5});
+    page.search->setText(QStringLiteral("zzz"));
+    QCOMPARE(page.shownCount->text(), QStringLiteral("0 niveau sur 30"));
+    page.search->clear();
+    page.faultyOnly->click();
+    QVERIFY(page.shownCount->isHidden());
+    QCOMPARE(page.levels()->rowCount(), 30);
+    QCOMPARE(f.prompter.unexpected, 0);
+}
+
+void TestOverview::levelPageCountsFollowAStroke()
+{
+    WindowFixture &f = *mFixture;
+    MainWindow &w = *f.window;
+    LevelPage &page = *w.levelPage;
+    w.document().writeCells(0, {{3, 3, '1'}, {4, 4, '2'}, {5, 5, 't'}},
+                            QStringLiteral("rectangle"));
+    f.click(QStringLiteral("Niv 1"));
+    QCOMPARE(countTexts(page),
+             QStringList({"Ennemis : 0 / 50", "Points de vision : 1 / 100", "Pièges : 0 / 50",
+                          "Mines : 0 / 100", "Bonus : 0 / 1", "Téléporteur A : 2 points",
+                          "Téléporteur B : 0 point", "Boules de feu : 0 (Volcan seulement)"}));
+    for (const QLabel *label : page.countLabels) {
+        QCOMPARE(label->accessibleName(), label->text());
+        QVERIFY(!label->font().bold());
+    }
+
+    // Two bonuses while the button is still down: the count follows, marked.
+    f.click(QStringLiteral("Map 1"));
+    w.document().setBrush('b');
+    w.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(105, 105));
+    w.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
+    QLabel *bonus = page.countLabels[LevelCounts::Bonus];
+    QCOMPARE(bonus->text(), QStringLiteral("Bonus : 2 / 1"));
+    QVERIFY(bonus->font().bold());
+    QCOMPARE(bonus->accessibleName(), bonus->text());
+    QVERIFY(!bonus->accessibleDescription().isEmpty());
+    f.prompter.answer(Prompter::Answer::Ok);
+    w.Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
+    w.undoStep();
+    QCOMPARE(bonus->text(), QStringLiteral("Bonus : 0 / 1"));
+    QVERIFY(!bonus->font().bold());
+
+    // Its thumbnail follows too: drawn again, the level as it is now.
+    const QModelIndex first = w.levelThumbnails()->index(0);
+    const qint64 shown = qvariant_cast<QPixmap>(first.data(Qt::DecorationRole)).cacheKey();
+    w.document().writeCells(0, {{10, 10, 'm'}}, QStringLiteral("rectangle"));
+    QVERIFY(qvariant_cast<QPixmap>(first.data(Qt::DecorationRole)).cacheKey() != shown);
+    QCOMPARE(f.prompter.unexpected, 0);
+}
+
+QTEST_MAIN(TestOverview)
+#include "tst_overview.moc"
