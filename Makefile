@@ -4,11 +4,12 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 FUZZ_SECONDS ?= 60
 
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: deps configure build run test test-plain test-asan fuzz bench clean
+.PHONY: deps configure build run test test-plain test-asan fuzz bench install package clean
 
 deps:
 	@./tools/install-deps.sh
@@ -58,6 +59,24 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTALIS_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	cd $(BENCH_BUILD) && for b in bin/bench_*; do ./$$b || exit 1; done
+
+# Installs into $(PREFIX) (DESTDIR honoured), then refreshes the caches through which the
+# desktop finds the map's file type, the menu entry and the icons; a package leaves those to
+# dpkg's triggers.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	@if [ -z "$(DESTDIR)" ]; then \
+	  update-mime-database $(PREFIX)/share/mime; \
+	  ! command -v update-desktop-database >/dev/null || \
+	    update-desktop-database -q $(PREFIX)/share/applications; \
+	  ! command -v gtk-update-icon-cache >/dev/null || \
+	    gtk-update-icon-cache -q -t -f $(PREFIX)/share/icons/hicolor; \
+	fi
+
+# The Debian package $(BUILD)/vortalis-editor_VERSION_ARCH.deb; lintian must find no error.
+package: build
+	cmake --build $(BUILD) --target package
+	lintian --fail-on error $(BUILD)/vortalis-editor_*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

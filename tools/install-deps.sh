@@ -10,6 +10,9 @@ packages=(
     libbenchmark-dev
     python3 python3-aiosmtpd openssl
     tiled # its tmxrasterizer draws the TMX exports in the tests
+    # The installed tree and the Debian package: what makes and checks them.
+    help2man imagemagick desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
+    dpkg-dev file lintian
 )
 
 missing=()

@@ -4,11 +4,14 @@
 
 #include "document/fileops.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Vortalis {
 
-TileSheetChoice TileSheetChoice::choose(const QString &given)
+TileSheetChoice TileSheetChoice::choose(const QString &given, const QStringList &installed)
 {
     TileSheetChoice choice;
     const QString path = given.isEmpty() ? QString::fromLatin1(kDefaultFileName) : given;
@@ -28,8 +31,37 @@ TileSheetChoice TileSheetChoice::choose(const QString &given)
         if (!given.isEmpty())
             return choice;
     }
+    for (const QString &file : installed) {
+        QByteArray bytes;
+        QString ignored;
+        if (!FileOps::readFile(file, &bytes, &ignored, FileOps::kLargestTileSheet))
+            continue;
+        const QImage image = QImage::fromData(bytes);
+        if (!image.isNull()) {
+            choice.mImage = image;
+            choice.mFile = file;
+            return choice;
+        }
+    }
     choice.mImage = TileSheetGenerator::shared();
     return choice;
+}
+
+QStringList TileSheetChoice::installedSheets()
+{
+    const QString relative = QStringLiteral("vortalis/") + QLatin1String(kDefaultFileName);
+    QStringList places;
+    // Before the application object exists there is no program folder to start from.
+    if (QCoreApplication::instance()) {
+        places << QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                  + QStringLiteral("/../share/") + relative);
+    }
+    for (const QString &file :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, relative)) {
+        if (!places.contains(file))
+            places << file;
+    }
+    return places;
 }
 
 } // namespace Vortalis

@@ -25,30 +25,44 @@ void TestTileSheetChoice::choice_data()
 {
     QTest::addColumn<QString>("given");
     QTest::addColumn<QByteArray>("tilesBmp"); // "none", "picture", "fifo" or other bytes
+    // Installed sheets: "shared.bmp" is a picture, "broken.bmp" is not, "gone.bmp" is missing.
+    QTest::addColumn<QStringList>("installed");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("unreadable");
     QTest::addColumn<bool>("builtIn");
-    QTest::newRow("nothing there") << "" << QByteArray("none") << ""
+    const QStringList none;
+    const QStringList shared{QStringLiteral("gone.bmp"), QStringLiteral("shared.bmp")};
+    QTest::newRow("nothing there") << "" << QByteArray("none") << none << ""
                                    << "" << true;
-    QTest::newRow("tiles.bmp") << "" << QByteArray("picture") << "tiles.bmp"
+    QTest::newRow("tiles.bmp") << "" << QByteArray("picture") << shared << "tiles.bmp"
                                << "" << false;
-    QTest::newRow("tiles.bmp unreadable") << "" << QByteArray("garbage") << ""
+    QTest::newRow("tiles.bmp unreadable") << "" << QByteArray("garbage") << none << ""
                                           << "tiles.bmp" << true;
     // With no writer, a reader that waited on the FIFO would never start.
-    QTest::newRow("tiles.bmp a FIFO") << "" << QByteArray("fifo") << ""
+    QTest::newRow("tiles.bmp a FIFO") << "" << QByteArray("fifo") << none << ""
                                       << "tiles.bmp" << true;
     QTest::newRow("given file before tiles.bmp")
-            << "mine.bmp" << QByteArray("garbage") << "mine.bmp"
+            << "mine.bmp" << QByteArray("garbage") << shared << "mine.bmp"
             << "" << false;
     // A file the user named is never silently replaced by another sheet.
-    QTest::newRow("given file unreadable") << "missing.bmp" << QByteArray("picture") << ""
+    QTest::newRow("given file unreadable") << "missing.bmp" << QByteArray("picture") << shared << ""
                                            << "missing.bmp" << false;
+    // Started from the desktop's menu, in the home folder.
+    QTest::newRow("installed sheet") << "" << QByteArray("none") << shared << "shared.bmp"
+                                     << "" << false;
+    QTest::newRow("installed sheet after unreadable tiles.bmp")
+            << "" << QByteArray("garbage") << shared << "shared.bmp"
+            << "tiles.bmp" << false;
+    QTest::newRow("installed sheet unreadable")
+            << "" << QByteArray("none") << QStringList{QStringLiteral("broken.bmp")} << ""
+            << "" << true;
 }
 
 void TestTileSheetChoice::choice()
 {
     QFETCH(QString, given);
     QFETCH(QByteArray, tilesBmp);
+    QFETCH(QStringList, installed);
     QFETCH(QString, file);
     QFETCH(QString, unreadable);
     QFETCH(bool, builtIn);
@@ -59,6 +73,10 @@ void TestTileSheetChoice::choice()
     QImage picture(400, 400, QImage::Format_RGB32);
     picture.fill(Qt::magenta);
     QVERIFY(picture.save(QStringLiteral("mine.bmp"), "BMP"));
+    QImage sharedPicture(400, 400, QImage::Format_RGB32);
+    sharedPicture.fill(Qt::cyan);
+    QVERIFY(sharedPicture.save(QStringLiteral("shared.bmp"), "BMP"));
+    QVERIFY(writeBytes(QStringLiteral("broken.bmp"), "BM broken"));
     if (tilesBmp == "picture")
         QVERIFY(picture.save(QStringLiteral("tiles.bmp"), "BMP"));
     else if (tilesBmp == "fifo")
@@ -66,7 +84,7 @@ void TestTileSheetChoice::choice()
     else if (tilesBmp != "none")
         QVERIFY(writeBytes(QStringLiteral("tiles.bmp"), tilesBmp));
 
-    const TileSheetChoice choice = TileSheetChoice::choose(given);
+    const TileSheetChoice choice = TileSheetChoice::choose(given, installed);
     QDir::setCurrent(previous);
     QCOMPARE(choice.file(), file);
     QCOMPARE(choice.unreadableFile(), unreadable);
@@ -74,6 +92,8 @@ void TestTileSheetChoice::choice()
     QCOMPARE(choice.unreadableReason().isEmpty(), unreadable.isEmpty());
     if (builtIn)
         QCOMPARE(choice.image(), TileSheetGenerator::shared());
+    else if (file == QLatin1String("shared.bmp"))
+        QCOMPARE(choice.image().pixel(0, 0), sharedPicture.pixel(0, 0));
     else if (!file.isEmpty())
         QCOMPARE(choice.image().pixel(0, 0), picture.pixel(0, 0));
     else

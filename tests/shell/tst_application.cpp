@@ -18,6 +18,8 @@ private slots:
         ApplicationSetup::apply();
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("vortalis-editor"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        // The installed desktop entry's name, which the window is matched with.
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.vortalis.Editeur"));
     }
 };
 

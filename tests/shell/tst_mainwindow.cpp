@@ -161,8 +161,8 @@ private slots:
                               "&Tout sélectionner\tCtrl+A"}));
         QCOMPARE(captionsOf(w.mnu[0]),
                  QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
-                              "Enregistrer &sous", "-", "Envoyer au &Korvane", "-",
-                              "&Quiter\tCtrl+Q"}));
+                              "&Tester dans le jeu\tCtrl+R", "Enregistrer &sous", "-",
+                              "Envoyer au &Korvane", "-", "&Quiter\tCtrl+Q"}));
         QCOMPARE(captionsOf(w.mnu[1]),
                  QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
                               "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",

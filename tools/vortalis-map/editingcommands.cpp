@@ -66,7 +66,8 @@ const Command kRenderCommand
            "IN NIVEAU OUT.png [--tiles FICHIER]",
            "Dessine le niveau numéro NIVEAU de la carte IN dans une image PNG de 640 x 480 comme\n"
            "la page de la carte juste après son dessin, avec les tuiles de FICHIER, sinon celles\n"
-           "de « tiles.bmp » du répertoire courant, sinon les tuiles intégrées.",
+           "de « tiles.bmp » du répertoire courant, sinon la planche installée\n"
+           "(share/vortalis/tiles.bmp), sinon les tuiles intégrées.",
            3,
            3,
            TilesOption,
@@ -86,8 +87,10 @@ QImage chooseSheet(const QString &tiles)
         return QImage();
     }
     if (!choice.unreadableFile().isEmpty())
-        printError(QStringLiteral("%1 : image illisible : %2 ; tuiles intégrées utilisées")
-                           .arg(choice.unreadableFile(), choice.unreadableReason()));
+        printError(QStringLiteral("%1 : image illisible : %2 ; tuiles %3 utilisées")
+                           .arg(choice.unreadableFile(), choice.unreadableReason(),
+                                choice.isBuiltIn() ? QStringLiteral("intégrées")
+                                                   : QStringLiteral("installées")));
     return choice.image();
 }
 

@@ -182,7 +182,8 @@ const Command kExportTmxCommand
            "Écrit le niveau NIVEAU de la carte IN comme une carte Tiled (TMX) : 32 x 24 tuiles de\n"
            "20 x 20 pixels, un calque « Cellules » en CSV, les propriétés decor et niveau, et la\n"
            "planche de tuiles (celle de --tiles, sinon « tiles.bmp » du répertoire courant, sinon\n"
-           "les tuiles intégrées) en « tuiles.png » à côté. Le mur d'enceinte est réparé comme la\n"
+           "la planche installée, sinon les tuiles intégrées) en « tuiles.png » à côté. Le mur "
+           "d'enceinte est réparé comme la\n"
            "page de la carte le dessine.\n"
            "Avec un DOSSIER : tous les niveaux en DOSSIER/niveau-NNN.tmx, la planche une fois et\n"
            "un monde Tiled DOSSIER/<nom de la carte>.world qui les range par rangées de 10.",

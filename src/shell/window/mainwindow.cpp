@@ -154,6 +154,7 @@ void MainWindow::createMenus()
                              QString::fromLatin1(fileItems[i].shortcut));
         connect(mnuFile[i], &QAction::triggered, this, [this, i] { mnuFile_Click(i); });
     }
+    createGameItem();
 
     mnu[1] = bar->addMenu(QStringLiteral("&Niveaux"));
     mnuNiv[0] = addItem(mnu[1], QStringLiteral("&Nouveau"), QStringLiteral("Ctrl+Ins"));
@@ -366,11 +367,14 @@ void MainWindow::startUp()
 
     move(0, 0);
 
-    // An unreadable sheet does not stop the editor: ReDrawMap draws with the built-in one.
+    // An unreadable sheet does not stop the editor: ReDrawMap draws with the installed or the
+    // built-in one.
     const TileSheetChoice sheet = TileSheetChoice::choose();
     Tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
     mThumbnails->setTileSheet(drawingSheet());
-    if (Tiles.isNull()) {
+    // A sheet of the working directory that cannot be read is told of even when the installed
+    // one takes its place.
+    if (Tiles.isNull() || !sheet.unreadableFile().isEmpty()) {
         const QString reason = sheet.unreadableReason();
         mPrompter.warn(reason.isEmpty()
                                ? QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou "

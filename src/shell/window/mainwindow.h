@@ -161,6 +161,13 @@ public:
     // Shows the chooser with the caption; afterwards Fichier holds its outcome.
     void showChooser(const QString &caption);
 
+    // --- Trying the level in the game (mainwindow_game.cpp) ---
+    // "&Tester dans le jeu" (Ctrl+R), after "&Enregistrer" in "&Fichier".
+    QAction *mnuTester = nullptr;
+    // Starts the game of vortalis.ini on a temporary copy of the document as it is, at the
+    // current level; the window stays usable while it runs.
+    void testInGame();
+
     // --- Exit ---
     // Runs the exit sequence; false when the window stays open.
     bool requestExit();
@@ -290,6 +297,7 @@ protected:
 private:
     void createMenus();
     void createEditMenu(); // mainwindow_edit.cpp
+    void createGameItem(); // mainwindow_game.cpp
     void createOverviewItem(); // mainwindow_overview.cpp
     void createOverview(); // mainwindow_overview.cpp
     // Whether a mouse event of the map page is the rest of a double click whose first click

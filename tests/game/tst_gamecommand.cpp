@@ -1,0 +1,106 @@
+#include "game/gamecommand.h"
+
+#include "filebytes.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace Vortalis;
+using Vortalis::Testing::writeBytes;
+
+class TestGameCommand : public QObject
+{
+    Q_OBJECT
+private slots:
+    void load_data();
+    void load();
+    void arguments_data();
+    void arguments();
+};
+
+void TestGameCommand::load_data()
+{
+    QTest::addColumn<QByteArray>("ini"); // "none": no file; "fifo": a FIFO
+    QTest::addColumn<QString>("commandLine");
+    QTest::newRow("no file") << QByteArray("none") << "";
+    QTest::newRow("no group") << QByteArray("[mail]\ntransport=outbox\n") << "";
+    QTest::newRow("key of another group")
+            << QByteArray("[jeu]\n[mail]\ncommande=jeu {carte}\n") << "";
+    QTest::newRow("empty value") << QByteArray("[jeu]\ncommande=\n") << "";
+    QTest::newRow("beside mail, comments, CR LF")
+            << QByteArray("; r\xc3\xa9glages\r\n[mail]\r\naddress=a@b.example\r\n\r\n[jeu]\r\n"
+                          "# le jeu\r\ncommande = vortalis {carte} {niveau} \r\n")
+            << "vortalis {carte} {niveau}";
+    // QSettings would drop these quotes and cut the value at the comma.
+    QTest::newRow("quotes and commas as typed")
+            << QByteArray("[jeu]\ncommande=\"/opt/Mon Jeu/jeu\" --essai=1,2 \"{carte}\"\n")
+            << "\"/opt/Mon Jeu/jeu\" --essai=1,2 \"{carte}\"";
+    // With no writer, a reader that waited on it would hold the editor up for ever.
+    QTest::newRow("a FIFO") << QByteArray("fifo") << "";
+    QTest::newRow("UTF-8") << QByteArray("[jeu]\ncommande=/opt/d\xc3\xa9mo/jeu\n")
+                           << QString::fromUtf8("/opt/d\xc3\xa9mo/jeu");
+}
+
+void TestGameCommand::load()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, commandLine);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("vortalis.ini"));
+    if (ini == "fifo")
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (ini != "none")
+        QVERIFY(writeBytes(path, ini));
+
+    const GameCommand command = GameCommand::load(dir.path());
+    QCOMPARE(command.commandLine(), commandLine);
+    // Only a file there that cannot be read is a problem, and the message names it.
+    QCOMPARE(command.problem().isEmpty(), ini != "fifo");
+    if (ini == "fifo")
+        QVERIFY2(command.problem().contains(path), qPrintable(command.problem()));
+    QCOMPARE(command.isEmpty(), commandLine.isEmpty());
+    QCOMPARE(GameCommand::settingsPath(dir.path()), dir.filePath(QStringLiteral("vortalis.ini")));
+}
+
+void TestGameCommand::arguments_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("mapPath");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    const QString map = QStringLiteral("/chemin/essai/pack.map");
+    QTest::newRow("fields") << "jeu {carte} {niveau}" << map << "jeu"
+                            << QStringList{map, QStringLiteral("7")};
+    QTest::newRow("inside an argument")
+            << "jeu --carte={carte} -n{niveau}x" << map << "jeu"
+            << QStringList{QStringLiteral("--carte=") + map, QStringLiteral("-n7x")};
+    QTest::newRow("quoted program with spaces")
+            << "\"/opt/Mon Jeu/jeu\" \"{carte}\"" << map << "/opt/Mon Jeu/jeu" << QStringList{map};
+    // What the map's name holds is never split, run or filled in again.
+    const QString hostile = QStringLiteral("/chemin/a b \"c\" 'd'; rm -rf ~ {niveau}.map");
+    QTest::newRow("map path with spaces and quotes") << "jeu {carte} {niveau}" << hostile << "jeu"
+                                                     << QStringList{hostile, QStringLiteral("7")};
+    QTest::newRow("the program is not filled in")
+            << "{carte} {carte}" << map << "{carte}" << QStringList{map};
+    QTest::newRow("no fields") << "jeu --fenetre" << map << "jeu"
+                               << QStringList{QStringLiteral("--fenetre")};
+    QTest::newRow("blank") << "   " << map << "" << QStringList();
+}
+
+void TestGameCommand::arguments()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QString, mapPath);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    const GameCommand command(commandLine);
+    QCOMPARE(command.isEmpty(), program.isEmpty());
+    QCOMPARE(command.program(), program);
+    QCOMPARE(command.arguments(mapPath, 7), arguments);
+}
+
+QTEST_GUILESS_MAIN(TestGameCommand)
+#include "tst_gamecommand.moc"
