@@ -280,6 +280,65 @@ private slots:
         QCOMPARE(cellsOf(w.store(), 0, QRect(3, 2, 4, 3)), QByteArray("mmmmm1bmm2 m"));
     }
 
+    // An undo that shows another level's map leaves the selection behind with its level: Del
+    // then must not erase the same cells of the level now shown.
+    void undoOnAnotherLevelDropsTheSelection()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        setUpRoom(f);
+        w.document().writeCells(0, {{10, 10, 'b'}}, QStringLiteral("peinture"));
+        f.click(QStringLiteral("Map 2"));
+        w.mnuForme[3]->trigger();
+        drag(w.mapPage, QPoint(3, 2), QPoint(6, 4));
+        QVERIFY(w.selection().cells().has_value());
+        w.undoStep();
+        QCOMPARE(w.store().CurLevel, 0);
+        QCOMPARE(w.selection().cells(), std::nullopt);
+        QCOMPARE(w.mapPage->preview().selectionCells(), std::nullopt);
+        QVERIFY(!w.mnuEffacer->isEnabled());
+        w.mnuEffacer->trigger();
+        QCOMPARE(cellsOf(w.store(), 0, QRect(3, 2, 4, 3)), QByteArray("mmmmm1bmm2 m"));
+    }
+
+    // A paste under way belongs to its level: leaving for another page or level, by the
+    // tree, the overview or an undo, gives it up, and the next click paints as before.
+    void pasteUnderWayEndsWithItsLevel_data()
+    {
+        QTest::addColumn<int>("leaving");
+        QTest::newRow("tree, another level's map") << 0;
+        QTest::newRow("Vue d'ensemble, then a thumbnail") << 1;
+        QTest::newRow("undo on another level") << 2;
+    }
+    void pasteUnderWayEndsWithItsLevel()
+    {
+        QFETCH(int, leaving);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        setUpRoom(f);
+        f.click(QStringLiteral("Map 1"));
+        w.document().writeCells(1, {{20, 20, 'b'}}, QStringLiteral("peinture"));
+        setClipboardText(QStringLiteral("eee\n"));
+        w.mnuColler->trigger();
+        QVERIFY(w.pendingPaste().active());
+        if (leaving == 0) {
+            f.click(QStringLiteral("Map 2"));
+        } else if (leaving == 1) {
+            w.mnuVueEnsemble->trigger();
+            f.click(QStringLiteral("Map 2"));
+        } else {
+            w.undoStep();
+        }
+        QCOMPARE(w.store().CurLevel, qint16(1));
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
+        QVERIFY(!w.pendingPaste().active());
+        QCOMPARE(w.mapPage->preview().floatingCells(), std::nullopt);
+        // The left button paints a wall again, free hand.
+        clickAt(w.mapPage, QPoint(8, 9));
+        QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 3, 1)), QByteArray("m  "));
+        QVERIFY(w.document().undoStack()->undoText() != QStringLiteral("coller"));
+    }
+
     void keysActOnTheSelectionWhereverTheFocusIs()
     {
         WindowFixture f;

@@ -3,16 +3,20 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
+#include "shell/pages/levelpage.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/tree/leveltreemodel.h"
 #include "shell/window/levelclipboard.h"
 #include "shell/window/mainwindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QUndoStack>
@@ -175,6 +179,54 @@ private slots:
         QCOMPARE(currentKey(w), QStringLiteral("Map 4"));
         QCOMPARE(scenarioNodes(w), (QList<int>{4}));
         QCOMPARE(w.levelStatus().faultyLevels(), std::vector<int>{3});
+    }
+
+    // Alt+Down and Alt+Up are how the keyboard opens the decor list: with the list focused
+    // they open it, and the level stays where it is.
+    void decorListKeepsItsAltArrows()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, 3);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        choose(w, QStringLiteral("Niv 2"));
+        QComboBox *decor = w.levelPage->cDecor;
+        decor->setFocus();
+        QTest::keyClick(decor, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(marks(w), (QList<int>{1, 2, 3}));
+        QTRY_VERIFY(decor->view()->isVisible());
+        decor->hidePopup();
+        QTest::keyClick(decor, Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(marks(w), (QList<int>{1, 2, 3}));
+        decor->hidePopup();
+        // Elsewhere they move the level.
+        w.Tree->setFocus();
+        QTest::keyClick(w.Tree, Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(marks(w), (QList<int>{1, 3, 2}));
+    }
+
+    // Ctrl+D typed in the scenario box duplicates the level with the text typed so far, and
+    // the level's own text keeps it too.
+    void duplicateFromTheScenarioBoxTakesTheTyping()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, 2, {1});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        choose(w, QStringLiteral("Scenar 1"));
+        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        box->setFocus();
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box, QStringLiteral(" suite"));
+        QTest::keyClick(box, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(marks(w), (QList<int>{1, 1, 2}));
+        QCOMPARE(w.store().scenarLine(0, 0), QByteArray(" 4,\"histoire 1 suite\""));
+        QCOMPARE(w.store().scenarLine(1, 0), w.store().scenarLine(0, 0));
+        w.undoStep();
+        QCOMPARE(marks(w), (QList<int>{1, 2}));
+        QCOMPARE(w.store().scenarLine(0, 0), QByteArray(" 4,\"histoire 1 suite\""));
     }
 
     // Text typed on the scenario page goes with its level, and what is typed after the move

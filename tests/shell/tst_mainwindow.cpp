@@ -181,8 +181,46 @@ private slots:
                  QStringList({"Saupoudrer &legerement\tShift+F1", "&Saupoudrer\tShift+F2",
                               "&Continu\tShift+F3 (x)", "-", "&Main levée\tShift+F4 (x)",
                               "&Rectangle	Shift+F5", "Rem&plissage	Shift+F6",
-                              "&Sélection	Shift+F7", "-",
-                              "Signaler les &problèmes après chaque trait (x)"}));
+                              "Sélec&tion	Shift+F7", "-",
+                              "Si&gnaler les problèmes après chaque trait (x)"}));
+    }
+
+    // Each key runs one item: two items on one key make Qt run neither ("ambiguous").
+    void noKeyRunsTwoItems()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        QHash<QKeySequence, QString> owners;
+        for (const QAction *action : w.findChildren<QAction *>()) {
+            for (const QKeySequence &key : action->shortcuts()) {
+                const QString before = owners.value(key);
+                QVERIFY2(before.isEmpty(),
+                         qPrintable(key.toString() + ": " + before + " / " + action->text()));
+                owners.insert(key, action->text());
+            }
+        }
+        QVERIFY(owners.size() > 40);
+    }
+
+    // Within a menu each underlined letter chooses one item: with two on one letter, the key
+    // only moves between them and the keyboard user must look and press Enter.
+    void noLetterOfAMenuChoosesTwoItems()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        for (const QMenu *menu : w.findChildren<QMenu *>()) {
+            QHash<QChar, QString> owners;
+            for (const QAction *action : menu->actions()) {
+                const QString text = action->text();
+                const qsizetype at = text.indexOf(QLatin1Char('&'));
+                if (at < 0 || at + 1 >= text.size())
+                    continue;
+                const QChar letter = text.at(at + 1).toLower();
+                QVERIFY2(!owners.contains(letter),
+                         qPrintable(menu->title() + ": " + owners.value(letter) + " / " + text));
+                owners.insert(letter, text);
+            }
+        }
     }
 
     void objectAndBrushMenusKeepOneMark()

@@ -9,7 +9,9 @@
 #include "shell/pages/scenariopage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -60,6 +62,7 @@ private slots:
     void vueEnsembleShowsTheCurrentLevel();
     void thumbnailLeadsToItsMapPage();
     void searchAndCheckBoxNarrowTheGrid();
+    void searchFieldKeepsItsEditingKeys();
     void levelPageCountsFollowAStroke();
 
 private:
@@ -180,6 +183,29 @@ void TestOverview::searchAndCheckBoxNarrowTheGrid()
     page.faultyOnly->click();
     QVERIFY(page.shownCount->isHidden());
     QCOMPARE(page.levels()->rowCount(), 30);
+    QCOMPARE(f.prompter.unexpected, 0);
+}
+
+// The search is a text box: select all, paste and undo edit the search, not the map (Ctrl+A
+// would leave for the map page, Ctrl+V choose a brush, Ctrl+Z take back a stroke).
+void TestOverview::searchFieldKeepsItsEditingKeys()
+{
+    WindowFixture &f = *mFixture;
+    MainWindow &w = *f.window;
+    OverviewPage &page = *w.overviewPage;
+    w.document().writeCells(4, {{3, 3, 'b'}}, QStringLiteral("rectangle"));
+    page.search->setFocus();
+    QTest::keyClicks(page.search, QStringLiteral("volcan"));
+    QTest::keyClick(page.search, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
+    QCOMPARE(page.search->selectedText(), QStringLiteral("volcan"));
+    QApplication::clipboard()->setText(QStringLiteral("niveau"));
+    QTest::keyClick(page.search, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(page.search->text(), QStringLiteral("niveau"));
+    QTest::keyClick(page.search, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(page.search->text(), QStringLiteral("volcan"));
+    QCOMPARE(w.store().cell(4, 3, 3), 'b');
+    QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QCOMPARE(f.prompter.unexpected, 0);
 }
 

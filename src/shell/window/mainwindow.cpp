@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSessionManager>
@@ -84,6 +85,8 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     mShortcutFilter->refresh();
     // The user edits the scenario as in any text box: pasting there must not pick a brush.
     mShortcutFilter->letEditorKeepItsKeys(scenarioPage->ScenarioBox);
+    // The same for the overview's search: Ctrl+A there selects the search, not the level.
+    mShortcutFilter->letEditorKeepItsKeys(overviewPage->search);
     qApp->installEventFilter(mShortcutFilter);
 
     // The end of the desktop session is one more request to close the window.
@@ -230,7 +233,7 @@ void MainWindow::createMenus()
     } shapeItems[] = {{"&Main lev\u00e9e", "Shift+F4"},
                       {"&Rectangle", "Shift+F5"},
                       {"Rem&plissage", "Shift+F6"},
-                      {"&S\u00e9lection", "Shift+F7"}};
+                      {"S\u00e9lec&tion", "Shift+F7"}};
     for (int i = 0; i < 4; ++i) {
         mnuForme[i] = addItem(mnu[3], QString::fromUtf8(shapeItems[i].caption),
                               QString::fromLatin1(shapeItems[i].shortcut));
@@ -240,7 +243,7 @@ void MainWindow::createMenus()
     }
 
     mnu[3]->addSeparator();
-    mnuSignaler = mnu[3]->addAction(QStringLiteral("Signaler les &problèmes après chaque trait"));
+    mnuSignaler = mnu[3]->addAction(QStringLiteral("Si&gnaler les problèmes après chaque trait"));
     mnuSignaler->setObjectName(QStringLiteral("mnuSignaler"));
     mnuSignaler->setCheckable(true);
     mnuSignaler->setChecked(QSettings().value(kReportAfterStrokeKey, true).toBool());

@@ -1,7 +1,9 @@
 #include "menushortcutfilter.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -50,6 +52,14 @@ const QList<QKeySequence> &MenuShortcutFilter::editingKeys()
 
 bool MenuShortcutFilter::keepsOwnHistory(QWidget *widget, const QKeyEvent *key)
 {
+    if (const auto *line = qobject_cast<QLineEdit *>(widget); line && !line->isReadOnly()) {
+        if (key->matches(QKeySequence::Undo))
+            return line->isUndoAvailable();
+        if (key->matches(QKeySequence::Redo)
+            || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+            return line->isRedoAvailable();
+        return false;
+    }
     const QTextDocument *document = nullptr;
     if (const auto *edit = qobject_cast<QTextEdit *>(widget))
         document = edit->isReadOnly() ? nullptr : edit->document();
@@ -77,6 +87,14 @@ bool MenuShortcutFilter::eventFilter(QObject *watched, QEvent *event)
     const QKeySequence sequence(key->keyCombination());
     if (!isMenuShortcut(sequence))
         return false;
+    // Alt+Down and Alt+Up open a focused list (the level page's decor) from the keyboard;
+    // moving the level instead would leave a keyboard user no way to open it.
+    if (qobject_cast<QComboBox *>(widget)
+        && (sequence == QKeySequence(Qt::ALT | Qt::Key_Down)
+            || sequence == QKeySequence(Qt::ALT | Qt::Key_Up))) {
+        event->accept();
+        return true;
+    }
     if (editingKeys().contains(sequence)) {
         for (const QPointer<QWidget> &editor : std::as_const(mEditors)) {
             // Taken for the editor even where it has no use for the key, so that no key of
