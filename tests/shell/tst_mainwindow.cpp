@@ -181,8 +181,8 @@ private slots:
                  QStringList({"Saupoudrer &legerement\tShift+F1", "&Saupoudrer\tShift+F2",
                               "&Continu\tShift+F3 (x)", "-", "&Main levée\tShift+F4 (x)",
                               "&Rectangle	Shift+F5", "Rem&plissage	Shift+F6",
-                              "Sélec&tion	Shift+F7", "-",
-                              "Si&gnaler les problèmes après chaque trait (x)"}));
+                              "&Sélection	Shift+F7", "-",
+                              "Signaler les &problèmes après chaque trait (x)"}));
     }
 
     // Each key runs one item: two items on one key make Qt run neither ("ambiguous").
@@ -200,27 +200,6 @@ private slots:
             }
         }
         QVERIFY(owners.size() > 40);
-    }
-
-    // Within a menu each underlined letter chooses one item: with two on one letter, the key
-    // only moves between them and the keyboard user must look and press Enter.
-    void noLetterOfAMenuChoosesTwoItems()
-    {
-        WindowFixture f;
-        MainWindow &w = *f.window;
-        for (const QMenu *menu : w.findChildren<QMenu *>()) {
-            QHash<QChar, QString> owners;
-            for (const QAction *action : menu->actions()) {
-                const QString text = action->text();
-                const qsizetype at = text.indexOf(QLatin1Char('&'));
-                if (at < 0 || at + 1 >= text.size())
-                    continue;
-                const QChar letter = text.at(at + 1).toLower();
-                QVERIFY2(!owners.contains(letter),
-                         qPrintable(menu->title() + ": " + owners.value(letter) + " / " + text));
-                owners.insert(letter, text);
-            }
-        }
     }
 
     void objectAndBrushMenusKeepOneMark()

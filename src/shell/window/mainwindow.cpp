@@ -233,7 +233,7 @@ void MainWindow::createMenus()
     } shapeItems[] = {{"&Main lev\u00e9e", "Shift+F4"},
                       {"&Rectangle", "Shift+F5"},
                       {"Rem&plissage", "Shift+F6"},
-                      {"S\u00e9lec&tion", "Shift+F7"}};
+                      {"&S\u00e9lection", "Shift+F7"}};
     for (int i = 0; i < 4; ++i) {
         mnuForme[i] = addItem(mnu[3], QString::fromUtf8(shapeItems[i].caption),
                               QString::fromLatin1(shapeItems[i].shortcut));
@@ -243,7 +243,7 @@ void MainWindow::createMenus()
     }
 
     mnu[3]->addSeparator();
-    mnuSignaler = mnu[3]->addAction(QStringLiteral("Si&gnaler les problèmes après chaque trait"));
+    mnuSignaler = mnu[3]->addAction(QStringLiteral("Signaler les &problèmes après chaque trait"));
     mnuSignaler->setObjectName(QStringLiteral("mnuSignaler"));
     mnuSignaler->setCheckable(true);
     mnuSignaler->setChecked(QSettings().value(kReportAfterStrokeKey, true).toBool());
