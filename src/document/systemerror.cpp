@@ -69,4 +69,18 @@ QString text(int errorNumber)
     return QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
+QString asSentence(const QString &reason)
+{
+    QString sentence = reason.trimmed();
+    if (sentence.isEmpty())
+        return sentence;
+    // Only a lowercase letter changes: a reason may open with a quoted name or a number.
+    if (sentence.front().isLower())
+        sentence.front() = sentence.front().toUpper();
+    static const QString kEnds = QStringLiteral(".!?\u2026");
+    if (!kEnds.contains(sentence.back()))
+        sentence += QLatin1Char('.');
+    return sentence;
+}
+
 } // namespace Vortalis::SystemError

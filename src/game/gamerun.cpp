@@ -2,6 +2,7 @@
 
 #include "document/levelstore.h"
 #include "document/mapfile.h"
+#include "document/systemerror.h"
 #include "gamecommand.h"
 
 #include <QDir>
@@ -92,7 +93,7 @@ bool GameRun::start(const LevelStore &store, const GameCommand &command, int lev
     if (!MapFile::Enregistre(store, mMapPath, &writeError)) {
         *error = QStringLiteral("la carte temporaire \u00ab %1 \u00bb n'a pas pu \u00eatre "
                                 "\u00e9crite.\n%2")
-                         .arg(mMapPath, writeError);
+                         .arg(mMapPath, SystemError::asSentence(writeError));
         mFolder.reset();
         mMapPath.clear();
         return false;

@@ -36,6 +36,8 @@ private slots:
     void refusesWhatIsNotARegularFile();
     void readerCatchesAFileChangingUnderIt();
     void readRefusalsAreInFrench();
+    void reasonOnALineOfItsOwnIsASentence_data();
+    void reasonOnALineOfItsOwnIsASentence();
     void undecodableNameIsListedAndExplained();
     void savingThroughAUsersLinkWritesTheTarget();
     void batchPutsFilesInPlaceTogether();
@@ -314,6 +316,30 @@ void TestFileOps::readRefusalsAreInFrench()
     QVERIFY(!FileOps::readFile(large, nullptr, &error, 1000));
     QCOMPARE(error, FileReader::tooLargeText(2000, 1000));
     QVERIFY2(error.contains("2000 octets, au plus 1000"), qPrintable(error));
+}
+
+void TestFileOps::reasonOnALineOfItsOwnIsASentence_data()
+{
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("plain") << SystemError::text(EACCES)
+                           << QStringLiteral("Acc\u00e8s refus\u00e9.");
+    QTest::newRow("accented first letter")
+            << QStringLiteral("\u00e9chec") << QStringLiteral("\u00c9chec.");
+    QTest::newRow("ends with a question")
+            << SystemError::text(ELOOP)
+            << QStringLiteral("Trop de liens symboliques \u00e0 suivre (une boucle de liens ?).");
+    QTest::newRow("already a sentence") << QStringLiteral("Fini ?") << QStringLiteral("Fini ?");
+    QTest::newRow("opens with a quoted name") << QStringLiteral("\u00ab a.map \u00bb manque")
+                                              << QStringLiteral("\u00ab a.map \u00bb manque.");
+    QTest::newRow("nothing") << QString() << QString();
+}
+
+void TestFileOps::reasonOnALineOfItsOwnIsASentence()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, sentence);
+    QCOMPARE(SystemError::asSentence(reason), sentence);
 }
 
 void TestFileOps::undecodableNameIsListedAndExplained()

@@ -456,7 +456,9 @@ private slots:
                                       << "\"ghost.map\"";
         // With no writer, a FIFO would hold the editor for ever.
         QTest::newRow("fifo") << QByteArray() << "fifo"
-                              << "pas un fichier ordinaire";
+                              << QStringLiteral("\"ghost.map\" n'a pas pu \u00eatre lu.\nCe n'est "
+                                                "pas un fichier ordinaire (p\u00e9riph\u00e9rique, "
+                                                "tube ou socket).");
     }
     void openRefusesBadFilesAndKeepsTheName()
     {

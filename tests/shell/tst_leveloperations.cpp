@@ -64,6 +64,19 @@ QList<int> scenarioNodes(const MainWindow &window)
     return out;
 }
 
+// The level rows of the tree that are not expanded: after any change, none should be, as after
+// an Open.
+QList<int> collapsedLevels(const MainWindow &window)
+{
+    QList<int> out;
+    for (int number = 1; number <= window.store().levelCount(); ++number) {
+        if (!window.Tree->isExpanded(
+                    window.node(LevelTreeModel::keyOf(LevelTreeModel::Level, number))))
+            out << number;
+    }
+    return out;
+}
+
 QString currentKey(const MainWindow &window)
 {
     return window.nodeKey(window.Tree->currentIndex());
@@ -297,6 +310,54 @@ private slots:
         QCOMPARE(marks(w), (QList<int>{1, 1, 2, 2, 3, 2}));
         QVERIFY(w.document().undo());
         QCOMPARE(marks(w), (QList<int>{1, 2, 3, 2}));
+        QVERIFY(f.prompter.messages.isEmpty());
+    }
+
+    // Every level row stays expanded whatever brought the levels in or moved them, several
+    // levels pasted at once included.
+    void levelRowsStayExpanded_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QList<int>>("after");
+        QTest::newRow("paste three in the middle") << "paste"
+                                                   << "Niv 2" << QList<int>{1, 2, 1, 2, 3, 3, 4};
+        QTest::newRow("paste three at the end") << "paste"
+                                                << "Niv 4" << QList<int>{1, 2, 3, 4, 1, 2, 3};
+        QTest::newRow("paste, undo, redo") << "paste undo redo"
+                                           << "Niv 1" << QList<int>{1, 1, 2, 3, 2, 3, 4};
+        QTest::newRow("duplicate") << "duplicate"
+                                   << "Niv 2" << QList<int>{1, 2, 2, 3, 4};
+        QTest::newRow("move") << "move"
+                              << "Niv 1" << QList<int>{2, 3, 4, 1};
+    }
+    void levelRowsStayExpanded()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, current);
+        QFETCH(QList<int>, after);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        // The levels pasted have no scenario: a scenario node would expand its level anyway.
+        makeDocument(w, 4, {4});
+        QCOMPARE(collapsedLevels(w), QList<int>{});
+        choose(w, current);
+        if (operation.startsWith(QLatin1String("paste"))) {
+            QGuiApplication::clipboard()->setText(
+                    QString::fromLatin1(MapFile::serializeLevels(w.store(), 0, 3)));
+            w.mnuCollerNiveaux->trigger();
+            if (operation.contains(QLatin1String("undo"))) {
+                QVERIFY(w.document().undo());
+                QCOMPARE(w.store().levelCount(), 4);
+                QVERIFY(w.document().redo());
+            }
+        } else if (operation == QLatin1String("duplicate")) {
+            w.mnuDupliquer->trigger();
+        } else {
+            w.moveLevel(0, 3);
+        }
+        QCOMPARE(marks(w), after);
+        QCOMPARE(collapsedLevels(w), QList<int>{});
         QVERIFY(f.prompter.messages.isEmpty());
     }
 

@@ -41,8 +41,13 @@ void LevelTree::scrollToNoted()
 void LevelTree::onLevelInserted(int level)
 {
     const int count = mDocument.store().levelCount();
-    // The level and map nodes name numbers: one more is listed, the new last one shown.
+    const int listed = mModel.levelCount();
+    // The level and map nodes name numbers: the numbers gained are listed, the new last one
+    // shown. Levels inserted together are all in the store at the first of their
+    // announcements, so every number gained is expanded here, not only the last.
     mModel.setLevelCount(count);
+    for (int number = listed + 1; number < count; ++number)
+        mView.expand(mModel.nodeIndex(LevelTreeModel::Level, number));
     note(LevelTreeModel::Map, count);
     // Only a level inserted before others moves any scenario.
     followFlags(level >= count - 1 ? level : 0);

@@ -3,6 +3,7 @@
 
 #include "document/fileops.h"
 #include "document/mapfile.h"
+#include "document/systemerror.h"
 #include "shell/dialogs/fichiers.h"
 
 #include <QUndoStack>
@@ -135,7 +136,7 @@ bool MainWindow::readMapFile(const QString &name)
             mPrompter.inform(result.error);
         else
             mPrompter.warn(QStringLiteral("Le fichier \"%1\" n'a pas pu être lu.\n%2")
-                                   .arg(path, result.error));
+                                   .arg(path, SystemError::asSentence(result.error)));
         return false;
     }
     if (result.ignoredLines > 0) {

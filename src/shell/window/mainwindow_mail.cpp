@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "document/fileops.h"
+#include "document/systemerror.h"
 #include "mail/desktopmailclient.h"
 #include "mail/mailsettings.h"
 #include "shell/dialogs/formmail.h"
@@ -21,7 +22,7 @@ void MainWindow::sendMap()
     if (!Enregistre(path, &error)) {
         mPrompter.warn(QStringLiteral("La carte ne peut pas \u00eatre envoy\u00e9e : le fichier "
                                       "\"%1\" n'a pas pu \u00eatre \u00e9crit.\n%2")
-                               .arg(path, error));
+                               .arg(path, SystemError::asSentence(error)));
         return;
     }
 
@@ -35,7 +36,7 @@ void MainWindow::sendMap()
     if (QFileInfo::exists(path) && !FileOps::removeFile(path, &error))
         mPrompter.warn(QStringLiteral("Le fichier temporaire \"%1\" n'a pas pu \u00eatre "
                                       "supprim\u00e9.\n%2")
-                               .arg(path, error));
+                               .arg(path, SystemError::asSentence(error)));
 }
 
 } // namespace Vortalis
