@@ -44,14 +44,22 @@ MapFileWatch::Identity MapFileWatch::identityOf(const QString &path)
 
 void MapFileWatch::watch(const QString &path)
 {
+    watch(path, identityOf(QFileInfo(path).absoluteFilePath()));
+}
+
+void MapFileWatch::watch(const QString &path, const Identity &known)
+{
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (absolute != mPath) {
         clear();
         mPath = absolute;
     }
-    mKnown = identityOf(mPath);
+    mKnown = known;
     mNotified = mKnown;
     rewatch();
+    // No event will come for a change made before the watch began.
+    if (changedOnDisk())
+        mSettle.start();
 }
 
 void MapFileWatch::clear()

@@ -17,13 +17,28 @@ class MapFileWatch : public QObject
     Q_OBJECT
 
 public:
+    // A file as the document last read or wrote it.
+    struct Identity
+    {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0; // nanoseconds
+        bool operator==(const Identity &) const = default;
+    };
+
     explicit MapFileWatch(QObject *parent = nullptr);
 
     // The document now holds the file as it is on disk (read or just written).
     void watch(const QString &path);
+    // The document holds the file as it was when it had the identity `known` (work taken back
+    // after the editor stopped): a file changed since is said as any other program's change.
+    void watch(const QString &path, const Identity &known);
     // The document comes from no file (New).
     void clear();
     QString path() const { return mPath; }
+    Identity known() const { return mKnown; }
 
     // The file on disk is not the one the document was read from or saved to: another program
     // wrote it. A file that is gone counts as unchanged: saving writes it again.
@@ -37,15 +52,6 @@ signals:
     void changedOutside();
 
 private:
-    struct Identity
-    {
-        bool exists = false;
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 modified = 0; // nanoseconds
-        bool operator==(const Identity &) const = default;
-    };
     static Identity identityOf(const QString &path);
     void onEvent();
     void settle();

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QLockFile>
 #include <QStandardPaths>
 
@@ -126,6 +127,17 @@ bool RecoveryStore::write(const QString &mapPath, const QString &infoPath, const
     object.insert(QStringLiteral("name"), info.name);
     object.insert(QStringLiteral("changed"), info.changed.toUTC().toString(Qt::ISODateWithMs));
     object.insert(QStringLiteral("folder"), info.folder);
+    if (info.mapFile) {
+        // As text: a device or inode number may not fit a JSON number.
+        const MapFileWatch::Identity &id = *info.mapFile;
+        QJsonObject file;
+        file.insert(QStringLiteral("exists"), id.exists);
+        file.insert(QStringLiteral("device"), QString::number(id.device));
+        file.insert(QStringLiteral("inode"), QString::number(id.inode));
+        file.insert(QStringLiteral("size"), QString::number(id.size));
+        file.insert(QStringLiteral("modified"), QString::number(id.modified));
+        object.insert(QStringLiteral("mapFile"), file);
+    }
     return FileOps::writeFile(infoPath, QJsonDocument(object).toJson(), error);
 }
 
@@ -140,6 +152,23 @@ RecoveryStore::Info RecoveryStore::readInfo(const QString &infoPath)
     info.changed = QDateTime::fromString(object.value(QStringLiteral("changed")).toString(),
                                          Qt::ISODateWithMs);
     info.folder = object.value(QStringLiteral("folder")).toString();
+    const QJsonValue fileValue = object.value(QStringLiteral("mapFile"));
+    if (fileValue.isObject()) {
+        const QJsonObject file = fileValue.toObject();
+        const auto number = [&file](const char *key) {
+            return file.value(QLatin1String(key)).toString();
+        };
+        bool ok[4] = {};
+        MapFileWatch::Identity id;
+        id.exists = file.value(QStringLiteral("exists")).toBool();
+        id.device = number("device").toULongLong(&ok[0]);
+        id.inode = number("inode").toULongLong(&ok[1]);
+        id.size = number("size").toLongLong(&ok[2]);
+        id.modified = number("modified").toLongLong(&ok[3]);
+        // A damaged record is no record: the file is then taken as it is at the start.
+        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }))
+            info.mapFile = id;
+    }
     return info;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "levelstore.h"
+#include "mapfilewatch.h"
 
 #include <QDateTime>
 #include <QList>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 
@@ -27,6 +29,9 @@ public:
         QString name; // the map's name without ".map"; empty for a map without a name
         QDateTime changed; // the last change the file holds
         QString folder; // the working directory the name is relative to
+        // The map's file as the editor last read or wrote it, so that a change made to it
+        // while no editor ran is still told from the editor's own; none in older files.
+        std::optional<MapFileWatch::Identity> mapFile = std::nullopt;
     };
     // The file of an editor that stopped without saving.
     struct Entry

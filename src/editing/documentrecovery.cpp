@@ -85,7 +85,9 @@ void DocumentRecovery::start()
         mOverlay(job->snapshot);
     if (!mLastChange.isValid())
         mLastChange = QDateTime::currentDateTime();
-    job->info = {mDocument.store().Fichier, mLastChange, QDir::currentPath()};
+    job->info = {mDocument.store().Fichier, mLastChange, QDir::currentPath(), std::nullopt};
+    if (mMapFileOf)
+        job->info.mapFile = mMapFileOf();
     job->mapPath = mStore.mapPath();
     job->infoPath = mStore.infoPath();
     mWriting = job;

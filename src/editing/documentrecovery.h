@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Vortalis {
 
@@ -38,6 +39,9 @@ public:
     ~DocumentRecovery() override;
 
     void setOverlay(Overlay overlay) { mOverlay = std::move(overlay); }
+    // The map's file as the document last read or wrote it, recorded with each write.
+    using MapFileOf = std::function<std::optional<MapFileWatch::Identity>()>;
+    void setMapFileOf(MapFileOf mapFileOf) { mMapFileOf = std::move(mapFileOf); }
     void setDelays(int pauseMilliseconds, int longestMilliseconds);
 
     // Something changed that the next write must hold. The document's own changes are noted
@@ -71,6 +75,7 @@ private:
     Document &mDocument;
     RecoveryStore &mStore;
     Overlay mOverlay;
+    MapFileOf mMapFileOf;
     QTimer mPause;
     QTimer mLongest;
     QThreadPool mPool;

@@ -68,14 +68,23 @@ private slots:
         QVERIFY2(store.claim(&error), qPrintable(error));
         const LevelStore document = twoLevels();
         const QDateTime changed = QDateTime(QDate(2026, 12, 21), QTime(10, 42, 7));
-        QVERIFY(RecoveryStore::write(store.mapPath(), store.infoPath(), document,
-                                     {QStringLiteral("pack"), changed, QStringLiteral("/x/y")},
-                                     &error));
+        // Numbers past what a JSON number holds exactly, as device and inode numbers can be.
+        const MapFileWatch::Identity mapFile{true, 0xfedcba9876543211ULL, (quint64(1) << 53) + 1,
+                                             123456, 1798367327123456789};
+        QVERIFY(RecoveryStore::write(
+                store.mapPath(), store.infoPath(), document,
+                {QStringLiteral("pack"), changed, QStringLiteral("/x/y"), mapFile}, &error));
         QCOMPARE(readBytes(store.mapPath()), MapFile::serialize(document));
         const RecoveryStore::Info info = RecoveryStore::readInfo(store.infoPath());
         QCOMPARE(info.name, QStringLiteral("pack"));
         QCOMPARE(info.changed, changed);
         QCOMPARE(info.folder, QStringLiteral("/x/y"));
+        QVERIFY(info.mapFile == mapFile);
+        // Written without one (no file, or an older editor): none read back.
+        QVERIFY(RecoveryStore::write(store.mapPath(), store.infoPath(), document,
+                                     {QString(), changed, QStringLiteral("/x/y"), std::nullopt},
+                                     &error));
+        QVERIFY(!RecoveryStore::readInfo(store.infoPath()).mapFile);
 
         QVERIFY(store.removeOwn());
         QVERIFY(!QFileInfo::exists(store.mapPath()));

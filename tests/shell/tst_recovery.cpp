@@ -183,7 +183,7 @@ private slots:
         store.setLevelCount(2);
         const QDateTime changed(QDate(2026, 12, 21), QTime(10, 42, 30));
         QVERIFY(RecoveryStore::write(base + QStringLiteral(".map"), base + QStringLiteral(".info"),
-                                     store, {name, changed, f.workPath()}, nullptr));
+                                     store, {name, changed, f.workPath(), std::nullopt}, nullptr));
         f.prompter.answer(Answer::No);
         f.window->startRecovery(folder());
         QCOMPARE(f.prompter.texts(),
@@ -321,6 +321,60 @@ private slots:
         // Written by the editor itself: no question follows.
         QTest::qWait(600);
         QCOMPARE(f.prompter.messages.size(), 4);
+        QCOMPARE(f.prompter.unexpected, 0);
+    }
+
+    // The map changed by another program while no editor ran: taken back, the work is
+    // asked about as for a change seen while it runs, and Save asks before writing over.
+    void outsideChangeWhileStoppedIsSeen_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<Answer>("reload");
+        QTest::newRow("unchanged") << false << Answer::No;
+        QTest::newRow("changed, Oui") << true << Answer::Yes;
+        QTest::newRow("changed, Non") << true << Answer::No;
+    }
+    void outsideChangeWhileStoppedIsSeen()
+    {
+        QFETCH(bool, changed);
+        QFETCH(Answer, reload);
+        WindowFixture f;
+        WindowFixture::writeMap(QStringLiteral("pack"), 3);
+        f.window->openStartUpMap(QStringLiteral("pack.map"));
+        f.window->startRecovery(folder());
+        f.window->document().setDecor(0, 9);
+        waitForRecoveryFile(*f.window);
+        const QByteArray mine = MapFile::serialize(f.window->store());
+
+        killAndRestart(f);
+        if (changed)
+            QVERIFY(FileOps::writeFile(QStringLiteral("pack.map"), mapOf(2, 1), nullptr));
+        f.prompter.answer(Answer::Yes);
+        f.window->startRecovery(folder());
+        QCOMPARE(MapFile::serialize(f.window->store()), mine);
+        if (!changed) {
+            // The file is the one the work was read from: no question, and Save writes.
+            QTest::qWait(600);
+            f.window->mnuFile_Click(2);
+            QCOMPARE(readBytes(QStringLiteral("pack.map")), mine);
+            QCOMPARE(f.prompter.messages.size(), 1);
+            QCOMPARE(f.prompter.unexpected, 0);
+            return;
+        }
+        f.prompter.answer(reload);
+        QTRY_COMPARE(f.prompter.messages.size(), 2);
+        QCOMPARE(f.prompter.messages[1].text, kReload);
+        if (reload == Answer::Yes) {
+            QCOMPARE(MapFile::serialize(f.window->store()), mapOf(2, 1));
+            QVERIFY(!f.window->document().isModified());
+            return;
+        }
+        QCOMPARE(MapFile::serialize(f.window->store()), mine);
+        f.prompter.answer(Answer::No);
+        f.prompter.answer(Answer::Ok);
+        f.window->mnuFile_Click(2);
+        QCOMPARE(f.prompter.texts().mid(2), (QStringList{kWriteOver, kNotSaved}));
+        QCOMPARE(readBytes(QStringLiteral("pack.map")), mapOf(2, 1));
         QCOMPARE(f.prompter.unexpected, 0);
     }
 

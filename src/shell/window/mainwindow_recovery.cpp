@@ -148,6 +148,11 @@ void MainWindow::startRecovery(const QString &folder)
     }
     mRecovery = new DocumentRecovery(*mDocument, *mRecoveryStore, this);
     mRecovery->setOverlay([this](LevelStore &copy) { addUnstoredText(copy); });
+    mRecovery->setMapFileOf([this]() -> std::optional<MapFileWatch::Identity> {
+        if (mMapFileWatch->path().isEmpty())
+            return std::nullopt;
+        return mMapFileWatch->known();
+    });
     connect(mRecovery, &DocumentRecovery::writeFailed, this, &MainWindow::sayRecoveryFailure);
     // Typing and colouring on the scenario page, not a load into it.
     connect(scenarioPage->ScenarioBox->document(), &QTextDocument::undoCommandAdded, mRecovery,
@@ -191,8 +196,13 @@ void MainWindow::offerRecovery()
                 QDir::setCurrent(folder);
             mDocument->setFileName(entry.info.name);
             mMapFileWatch->clear();
-            if (!entry.info.name.isEmpty())
-                mMapFileWatch->watch(entry.info.name + QStringLiteral(".map"));
+            // From the file as the stopped editor knew it: a change made since is another
+            // program's, asked about as any other (Save included, after Non).
+            const QString mapPath = entry.info.name + QStringLiteral(".map");
+            if (!entry.info.name.isEmpty() && entry.info.mapFile)
+                mMapFileWatch->watch(mapPath, *entry.info.mapFile);
+            else if (!entry.info.name.isEmpty())
+                mMapFileWatch->watch(mapPath);
             QString error;
             mRecoveryStore->adopt(entry, &error);
             // Not the map's file: Save writes it there, and Quit asks about it.
