@@ -4,6 +4,7 @@
 // whole level and one move of a dragged rectangle beside a ReDrawMap; the move with the paint
 // it causes also beside a ReDrawMap with its paint.
 #include "benchutil.h"
+#include "fixtures.h"
 
 #include "document/catalogue.h"
 #include "document/levelstore.h"
@@ -44,15 +45,7 @@ struct Window
         window->endProgram = [] {
         };
         window->document().replace([](LevelStore &store) {
-            const QByteArray codes(" mveETcpt kGbf-1234g");
-            for (int row = 1; row < kRowCount - 1; ++row) {
-                QByteArray text;
-                for (int column = 0; column < kColumnCount; ++column)
-                    text += (row % 4 == 0) ? codes.at((row + column) % 10) : ' ';
-                store.setMapRow(0, row, text);
-            }
-            store.setMapRow(0, 3, "m    b    1    2    3    4      m");
-            store.setLevelDecor(0, 2);
+            BenchFixtures::fillBusyLevel(store, 0);
             return true;
         });
         window->show();
@@ -69,18 +62,9 @@ struct Window
     std::unique_ptr<MainWindow> window;
 };
 
-// Made on first use and gone before the application object.
-std::unique_ptr<Window> &windowHolder()
-{
-    static std::unique_ptr<Window> w;
-    return w;
-}
-
 Window &window()
 {
-    if (!windowHolder())
-        windowHolder() = std::make_unique<Window>();
-    return *windowHolder();
+    return BenchUtil::fixture<Window>();
 }
 
 // The two are timed in turn within each iteration, so that a change in the machine's load
@@ -345,7 +329,7 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    windowHolder().reset();
+    BenchUtil::holder<Window>().reset();
 
     BenchUtil::printRatio("ReDrawMap / bare loop of 768 cells", "ReDrawMap", "bare cell loop", 1.5);
     BenchUtil::printRatio("painting move / ReDrawMap", "painting move", "ReDrawMap", 1.0 / 20);

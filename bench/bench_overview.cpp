@@ -65,18 +65,9 @@ struct Fixture
     std::unique_ptr<MainWindow> window;
 };
 
-std::unique_ptr<Fixture> &fixtureHolder()
-{
-    static std::unique_ptr<Fixture> f;
-    return f;
-}
-
 Fixture &fixture()
 {
-    auto &f = fixtureHolder();
-    if (!f)
-        f = std::make_unique<Fixture>();
-    return *f;
+    return BenchUtil::fixture<Fixture>();
 }
 
 double ms(qint64 ns)
@@ -283,6 +274,6 @@ int main(int argc, char **argv)
     }
     BenchUtil::printRatio("stroke's thumbnail and counts / ReDrawMap", "stroke update", "ReDrawMap",
                           0.1);
-    fixtureHolder().reset();
+    BenchUtil::holder<Fixture>().reset();
     return 0;
 }

@@ -3,6 +3,7 @@
 // for; the whole move at the release, its step alone and with its redraw and paint; and a
 // whole level copied to the clipboard and pasted back.
 #include "benchutil.h"
+#include "fixtures.h"
 
 #include "document/levelstore.h"
 #include "editing/document.h"
@@ -42,15 +43,7 @@ struct Window
         window->endProgram = [] {
         };
         window->document().replace([](LevelStore &store) {
-            const QByteArray codes(" mveETcpt kGbf-1234g");
-            for (int row = 1; row < kRowCount - 1; ++row) {
-                QByteArray text;
-                for (int column = 0; column < kColumnCount; ++column)
-                    text += (row % 4 == 0) ? codes.at((row + column) % 10) : ' ';
-                store.setMapRow(0, row, text);
-            }
-            store.setMapRow(0, 3, "m    b    1    2    3    4      m");
-            store.setLevelDecor(0, 2);
+            BenchFixtures::fillBusyLevel(store, 0);
             // Level 2, alike, takes the steps timed without a redraw: the map page draws only
             // the level on show.
             store.setLevelCount(2);
@@ -69,17 +62,9 @@ struct Window
     std::unique_ptr<MainWindow> window;
 };
 
-std::unique_ptr<Window> &windowHolder()
-{
-    static std::unique_ptr<Window> w;
-    return w;
-}
-
 Window &window()
 {
-    if (!windowHolder())
-        windowHolder() = std::make_unique<Window>();
-    return *windowHolder();
+    return BenchUtil::fixture<Window>();
 }
 
 void BM_ReDrawMap(benchmark::State &state)
@@ -250,7 +235,7 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    windowHolder().reset();
+    BenchUtil::holder<Window>().reset();
 
     constexpr double frame = 0.016;
     BenchUtil::printRatio("drag of 32 x 24 cells by one / ReDrawMap",

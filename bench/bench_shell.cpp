@@ -77,18 +77,9 @@ struct Fixture
     std::unique_ptr<MainWindow> window;
 };
 
-std::unique_ptr<Fixture> &fixtureHolder()
-{
-    static std::unique_ptr<Fixture> f;
-    return f;
-}
-
 Fixture &fixture()
 {
-    auto &f = fixtureHolder();
-    if (!f)
-        f = std::make_unique<Fixture>();
-    return *f;
+    return BenchUtil::fixture<Fixture>();
 }
 
 // How the window opens a file: the whole Open command with its question and chooser; only
@@ -563,7 +554,7 @@ int main(int argc, char **argv)
             t["scenario nodes 100 x 10"] = t["scenario nodes 100"] * 10;
         BenchUtil::printRatio("scenario nodes 1000 / (10 x 100)", "scenario nodes 1000",
                               "scenario nodes 100 x 10", 1.5);
-        fixtureHolder().reset();
+        BenchUtil::holder<Fixture>().reset();
     }
     if (startUp) {
         reportStartUp(program);

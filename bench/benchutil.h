@@ -5,11 +5,30 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 // Benchmarks record the mean time of each case here; the main of each benchmark prints the
 // ratios it promises once all cases have run.
 namespace BenchUtil {
+
+// A fixture made on first use; its main resets the holder before the application object goes,
+// since the fixture's windows must not outlive it.
+template<typename Fixture>
+std::unique_ptr<Fixture> &holder()
+{
+    static std::unique_ptr<Fixture> f;
+    return f;
+}
+
+template<typename Fixture>
+Fixture &fixture()
+{
+    auto &f = holder<Fixture>();
+    if (!f)
+        f = std::make_unique<Fixture>();
+    return *f;
+}
 
 inline std::map<std::string, double> &timings()
 {

@@ -7,6 +7,22 @@
 // Documents the benchmarks share, made in code.
 namespace BenchFixtures {
 
+// A level that uses many codes and breaks no rule, in the Volcan decor (so fire is allowed): a
+// redraw of it shows no message box.
+inline void fillBusyLevel(Vortalis::LevelStore &store, int level)
+{
+    using namespace Vortalis;
+    const QByteArray codes(" mveETcpt kGbf-1234g");
+    for (int row = 1; row < kRowCount - 1; ++row) {
+        QByteArray text;
+        for (int column = 0; column < kColumnCount; ++column)
+            text += (row % 4 == 0) ? codes.at((row + column) % 10) : ' ';
+        store.setMapRow(level, row, text);
+    }
+    store.setMapRow(level, 3, "m    b    1    2    3    4      m");
+    store.setLevelDecor(level, 2);
+}
+
 // One full colour record: a one-digit colour index and 76 text characters.
 inline QByteArray fullRecord(int line)
 {
