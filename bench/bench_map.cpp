@@ -17,6 +17,7 @@
 #include "editing/tilesheetgenerator.h"
 #include "scriptedprompter.h"
 #include "shell/window/mainwindow.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,6 +12,7 @@
 #include "shell/dialogs/fichiers.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/window/mainwindow.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,6 +12,7 @@
 #include "editing/maptoolcontroller.h"
 #include "scriptedprompter.h"
 #include "shell/window/mainwindow.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,6 +10,7 @@
 #include "shell/pages/overviewpage.h"
 #include "shell/tree/leveltreemodel.h"
 #include "shell/window/mainwindow.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QDir>
