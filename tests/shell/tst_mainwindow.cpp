@@ -13,9 +13,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QToolTip>
+
+#include <functional>
 
 using namespace Vortalis;
 using Vortalis::Testing::action;
@@ -190,6 +193,37 @@ private slots:
                               "&Rectangle	Shift+F5", "Rem&plissage	Shift+F6",
                               "&Sélection	Shift+F7", "-",
                               "Signaler les &problèmes après chaque trait (x)"}));
+    }
+
+    // Tests and later code find every item by its name: each menu and item of the menu bar has
+    // one, and no two share it, whichever room made them.
+    void everyItemHasItsOwnName()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        QStringList names;
+        QStringList unnamed;
+        std::function<void(const QMenu *)> visit = [&](const QMenu *menu) {
+            for (const QAction *item : menu->actions()) {
+                if (item->isSeparator())
+                    continue;
+                if (item->objectName().isEmpty())
+                    unnamed << item->text();
+                names << item->objectName();
+                if (item->menu())
+                    visit(item->menu());
+            }
+        };
+        for (const QAction *head : w.menuBar()->actions()) {
+            QVERIFY(head->menu());
+            names << head->menu()->objectName();
+            visit(head->menu());
+        }
+        QCOMPARE(unnamed, QStringList());
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        QCOMPARE(names.mid(0, 2), QStringList({"mnu_0", "mnuFile_0"}));
+        QVERIFY(names.contains(QStringLiteral("mnuEdition")));
+        QVERIFY(names.contains(QStringLiteral("mnuFormeSelection")));
     }
 
     // Each key runs one item: two items on one key make Qt run neither ("ambiguous").
