@@ -113,8 +113,8 @@ MainWindow::~MainWindow()
     // must not reach a window that is no more.
     mDocument->undoStack()->disconnect(this);
     mDocument->disconnect(this);
-    // The pages are hidden as the base class takes them down; by then this is no MainWindow,
-    // and the map editor may be gone.
+    // The pages are hidden as the base class takes them down, when this is no MainWindow any
+    // more: the map editor goes first, so that its page no longer reaches it or its tools.
     delete mMapEditor;
     mMapEditor = nullptr;
 }
@@ -238,6 +238,8 @@ void MainWindow::createPages()
     });
     connect(mStatus, &LevelStatus::statusChanged, this, &MainWindow::levelStatusChanged);
 
+    // The map editor's mouse handlers know their page by this index.
+    static_assert(MapEditor::kMapPageIndex == int(Page::Map));
     Pict[2] = mMapEditor->mapPage();
     scenarioPage = new ScenarioPage(pages);
     Pict[3] = scenarioPage;
