@@ -5,9 +5,11 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 
 #include <array>
+#include <optional>
 #include <functional>
 
 class QAction;
@@ -17,6 +19,7 @@ class QWidget;
 
 namespace Vortalis {
 
+class BrushPanel;
 class CellClipboard;
 class Document;
 class MapPage;
@@ -50,6 +53,9 @@ public:
     static constexpr int kMapPageIndex = 2;
     // Made without a parent: the window puts it among its pages (Pict[2]).
     MapPage *mapPage() const { return mMapPage; }
+    // What the brush is and the cell under the pointer, for the window to place under the tree;
+    // made without a parent.
+    BrushPanel *brushPanel() const { return mBrushPanel; }
     // The tools of the map page; the shape items choose the left button's.
     MapToolController *mapTools() const { return mMapTools; }
     MapToolRegistry &toolRegistry() const { return *mToolRegistry; }
@@ -58,7 +64,7 @@ public:
     bool isOnShow() const { return mOnShow; }
 
     // "tiles.bmp" as read at start-up; a null image when it could not be read.
-    void setTiles(const QImage &sheet) { Tiles = sheet; }
+    void setTiles(const QImage &sheet);
     const QImage &tiles() const { return Tiles; }
     // What ReDrawMap draws with: Tiles, or the built-in sheet when "tiles.bmp" could not be read.
     const QImage &drawingSheet() const;
@@ -66,9 +72,11 @@ public:
     void setRandomSource(RandomSource &random);
 
     void ReDrawMap();
-    // The redraw at the release of a stroke or a shape: the rule box only when "Signaler les
-    // problèmes après chaque trait" is checked.
+    // The redraw at the release of a stroke or a shape: the rule box only when the brush
+    // menu's item asks for it, as when the map is shown.
     void redrawAfterStroke();
+    // Whether a broken level is told of in a box after a stroke and when its map is shown.
+    bool reportsProblems() const;
     // The current level drawn as it is, without a wall repair or a rule box: after an undo or
     // a redo, showing the level is no change of its own.
     void drawLevelAsItIs();
@@ -107,6 +115,8 @@ public:
     void pasteCells();
     void eraseCells();
     void selectAllCells();
+    // Ends a paste that floats and waits for its place, as Escape does; false when none does.
+    bool endFloatingPaste();
 
 signals:
     // A command needs the current level's map page on show: the window shows it as a click on
@@ -128,6 +138,13 @@ private:
     // Whether a mouse event of the map page is the rest of a double click whose first click
     // chose a thumbnail.
     bool isClickTail(QEvent *event);
+
+    // The brush panel follows the brush, the tool, the current level and its decor, and the
+    // pointer over the map page.
+    void createBrushPanel();
+    void showBrush();
+    void showShape();
+    void showPointerCell(std::optional<QPoint> cell);
 
     // mapeditor_menus.cpp
     void createObjectMenu(QWidget &window);
@@ -157,6 +174,8 @@ private:
     Prompter &mPrompter;
     QImage Tiles;
     MapPage *mMapPage = nullptr;
+    BrushPanel *mBrushPanel = nullptr;
+    std::optional<QPoint> mPointerCell;
     MapToolController *mMapTools = nullptr;
     MapToolRegistry *mToolRegistry = nullptr;
     bool mOnShow = false;
@@ -172,7 +191,8 @@ private:
     std::array<QAction *, 2> mnuObjGarde{};
     std::array<QAction *, 5> mnuObjTele{}; // index 0 unused
     std::array<QAction *, 3> mnuPinceau{};
-    // Checkable, in the brush menu: the rule box after each stroke (remembered between runs).
+    // Checkable, in the brush menu: the rule box after each stroke and when a map is shown
+    // (remembered between runs).
     QAction *mnuSignaler = nullptr;
     // Each draws the one check mark of its items: every object item of the three object
     // menus, and the densities of the brush menu.

@@ -107,6 +107,14 @@ void MapEditor::changeCells(const std::function<void()> &change)
     mDocument.endStroke();
 }
 
+bool MapEditor::endFloatingPaste()
+{
+    if (&mMapTools->currentTool() != mPasteTool || !mPasteTool->state().active())
+        return false;
+    mMapTools->cancel();
+    return true;
+}
+
 bool MapEditor::showCurrentMapPage()
 {
     if (!mOnShow)

@@ -129,6 +129,9 @@ public:
     // After an insertion or deletion that gives the current index another level: the page on
     // show gives way to the blank page and the scenario text is bound to no level any more.
     void leaveMovedLevel();
+    // A level just made (Nouveau, Dupliquer, Coller les niveaux) becomes current and is shown
+    // on the kind of page that was on show before, `page`.
+    void showNewLevel(int level, Page page); // mainwindow_levels.cpp
 
     // --- Level operations (mainwindow_leveloperations.cpp) ---
     LevelClipboard *levelClipboard = nullptr;
@@ -210,6 +213,9 @@ private:
     void levelStatusChanged();
     // Chooses a node as a click on it does, and makes it the tree's current node.
     void chooseNode(const QString &key);
+    // The tree's current node becomes that of the page on show, none for the overview; no
+    // page is shown again.
+    void selectShownNode(); // mainwindow_status.cpp
     // The map editor asks for the current level's map page: shown as a click on its node does.
     void showCurrentMapPage();
 
@@ -259,6 +265,9 @@ private:
     MenuShortcutFilter *mShortcutFilter = nullptr;
     LevelThumbnailModel *mThumbnails = nullptr;
     LevelFilterModel *mLevelFilter = nullptr;
+    // From a key press in the tree to its release: a change of the current row then is the
+    // user's, and the page follows it.
+    bool mTreeKeyPressed = false;
     bool mExitDone = false;
     bool mOuterSizeFitted = false;
 

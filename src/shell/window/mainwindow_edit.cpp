@@ -70,6 +70,9 @@ void MainWindow::updateEditMenu()
 
 void MainWindow::undoStep()
 {
+    // A paste that floats is not a step yet: the first undo gives it up and takes back nothing.
+    if (mMapEditor->endFloatingPaste())
+        return;
     // Typing on the scenario page not stored yet is the latest change: it becomes a step of
     // its own, and is the one taken back.
     storeScenarioPage();
@@ -108,6 +111,10 @@ void MainWindow::runHistoryStep(const std::function<void()> &step)
         connect(mDocument, &Document::levelRemoved, &watch, [&] { moved = true; });
         step();
     }
+    // A selection outlines cells of the level as they were: after a paste, a move or a cut is
+    // taken back or done again, it would outline cells it never chose.
+    if (cells && changed == shown && shownPage() == Page::Map)
+        mMapEditor->cancelGesture();
     if (moved || changed < 0 || changed == shown)
         return;
     // An undo that changes a level out of sight shows it, as the user would otherwise not see
