@@ -344,6 +344,11 @@ private slots:
             action(w, "mnuVueEnsemble")->trigger();
             f.click(QStringLiteral("Map 2"));
         } else {
+            // The first undo only gives up the paste; the second takes back the paint.
+            w.undoStep();
+            QCOMPARE(w.store().CurLevel, qint16(0));
+            QVERIFY(!w.mapEditor().pendingPaste().active());
+            QCOMPARE(w.store().cell(1, 20, 20), 'b');
             w.undoStep();
         }
         QCOMPARE(w.store().CurLevel, qint16(1));

@@ -56,6 +56,14 @@ MapEditor::~MapEditor()
         delete mBrushPanel;
 }
 
+void MapEditor::setOnShow(bool onShow)
+{
+    mOnShow = onShow;
+    // The pointer is over no cell of a page out of sight.
+    if (!onShow)
+        showPointerCell(std::nullopt);
+}
+
 void MapEditor::setTiles(const QImage &sheet)
 {
     Tiles = sheet;

@@ -60,7 +60,7 @@ public:
     MapToolController *mapTools() const { return mMapTools; }
     MapToolRegistry &toolRegistry() const { return *mToolRegistry; }
     // The window tells whether the map page is the page on show, before it changes pages.
-    void setOnShow(bool onShow) { mOnShow = onShow; }
+    void setOnShow(bool onShow);
     bool isOnShow() const { return mOnShow; }
 
     // "tiles.bmp" as read at start-up; a null image when it could not be read.
