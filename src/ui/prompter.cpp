@@ -23,7 +23,7 @@ Prompter::Answer Prompter::defaultAnswer(const Message &message)
 
 QtPrompter::QtPrompter(QWidget *parent)
     : mParent(parent)
-{}
+{ }
 
 QString QtPrompter::applicationTitle()
 {
@@ -41,8 +41,8 @@ Prompter::Answer QtPrompter::askWithCheckBox(const Message &message, const QStri
     return askIn(mParent, message, &checkBox, &checked);
 }
 
-Prompter::Answer QtPrompter::askIn(QWidget *parent, const Message &message,
-                                   const QString *checkBox, bool *checked)
+Prompter::Answer QtPrompter::askIn(QWidget *parent, const Message &message, const QString *checkBox,
+                                   bool *checked)
 {
     QMessageBox box(parent);
     box.setWindowTitle(applicationTitle());
@@ -95,8 +95,8 @@ Prompter::Answer QtPrompter::askIn(QWidget *parent, const Message &message,
     default:
         // Closed without a button: the escape button's answer, or Cancel.
         return order.contains(QMessageBox::Cancel) ? Answer::Cancel
-               : order.size() == 1                ? Answer::Ok
-                                                  : Answer::No;
+                : order.size() == 1                ? Answer::Ok
+                                                   : Answer::No;
     }
 }
 

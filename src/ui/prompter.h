@@ -54,8 +54,7 @@ public:
 
     void setParent(QWidget *parent) { mParent = parent; }
     Answer ask(const Message &message) override;
-    Answer askWithCheckBox(const Message &message, const QString &checkBox,
-                           bool &checked) override;
+    Answer askWithCheckBox(const Message &message, const QString &checkBox, bool &checked) override;
     int exec(QDialog &dialog) override;
 
     static QString applicationTitle();

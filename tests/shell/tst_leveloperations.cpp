@@ -12,13 +12,13 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QItemSelectionModel>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -164,13 +164,20 @@ private slots:
                                           // 2: Dupliquer, 3: Coller les niveaux
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("after");
-        QTest::newRow("Nouveau at the end, from a map") << 0 << "Map 2" << "Map 4";
-        QTest::newRow("Nouveau at the start, from a level page") << 1 << "Niv 2" << "Niv 1";
-        QTest::newRow("Dupliquer, from a level page") << 2 << "Niv 2" << "Niv 3";
-        QTest::newRow("Dupliquer, from its scenario") << 2 << "Scenar 2" << "Scenar 3";
-        QTest::newRow("Dupliquer, from the overview") << 2 << "" << "Map 3";
-        QTest::newRow("Coller les niveaux, from a map") << 3 << "Map 3" << "Map 4";
-        QTest::newRow("Coller les niveaux, from a scenario") << 3 << "Scenar 2" << "Niv 3";
+        QTest::newRow("Nouveau at the end, from a map") << 0 << "Map 2"
+                                                        << "Map 4";
+        QTest::newRow("Nouveau at the start, from a level page") << 1 << "Niv 2"
+                                                                 << "Niv 1";
+        QTest::newRow("Dupliquer, from a level page") << 2 << "Niv 2"
+                                                      << "Niv 3";
+        QTest::newRow("Dupliquer, from its scenario") << 2 << "Scenar 2"
+                                                      << "Scenar 3";
+        QTest::newRow("Dupliquer, from the overview") << 2 << ""
+                                                      << "Map 3";
+        QTest::newRow("Coller les niveaux, from a map") << 3 << "Map 3"
+                                                        << "Map 4";
+        QTest::newRow("Coller les niveaux, from a scenario") << 3 << "Scenar 2"
+                                                             << "Niv 3";
     }
     void newLevelIsShown()
     {
@@ -287,8 +294,7 @@ private slots:
             action(w, "mnuRetablir")->trigger();
         QCOMPARE(w.shownPage(), MainWindow::Page::Map);
         QCOMPARE(currentKey(w), key);
-        QCOMPARE(int(w.store().CurLevel) + 1,
-                 w.node(key).data(LevelTreeModel::NumberRole).toInt());
+        QCOMPARE(int(w.store().CurLevel) + 1, w.node(key).data(LevelTreeModel::NumberRole).toInt());
         QCOMPARE(marks(w).value(w.store().CurLevel), 4);
         // Ctrl+D copies the level on show.
         action(w, "mnuDupliquer")->trigger();

@@ -416,8 +416,7 @@ private slots:
         QTest::keyClick(tree(w), Qt::Key(key));
         QCOMPARE(w.nodeKey(tree(w)->currentIndex()), to);
         QCOMPARE(int(w.shownPage()), page);
-        QCOMPARE(int(w.store().CurLevel) + 1,
-                 w.node(to).data(LevelTreeModel::NumberRole).toInt());
+        QCOMPARE(int(w.store().CurLevel) + 1, w.node(to).data(LevelTreeModel::NumberRole).toInt());
     }
 
     void levelNodeShowsDecorAndScenarioWithTag()

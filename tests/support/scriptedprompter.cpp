@@ -16,8 +16,8 @@ Prompter::Answer ScriptedPrompter::ask(const Message &message)
     return a;
 }
 
-Prompter::Answer ScriptedPrompter::askWithCheckBox(const Message &message,
-                                                   const QString &checkBox, bool &checked)
+Prompter::Answer ScriptedPrompter::askWithCheckBox(const Message &message, const QString &checkBox,
+                                                   bool &checked)
 {
     checkBoxes.append(checkBox);
     if (!mCheckBoxes.empty()) {

@@ -25,8 +25,7 @@ public:
     void onDialog(DialogScript script) { mDialogScripts.push_back(std::move(script)); }
 
     Answer ask(const Message &message) override;
-    Answer askWithCheckBox(const Message &message, const QString &checkBox,
-                           bool &checked) override;
+    Answer askWithCheckBox(const Message &message, const QString &checkBox, bool &checked) override;
     int exec(QDialog &dialog) override;
 
     QList<Message> messages; // every message shown, in order

@@ -85,8 +85,8 @@ void BrushPanel::showObject(const QImage &sheet, char code, int decor)
     const QImage tile = sheet.copy((cell % Catalogue::kSheetColumns) * size,
                                    (cell / Catalogue::kSheetColumns) * size, size, size);
     // Each pixel of the tile a block: the game's pictures stay sharp.
-    mTile->setPixmap(QPixmap::fromImage(tile.scaled(tile.size() * kTileScale, Qt::IgnoreAspectRatio,
-                                                    Qt::FastTransformation)));
+    mTile->setPixmap(QPixmap::fromImage(
+            tile.scaled(tile.size() * kTileScale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     mObject->setText(codeName(code));
     mTile->setToolTip(mObject->text());
 }

@@ -8,9 +8,9 @@
 #include "editing/levelstatus.h"
 #include "editing/mapcells.h"
 #include "editing/mappage.h"
-#include "editing/pastetool.h"
 #include "editing/maptool.h"
 #include "editing/maptoolcontroller.h"
+#include "editing/pastetool.h"
 #include "editing/rulecheck.h"
 #include "editing/tilesheetgenerator.h"
 #include "ui/prompter.h"
@@ -100,8 +100,8 @@ void MapEditor::showBrush()
     if (!mBrushPanel)
         return;
     const LevelStore &store = mDocument.store();
-    const int decor = LevelStore::isLevelIndex(store.CurLevel) ? store.levelDecor(store.CurLevel)
-                                                               : 0;
+    const int decor
+            = LevelStore::isLevelIndex(store.CurLevel) ? store.levelDecor(store.CurLevel) : 0;
     mBrushPanel->showObject(drawingSheet(), store.Brush, decor);
     // The density items are those of 1, 3 and 8 cells in 8.
     const int density = store.BrushDensity;

@@ -9,8 +9,8 @@
 #include <QPointF>
 
 #include <array>
-#include <optional>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QActionGroup;

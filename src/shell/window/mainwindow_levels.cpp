@@ -95,8 +95,7 @@ void MainWindow::showNewLevel(int level, Page page)
     // The user made the level to work on it: it becomes current, on the kind of page they were
     // looking at when it has one, its map from the overview.
     auto kind = LevelTreeModel::Map;
-    if (page == Page::Level
-        || (page == Page::Scenario && store().levelScenar(level) != 1))
+    if (page == Page::Level || (page == Page::Scenario && store().levelScenar(level) != 1))
         kind = LevelTreeModel::Level;
     else if (page == Page::Scenario)
         kind = LevelTreeModel::Scenario;
