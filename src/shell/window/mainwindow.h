@@ -30,6 +30,7 @@ namespace Vortalis {
 
 class CellClipboard;
 class DocumentRecovery;
+class GameTrials;
 class LevelClipboard;
 class LevelFilterModel;
 class MapFileWatch;
@@ -375,6 +376,8 @@ private:
     std::unique_ptr<RecoveryStore> mRecoveryStore;
     DocumentRecovery *mRecovery = nullptr;
     MapFileWatch *mMapFileWatch = nullptr;
+    // mainwindow_game.cpp: the trials started from this window.
+    GameTrials *mTrials = nullptr;
 };
 
 } // namespace Vortalis
