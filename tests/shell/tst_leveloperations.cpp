@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QUndoStack>
@@ -251,10 +252,12 @@ private slots:
         makeDocument(w, 3, {3});
         choose(w, QStringLiteral("Scenar 3"));
         w.scenarioPage->ScenarioBox->setPlainText(QStringLiteral("avant"));
+        w.scenarioPage->ScenarioBox->document()->setModified(true); // as typing leaves it
         w.mnuMonter->trigger();
         QCOMPARE(w.shownPage(), MainWindow::Page::Scenario);
         QVERIFY(w.store().scenarLine(1, 0).contains("avant"));
         w.scenarioPage->ScenarioBox->setPlainText(QStringLiteral("après"));
+        w.scenarioPage->ScenarioBox->document()->setModified(true); // as typing leaves it
         choose(w, QStringLiteral("Niv 1"));
         QVERIFY(w.store().scenarLine(1, 0).contains("apr"));
         QVERIFY(w.store().scenarLine(2, 0).isEmpty());

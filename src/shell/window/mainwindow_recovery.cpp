@@ -240,7 +240,8 @@ void MainWindow::sayRecoveryFailure(const QString &reason)
 void MainWindow::addUnstoredText(LevelStore &copy) const
 {
     const int level = store().CurLevel;
-    if (shownPage() != Page::Scenario || !scenarioPage->isFrom(level, mDocument->generation()))
+    if (shownPage() != Page::Scenario || !scenarioPage->isFrom(level, mDocument->generation())
+        || !scenarioPage->ScenarioBox->document()->isModified())
         return;
     QByteArray storage;
     ScenarioRecords::Encoded encoded = ScenarioRecords::encode(scenarioPage->content(&storage));
