@@ -1,3 +1,4 @@
+#include "menus.h"
 #include "windowfixture.h"
 
 #include "document/levelstore.h"
@@ -120,6 +121,7 @@ private slots:
         QCOMPARE(w.mnuMonter->isEnabled(), up);
         QCOMPARE(w.mnuDescendre->isEnabled(), down);
         QVERIFY(w.mnuDupliquer->isEnabled());
+        Testing::aboutToShowMenusOf(w.mnuCollerNiveaux);
         QVERIFY(!w.mnuCollerNiveaux->isEnabled()); // nothing on the clipboard
 
         // Moved to either end, the chosen level greys the item of that end.

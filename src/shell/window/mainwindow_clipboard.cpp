@@ -52,6 +52,8 @@ void MainWindow::createClipboardItems()
     mCellClipboard = new CellClipboard(this);
     connect(mCellClipboard, &CellClipboard::canPasteChanged, this,
             &MainWindow::updateClipboardItems);
+    // Whether Coller can do anything is worth a question to the clipboard only when it shows.
+    connect(mnuEdition, &QMenu::aboutToShow, mCellClipboard, &CellClipboard::ask);
     updateClipboardItems();
 }
 
