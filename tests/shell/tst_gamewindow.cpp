@@ -29,7 +29,7 @@ void openPack(WindowFixture &f)
     WindowFixture::writeMap(QStringLiteral("pack"), 3, {1});
     f.prompter.answer(Answer::Ok);
     f.prompter.onDialog(chooseFile(QStringLiteral("pack")));
-    f.window->mnuFile_Click(1);
+    action(*f.window, "mnuFile", 1)->trigger();
     QCOMPARE(f.window->store().levelCount(), 3);
 }
 
@@ -67,12 +67,12 @@ private slots:
         // Unsaved: a decor changed, and scenario text typed but not stored yet.
         w.document().setDecor(0, 5);
         f.click(QStringLiteral("Scenar 2"));
-        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        QTextEdit *box = scenarioPage(w)->ScenarioBox;
         box->selectAll();
         QTest::keyClicks(box, QStringLiteral("Essai"));
         f.prompter.answer(Answer::Yes); // the folder's command may run
         const int messages = int(f.prompter.messages.size()) + 1;
-        w.mnuTester->trigger();
+        action(w, "mnuTester")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(game.ran(), kWaitMsecs);
 
         QCOMPARE(game.mapBytes(), MapFile::serialize(w.store()));
@@ -100,7 +100,7 @@ private slots:
     void noCommandSaysWhatToSetAndWhere()
     {
         WindowFixture f;
-        f.window->mnuTester->trigger();
+        action(*f.window, "mnuTester")->trigger();
         QCOMPARE(f.prompter.messages.size(), 1);
         const QString text = f.prompter.messages.at(0).text;
         QVERIFY2(text.contains(QFileInfo(QStringLiteral("vortalis.ini")).absoluteFilePath()),
@@ -136,7 +136,7 @@ private slots:
         WindowFixture::writeFile(QStringLiteral("vortalis.ini"),
                                  "[jeu]\ncommande=" + commandLine.toUtf8() + '\n');
         f.prompter.answer(Answer::Yes);
-        f.window->mnuTester->trigger();
+        action(*f.window, "mnuTester")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(f.prompter.messages.size(), 2, kWaitMsecs);
         QVERIFY(isTrustQuestion(f.prompter.messages.at(0)));
         const Prompter::Message message = f.prompter.messages.at(1);
@@ -155,7 +155,7 @@ private slots:
         const QString ini = QFileInfo(QStringLiteral("vortalis.ini")).absoluteFilePath();
 
         // Non is the default, and nothing runs.
-        f.window->mnuTester->trigger();
+        action(*f.window, "mnuTester")->trigger();
         QCOMPARE(f.prompter.messages.size(), 1);
         const Prompter::Message asked = f.prompter.messages.at(0);
         QVERIFY2(isTrustQuestion(asked), qPrintable(asked.text));
@@ -171,17 +171,17 @@ private slots:
 
         // Oui runs it and is remembered: the next trial asks nothing.
         f.prompter.answer(Answer::Yes);
-        f.window->mnuTester->trigger();
+        action(*f.window, "mnuTester")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(game.ran(), kWaitMsecs);
         QCOMPARE(f.prompter.messages.size(), 2);
         game.forgetRun();
-        f.window->mnuTester->trigger();
+        action(*f.window, "mnuTester")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(game.ran(), kWaitMsecs);
         QCOMPARE(f.prompter.messages.size(), 2);
 
         // Another command in the same file asks again.
         QVERIFY(game.writeSettings(QStringLiteral("."), QStringLiteral("{carte} {niveau}")));
-        f.window->mnuTester->trigger();
+        action(*f.window, "mnuTester")->trigger();
         QCOMPARE(f.prompter.messages.size(), 3);
         QVERIFY(isTrustQuestion(f.prompter.messages.at(2)));
         QCOMPARE(f.prompter.unexpected, 2); // the two left to their default
@@ -195,7 +195,7 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(userIni).absolutePath()));
         QVERIFY(game.writeSettings(QFileInfo(userIni).absolutePath(),
                                    QStringLiteral("{carte} {niveau}")));
-        f.window->mnuTester->trigger();
+        action(*f.window, "mnuTester")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(game.ran(), kWaitMsecs);
         QCOMPARE(f.prompter.messages.size(), 0);
     }
@@ -229,7 +229,7 @@ private slots:
         const int before = int(f.prompter.messages.size());
 
         f.prompter.answer(answer);
-        w.mnuTester->trigger();
+        action(w, "mnuTester")->trigger();
         QCOMPARE(int(f.prompter.messages.size()), before + 1);
         const Prompter::Message asked = f.prompter.messages.constLast();
         QVERIFY2(asked.text.startsWith(QStringLiteral("Le niveau 5 enfreint les r\u00e8gles du "
