@@ -53,7 +53,12 @@ GameCommand::GameCommand(const QString &commandLine)
 
 GameCommand GameCommand::load(const QString &directory)
 {
-    GameCommand folder = fromFile(settingsPath(directory), Origin::Folder);
+    // A map kept in the user's own configuration folder reads the user's own file.
+    const QString folderPath = settingsPath(directory);
+    const QString canonical = QFileInfo(folderPath).canonicalFilePath();
+    const bool usersOwn = !canonical.isEmpty()
+            && canonical == QFileInfo(userSettingsPath()).canonicalFilePath();
+    GameCommand folder = fromFile(folderPath, usersOwn ? Origin::User : Origin::Folder);
     if (!folder.isEmpty() || !folder.problem().isEmpty())
         return folder;
     return fromFile(userSettingsPath(), Origin::User);

@@ -94,6 +94,9 @@ void TestGameCommand::fromTheFolderElseTheUser_data()
             << "le-mien {carte}" << GameCommand::Origin::User;
     QTest::newRow("in neither") << QByteArray("none") << QByteArray("none") << ""
                                 << GameCommand::Origin::None;
+    // A map kept in the configuration folder itself: the folder's file is the user's own.
+    QTest::newRow("the folder is the user's")
+            << QByteArray("user") << userIni << "le-mien {carte}" << GameCommand::Origin::User;
 }
 
 void TestGameCommand::fromTheFolderElseTheUser()
@@ -106,14 +109,15 @@ void TestGameCommand::fromTheFolderElseTheUser()
     QVERIFY(dir.isValid());
     const QString userPath = GameCommand::userSettingsPath();
     QVERIFY2(userPath.endsWith(QLatin1String("/Vortalis/vortalis.ini")), qPrintable(userPath));
-    if (folder != "none")
+    if (folder != "none" && folder != "user")
         QVERIFY(writeBytes(dir.filePath(QStringLiteral("vortalis.ini")), folder));
     if (user != "none") {
         QVERIFY(QDir().mkpath(QFileInfo(userPath).absolutePath()));
         QVERIFY(writeBytes(userPath, user));
     }
 
-    const GameCommand command = GameCommand::load(dir.path());
+    const QString folderPath = folder == "user" ? QFileInfo(userPath).absolutePath() : dir.path();
+    const GameCommand command = GameCommand::load(folderPath);
     QCOMPARE(command.commandLine(), commandLine);
     QCOMPARE(command.origin(), origin);
     QCOMPARE(command.problem(), QString());
