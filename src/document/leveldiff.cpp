@@ -44,7 +44,13 @@ LevelDiff::LevelDiff(const LevelStore &before, const LevelStore &after)
 {
     const LevelMatch match(before, after);
     // A deleted level is told before the first later level that comes after it in the earlier
-    // map; a moved level leaves that order alone.
+    // map, inserted levels there included; a moved level leaves that order alone.
+    std::vector<int> nextKept(size_t(match.afterCount()) + 1, match.beforeCount());
+    for (int level = match.afterCount(); level-- > 0;) {
+        const int was = match.beforeOf(level);
+        nextKept[size_t(level)]
+                = was >= 0 && !match.moved(level) ? was : nextKept[size_t(level) + 1];
+    }
     int nextBefore = 0;
     const auto deletedUpTo = [&](int end) {
         for (; nextBefore < end; ++nextBefore) {
@@ -58,6 +64,7 @@ LevelDiff::LevelDiff(const LevelStore &before, const LevelStore &after)
     for (int level = 0; level < match.afterCount(); ++level) {
         const int was = match.beforeOf(level);
         if (was < 0) {
+            deletedUpTo(nextKept[size_t(level)]);
             Record record;
             record.after = level;
             mRecords.push_back(record);

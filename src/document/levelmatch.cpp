@@ -11,9 +11,10 @@ namespace Vortalis {
 namespace {
 
 constexpr int kCellCount = kRowCount * kColumnCount;
-// Two levels in the same place are one level changed while more than half of their cells
-// stay; beyond that the old one is taken as deleted and the new one as inserted.
-constexpr int kMostChangedCells = kCellCount / 2;
+// Two levels in the same place are one level changed while fewer than a quarter of their
+// cells differ; beyond that the old one is taken as deleted and the new one as inserted. Two
+// unrelated levels share their outer wall and much of their floor, often half their cells.
+constexpr int kMostChangedCells = kCellCount / 4;
 // An insertion or a deletion costs half the most a change may cost, so that a change is
 // chosen over the deletion and insertion it could also be whenever it is allowed at all.
 constexpr int kOneSideCost = kMostChangedCells / 2;

@@ -31,7 +31,7 @@ public:
 
     // The levels of `before` that are levels of `after`: those kept in order, those moved (the
     // same content at another place) and those changed (in the same stretch between kept
-    // levels, more than half of their cells the same).
+    // levels, fewer than a quarter of their cells changed).
     LevelMatch(const LevelStore &before, const LevelStore &after);
 
     int beforeCount() const { return int(mAfterOf.size()); }
