@@ -29,6 +29,7 @@ class QTreeView;
 namespace Vortalis {
 
 class CellClipboard;
+class ChangedLevels;
 class DocumentRecovery;
 class LevelClipboard;
 class LevelFilterModel;
@@ -335,6 +336,8 @@ private:
     Document *mDocument = nullptr;
     // The document's; the tree, the overview and the level page show it.
     const LevelStatus *mStatus = nullptr;
+    // The levels changed since the last Save or Open: marked in the tree and the overview.
+    ChangedLevels *mChangedLevels = nullptr;
     QLabel *mNbLevelLabel = nullptr;
     LevelTreeModel *mTreeModel = nullptr;
     // Set while ReDrawMap draws the map page, so that the document's changes (its wall repair)

@@ -30,6 +30,7 @@ void MainWindow::createOverviewItem()
 void MainWindow::createOverview()
 {
     mThumbnails = new LevelThumbnailModel(*mDocument, this);
+    mThumbnails->setChangeSource(mChangedLevels);
     mLevelFilter = new LevelFilterModel(*mDocument, this);
     mLevelFilter->setSourceModel(mThumbnails);
     overviewPage->setLevels(mLevelFilter);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+
+#include <vector>
+
+namespace Vortalis {
+
+class Document;
+
+// Which levels of the document are not as the map was when last saved or opened: a level
+// changed, inserted or moved since, found as the map tool's diff finds them (levels matched by
+// content), so that the designer sees what the next commit of the map will hold. It keeps the
+// fingerprints of the saved levels only, and follows the document's signals.
+class ChangedLevels : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ChangedLevels(const Document &document, QObject *parent = nullptr);
+
+    // False for an index that is not a level of the document.
+    bool isChanged(int level) const;
+    int changedCount() const;
+
+signals:
+    // The marks of levels first..last may have changed (the document's numbering).
+    void marksChanged(int first, int last);
+
+private:
+    void takeSaved();
+    bool isSaved(quint64 fingerprint) const;
+    void onContentChanged(int level);
+    void onLevelInserted(int level);
+    void onLevelRemoved(int level);
+    void onLevelMoved(int from, int to);
+    // Finds the marks again and tells which changed since `before`.
+    void update(std::vector<char> before);
+
+    const Document &mDocument;
+    std::vector<quint64> mSaved; // fingerprints of the levels as saved, in order
+    std::vector<quint64> mSavedSorted; // the same, sorted, to ask whether one is among them
+    std::vector<quint64> mNow; // fingerprints of the document's levels
+    std::vector<char> mChanged;
+};
+
+} // namespace Vortalis
