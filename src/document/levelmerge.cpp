@@ -120,20 +120,20 @@ LevelMerge::LevelMerge(const LevelStore &base, const LevelStore &ours, const Lev
         }
         const Entry &e = *it;
         if (e.ours < 0) {
-            mResult->putLevel(index, theirs.detachedContent(e.theirs));
+            mResult->putLevel(index, theirs.levelContent(e.theirs));
             continue;
         }
         const bool oursChanged = e.base >= 0 && !withOurs.unchanged(e.ours);
         const bool theirsChanged = e.base >= 0 && e.theirs >= 0 && !withTheirs.unchanged(e.theirs);
         if (e.base < 0 || !theirsChanged) {
-            mResult->putLevel(index, ours.detachedContent(e.ours));
+            mResult->putLevel(index, ours.levelContent(e.ours));
             continue;
         }
         if (!oursChanged) {
-            mResult->putLevel(index, theirs.detachedContent(e.theirs));
+            mResult->putLevel(index, theirs.levelContent(e.theirs));
             continue;
         }
-        LevelStore::LevelContent merged = ours.detachedContent(e.ours);
+        LevelStore::LevelContent merged = ours.levelContent(e.ours);
         const QByteArrayView b = base.levelCells(e.base);
         const QByteArrayView o = ours.levelCells(e.ours);
         const QByteArrayView t = theirs.levelCells(e.theirs);
@@ -152,7 +152,7 @@ LevelMerge::LevelMerge(const LevelStore &base, const LevelStore &ours, const Lev
         else if (decorT != decorB && decorT != decorO)
             mConflicts.push_back({Conflict::Decor, index, -1, -1, decorB, decorO, decorT});
         if (sameScenario(base, e.base, ours, e.ours)) {
-            const LevelStore::LevelContent taken = theirs.detachedContent(e.theirs);
+            const LevelStore::LevelContent taken = theirs.levelContent(e.theirs);
             merged.scenar = taken.scenar;
             merged.lines = taken.lines;
         } else if (!sameScenario(base, e.base, theirs, e.theirs)

@@ -39,7 +39,8 @@ public:
     // The merged map holds more levels than a map can: there is no result then.
     bool tooManyLevels() const { return mLevelCount > kLevelCapacity; }
     int levelCount() const { return mLevelCount; }
-    // The merged map; null when it has too many levels.
+    // The merged map; null when it has too many levels. Its scenario lines are shared with the
+    // three maps, not copied: it is valid only as long as they live.
     const LevelStore *result() const { return mResult.get(); }
     // In the result's order.
     const std::vector<Conflict> &conflicts() const { return mConflicts; }

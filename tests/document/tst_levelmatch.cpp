@@ -271,7 +271,11 @@ private slots:
         QFETCH(QString, theirs);
         QFETCH(QString, result);
         QFETCH(QStringList, conflicts);
-        const LevelMerge merge(*mapOf(base), *mapOf(ours), *mapOf(theirs));
+        // The merge shares the lines of the three maps: they live as long as it does.
+        const auto baseMap = mapOf(base);
+        const auto ourMap = mapOf(ours);
+        const auto theirMap = mapOf(theirs);
+        const LevelMerge merge(*baseMap, *ourMap, *theirMap);
         QVERIFY(!merge.tooManyLevels());
         QVERIFY(merge.result());
         const auto expected = mapOf(result);

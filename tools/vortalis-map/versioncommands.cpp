@@ -13,8 +13,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace Vortalis::MapTool {
 
@@ -129,22 +131,62 @@ void writeOut(const QByteArray &bytes)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
-// A cell as a character a terminal and git show on one line: a control byte becomes its
-// picture (␀..␟, ␡) so that a row never breaks or hides.
-void appendCell(QString &line, char code)
+// The UTF-8 form of each Windows-1252 byte. In a row a control byte becomes its picture
+// (␀..␟, ␡) so that a row never breaks or hides; in a scenario a line end is dropped, as the
+// scenario page drops it.
+struct Utf8Table
 {
-    const uchar byte = uchar(code);
-    if (byte < 0x20)
-        line += QChar(0x2400 + byte);
-    else if (byte == 0x7f)
-        line += QChar(0x2421);
-    else
-        line += Windows1252::toUnicode(QByteArrayView(&code, 1));
+    std::array<QByteArray, 256> cell;
+    std::array<QByteArray, 256> text;
+    Utf8Table()
+    {
+        for (int byte = 0; byte < 256; ++byte) {
+            const char code = char(byte);
+            const QByteArray plain = Windows1252::toUnicode(QByteArrayView(&code, 1)).toUtf8();
+            text[size_t(byte)] = byte == '\r' || byte == '\n' ? QByteArray() : plain;
+            if (byte < 0x20)
+                cell[size_t(byte)] = QString(QChar(0x2400 + byte)).toUtf8();
+            else if (byte == 0x7f)
+                cell[size_t(byte)] = QString(QChar(0x2421)).toUtf8();
+            else
+                cell[size_t(byte)] = plain;
+        }
+    }
+};
+
+const Utf8Table &utf8()
+{
+    static const Utf8Table table;
+    return table;
 }
 
-// The scenario of a level as the scenario page shows it: a line per paragraph, and the name
-// of the colour in brackets where it changes.
-void appendScenario(QString &text, const LevelStore &store, int level)
+void appendBytes(QByteArray &out, QByteArrayView bytes, const std::array<QByteArray, 256> &table)
+{
+    for (const char code : bytes) {
+        if (uchar(code) >= 0x20 && uchar(code) < 0x7f)
+            out += code;
+        else
+            out += table[uchar(code)];
+    }
+}
+
+// "[rouge foncé]": the name of a colour where a scenario changes to it.
+QByteArray colourTag(Rgb colour)
+{
+    static const std::array<QByteArray, Catalogue::kPaletteSize + 1> tags = [] {
+        std::array<QByteArray, Catalogue::kPaletteSize + 1> out;
+        for (int index = 0; index <= Catalogue::kPaletteSize; ++index) {
+            const QString name = Catalogue::paletteColourName(index);
+            out[size_t(index)] = '[' + (name.isEmpty() ? QByteArray("?") : name.toUtf8()) + ']';
+        }
+        return out;
+    }();
+    return tags[size_t(Catalogue::paletteIndex(colour))];
+}
+
+// The scenario of a level as the scenario page shows it: a line per paragraph after two
+// spaces, and the name of the colour in brackets where it changes.
+void appendScenario(QByteArray &out, const LevelStore &store, int level)
 {
     const int extent = store.scenarLineExtent(level);
     if (extent == 0)
@@ -153,13 +195,13 @@ void appendScenario(QString &text, const LevelStore &store, int level)
     lines.reserve(size_t(extent));
     for (int line = 0; line < extent; ++line)
         lines.push_back(store.scenarLine(level, line));
-    QString paragraph;
+    QByteArray paragraph;
     Rgb colour = 0;
-    bool colourShown = false;
-    Rgb shown = 0;
+    std::optional<Rgb> shown;
     const auto endParagraph = [&] {
-        text += paragraph.isEmpty() ? QString() : QStringLiteral("  ") + paragraph;
-        text += QLatin1Char('\n');
+        if (!paragraph.isEmpty())
+            out += "  " + paragraph;
+        out += '\n';
         paragraph.clear();
     };
     bool open = false;
@@ -168,20 +210,14 @@ void appendScenario(QString &text, const LevelStore &store, int level)
         case ScenarioRecords::Operation::SetColour:
             colour = op.colour;
             break;
-        case ScenarioRecords::Operation::InsertText: {
-            if (!colourShown || colour != shown) {
-                const QString name = Catalogue::paletteColourName(Catalogue::paletteIndex(colour));
-                paragraph
-                        += QStringLiteral("[%1]").arg(name.isEmpty() ? QStringLiteral("?") : name);
+        case ScenarioRecords::Operation::InsertText:
+            if (shown != colour) {
+                paragraph += colourTag(colour);
                 shown = colour;
-                colourShown = true;
             }
-            QString run = Windows1252::toUnicode(op.text);
-            run.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-            paragraph += run;
+            appendBytes(paragraph, op.text, utf8().text);
             open = true;
             break;
-        }
         case ScenarioRecords::Operation::InsertBreak:
             endParagraph();
             open = false;
@@ -192,21 +228,20 @@ void appendScenario(QString &text, const LevelStore &store, int level)
         endParagraph();
 }
 
-QString levelText(const LevelStore &store, int level)
+QByteArray levelText(const LevelStore &store, int level)
 {
-    QString text
+    QByteArray out
             = QStringLiteral("== %1 — %2 — scénario : %3 ==\n")
                       .arg(LevelNames::levelText(level + 1), decorText(store.levelDecor(level)),
-                           store.levelScenar(level) ? QStringLiteral("oui")
-                                                    : QStringLiteral("non"));
+                           store.levelScenar(level) ? QStringLiteral("oui") : QStringLiteral("non"))
+                      .toUtf8();
     for (int row = 0; row < kRowCount; ++row) {
-        text += QLatin1Char('|');
-        for (const char code : store.mapRow(level, row))
-            appendCell(text, code);
-        text += QStringLiteral("|\n");
+        out += '|';
+        appendBytes(out, store.mapRow(level, row), utf8().cell);
+        out += "|\n";
     }
-    appendScenario(text, store, level);
-    return text;
+    appendScenario(out, store, level);
+    return out;
 }
 
 QString conflictText(const LevelMerge::Conflict &conflict)
@@ -333,10 +368,8 @@ int runText(const Invocation &invocation)
     auto store = std::make_unique<LevelStore>();
     if (!loadMap(*store, invocation.arguments.at(0)))
         return Failed;
-    QString text;
     for (int level = 0; level < store->levelCount(); ++level)
-        text += levelText(*store, level);
-    writeOut(text.toUtf8());
+        writeOut(levelText(*store, level));
     return Success;
 }
 
