@@ -160,6 +160,8 @@ private slots:
         store.setLevelScenar(0, 1);
         store.setScenarLines(0, {" 4,\"Bienvenue \xe9 vous\"", "-1,\"\"", "15,\"Bonne chance\""});
         store.setCell(1, 5, 5, '\t');
+        store.setCell(1, 5, 9, '\x7f');
+        store.setCell(1, 5, 12, '\xe9');
         QVERIFY(writeBytes(path("text.map"), bytesOf(store)));
         const ToolRun run = runTool({"text", "text.map"}, mDir.path());
         QCOMPARE(run.status, 0);
@@ -171,6 +173,9 @@ private slots:
         QCOMPARE(lines.at(26), QStringLiteral("  [blanc]Bonne chance"));
         QCOMPARE(lines.at(27), QStringLiteral("== Niveau 002 — Douves — scénario : non =="));
         QCOMPARE(lines.at(33).mid(6, 1), QStringLiteral("␉"));
+        QCOMPARE(lines.at(33).mid(10, 1), QStringLiteral("␡"));
+        QCOMPARE(lines.at(33).mid(13, 1), QStringLiteral("é"));
+        QCOMPARE(lines.at(33).size(), 34);
         QCOMPARE(lines.constLast(), QString());
     }
 

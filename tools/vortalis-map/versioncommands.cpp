@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -162,12 +163,29 @@ const Utf8Table &utf8()
 
 void appendBytes(QByteArray &out, QByteArrayView bytes, const std::array<QByteArray, 256> &table)
 {
-    for (const char code : bytes) {
-        if (uchar(code) >= 0x20 && uchar(code) < 0x7f)
-            out += code;
-        else
-            out += table[uchar(code)];
+    // Plain ASCII, nearly all of a map, goes in runs, found eight bytes at a time: a byte below
+    // 0x20 borrows, one of 0x7f or above sets its top bit.
+    constexpr quint64 kOnes = 0x0101010101010101u;
+    constexpr quint64 kTops = 0x8080808080808080u;
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        while (i + 8 <= bytes.size()) {
+            quint64 word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if (((word - 0x20 * kOnes) | (word + kOnes) | word) & kTops)
+                break;
+            i += 8;
+        }
+        if (i == bytes.size())
+            break;
+        const uchar code = uchar(bytes[i]);
+        if (code >= 0x20 && code < 0x7f)
+            continue;
+        out.append(bytes.sliced(run, i - run));
+        out += table[code];
+        run = i + 1;
     }
+    out.append(bytes.sliced(run));
 }
 
 // "[rouge foncé]": the name of a colour where a scenario changes to it.
@@ -191,19 +209,15 @@ void appendScenario(QByteArray &out, const LevelStore &store, int level)
     const int extent = store.scenarLineExtent(level);
     if (extent == 0)
         return;
+    // The lines are read in place: the store does not change while they are decoded.
     std::vector<QByteArray> lines;
     lines.reserve(size_t(extent));
-    for (int line = 0; line < extent; ++line)
-        lines.push_back(store.scenarLine(level, line));
-    QByteArray paragraph;
+    for (int line = 0; line < extent; ++line) {
+        const QByteArrayView text = store.scenarLineView(level, line);
+        lines.push_back(QByteArray::fromRawData(text.data(), text.size()));
+    }
     Rgb colour = 0;
     std::optional<Rgb> shown;
-    const auto endParagraph = [&] {
-        if (!paragraph.isEmpty())
-            out += "  " + paragraph;
-        out += '\n';
-        paragraph.clear();
-    };
     bool open = false;
     for (const ScenarioRecords::Operation &op : ScenarioRecords::decode(lines)) {
         switch (op.kind) {
@@ -211,37 +225,38 @@ void appendScenario(QByteArray &out, const LevelStore &store, int level)
             colour = op.colour;
             break;
         case ScenarioRecords::Operation::InsertText:
+            if (!open)
+                out += "  ";
+            open = true;
             if (shown != colour) {
-                paragraph += colourTag(colour);
+                out += colourTag(colour);
                 shown = colour;
             }
-            appendBytes(paragraph, op.text, utf8().text);
-            open = true;
+            appendBytes(out, op.text, utf8().text);
             break;
         case ScenarioRecords::Operation::InsertBreak:
-            endParagraph();
+            out += '\n';
             open = false;
             break;
         }
     }
     if (open)
-        endParagraph();
+        out += '\n';
 }
 
-QByteArray levelText(const LevelStore &store, int level)
+// Appends the level as text to `out`.
+void appendLevel(QByteArray &out, const LevelStore &store, int level)
 {
-    QByteArray out
-            = QStringLiteral("== %1 — %2 — scénario : %3 ==\n")
-                      .arg(LevelNames::levelText(level + 1), decorText(store.levelDecor(level)),
-                           store.levelScenar(level) ? QStringLiteral("oui") : QStringLiteral("non"))
-                      .toUtf8();
+    out += QStringLiteral("== %1 — %2 — scénario : %3 ==\n")
+                   .arg(LevelNames::levelText(level + 1), decorText(store.levelDecor(level)),
+                        store.levelScenar(level) ? QStringLiteral("oui") : QStringLiteral("non"))
+                   .toUtf8();
     for (int row = 0; row < kRowCount; ++row) {
         out += '|';
         appendBytes(out, store.mapRow(level, row), utf8().cell);
         out += "|\n";
     }
     appendScenario(out, store, level);
-    return out;
 }
 
 QString conflictText(const LevelMerge::Conflict &conflict)
@@ -368,8 +383,13 @@ int runText(const Invocation &invocation)
     auto store = std::make_unique<LevelStore>();
     if (!loadMap(*store, invocation.arguments.at(0)))
         return Failed;
-    for (int level = 0; level < store->levelCount(); ++level)
-        writeOut(levelText(*store, level));
+    // One level at a time through one buffer, which keeps its room from level to level.
+    QByteArray text;
+    for (int level = 0; level < store->levelCount(); ++level) {
+        text.resize(0);
+        appendLevel(text, *store, level);
+        writeOut(text);
+    }
     return Success;
 }
 
