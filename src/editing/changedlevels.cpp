@@ -33,6 +33,16 @@ int ChangedLevels::changedCount() const
     return int(std::count(mChanged.begin(), mChanged.end(), 1));
 }
 
+void ChangedLevels::compareWith(const LevelStore &saved)
+{
+    std::vector<char> before = std::move(mChanged);
+    mSaved = LevelMatch::fingerprints(saved);
+    mSavedSorted = mSaved;
+    std::sort(mSavedSorted.begin(), mSavedSorted.end());
+    before.resize(mNow.size(), 0);
+    update(std::move(before));
+}
+
 bool ChangedLevels::isSaved(quint64 fingerprint) const
 {
     return std::binary_search(mSavedSorted.begin(), mSavedSorted.end(), fingerprint);
@@ -40,13 +50,8 @@ bool ChangedLevels::isSaved(quint64 fingerprint) const
 
 void ChangedLevels::takeSaved()
 {
-    std::vector<char> before = std::move(mChanged);
     mNow = LevelMatch::fingerprints(mDocument.store());
-    mSaved = mNow;
-    mSavedSorted = mSaved;
-    std::sort(mSavedSorted.begin(), mSavedSorted.end());
-    before.resize(mNow.size(), 0);
-    update(std::move(before));
+    compareWith(mDocument.store());
 }
 
 void ChangedLevels::onContentChanged(int level)

@@ -7,6 +7,7 @@
 namespace Vortalis {
 
 class Document;
+class LevelStore;
 
 // Which levels of the document are not as the map was when last saved or opened: a level
 // changed, inserted or moved since, found as the map tool's diff finds them (levels matched by
@@ -22,6 +23,9 @@ public:
     // False for an index that is not a level of the document.
     bool isChanged(int level) const;
     int changedCount() const;
+    // The levels are compared with `saved` from now on, until the next Save or Open: the map's
+    // file when the document came from elsewhere (work taken back after a crash).
+    void compareWith(const LevelStore &saved);
 
 signals:
     // The marks of levels first..last may have changed (the document's numbering).
