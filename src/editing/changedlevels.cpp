@@ -35,12 +35,17 @@ int ChangedLevels::changedCount() const
 
 void ChangedLevels::compareWith(const LevelStore &saved)
 {
+    setSaved(LevelMatch::fingerprints(saved));
+}
+
+void ChangedLevels::setSaved(std::vector<quint64> saved)
+{
     std::vector<char> before = std::move(mChanged);
-    mSaved = LevelMatch::fingerprints(saved);
+    mSaved = std::move(saved);
     mSavedSorted = mSaved;
     std::sort(mSavedSorted.begin(), mSavedSorted.end());
     before.resize(mNow.size(), 0);
-    update(std::move(before));
+    update(std::move(before), 0, int(mNow.size()) - 1);
 }
 
 bool ChangedLevels::isSaved(quint64 fingerprint) const
@@ -51,7 +56,7 @@ bool ChangedLevels::isSaved(quint64 fingerprint) const
 void ChangedLevels::takeSaved()
 {
     mNow = LevelMatch::fingerprints(mDocument.store());
-    compareWith(mDocument.store());
+    setSaved(mNow);
 }
 
 void ChangedLevels::onContentChanged(int level)
@@ -77,14 +82,15 @@ void ChangedLevels::onLevelInserted(int level)
     const quint64 is = LevelMatch::fingerprint(mDocument.store(), level);
     mNow.insert(mNow.begin() + level, is);
     // A level new to the saved map changes no other level's match.
+    const int last = int(mNow.size()) - 1;
     if (!isSaved(is)) {
         mChanged.insert(mChanged.begin() + level, 1);
-        emit marksChanged(level, level);
+        tell(level, last);
         return;
     }
     std::vector<char> before = mChanged;
     before.insert(before.begin() + level, 0);
-    update(std::move(before));
+    update(std::move(before), level, last);
 }
 
 void ChangedLevels::onLevelRemoved(int level)
@@ -93,13 +99,15 @@ void ChangedLevels::onLevelRemoved(int level)
         return;
     const quint64 was = mNow[size_t(level)];
     mNow.erase(mNow.begin() + level);
+    const int last = int(mNow.size()) - 1;
     if (!isSaved(was)) {
         mChanged.erase(mChanged.begin() + level);
+        tell(level, last);
         return;
     }
     std::vector<char> before = mChanged;
     before.erase(before.begin() + level);
-    update(std::move(before));
+    update(std::move(before), level, last);
 }
 
 void ChangedLevels::onLevelMoved(int from, int to)
@@ -115,24 +123,28 @@ void ChangedLevels::onLevelMoved(int from, int to)
     };
     move(mNow);
     move(before);
-    update(std::move(before));
+    update(std::move(before), qMin(from, to), qMax(from, to));
 }
 
-void ChangedLevels::update(std::vector<char> before)
+void ChangedLevels::update(std::vector<char> before, int first, int last)
 {
     mChanged.assign(mNow.size(), 1);
     for (const auto &[saved, now] : LevelMatch::commonOrder(mSaved, mNow))
         mChanged[size_t(now)] = 0;
-    int first = -1;
-    int last = -1;
     for (size_t level = 0; level < mChanged.size(); ++level) {
         if (level >= before.size() || before[level] != mChanged[level]) {
-            if (first < 0)
-                first = int(level);
-            last = int(level);
+            first = first < 0 ? int(level) : qMin(first, int(level));
+            last = qMax(last, int(level));
         }
     }
-    if (first >= 0)
+    tell(first, last);
+}
+
+void ChangedLevels::tell(int first, int last)
+{
+    first = qMax(first, 0);
+    last = qMin(last, int(mChanged.size()) - 1);
+    if (first <= last)
         emit marksChanged(first, last);
 }
 

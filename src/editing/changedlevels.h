@@ -33,13 +33,17 @@ signals:
 
 private:
     void takeSaved();
+    void setSaved(std::vector<quint64> saved);
     bool isSaved(quint64 fingerprint) const;
     void onContentChanged(int level);
     void onLevelInserted(int level);
     void onLevelRemoved(int level);
     void onLevelMoved(int from, int to);
-    // Finds the marks again and tells which changed since `before`.
-    void update(std::vector<char> before);
+    // Finds the marks again and tells which changed since `before`, and levels first..last
+    // whatever they show: views that followed the same change of the document before this
+    // object did may have read their marks in the old numbering.
+    void update(std::vector<char> before, int first = -1, int last = -1);
+    void tell(int first, int last);
 
     const Document &mDocument;
     std::vector<quint64> mSaved; // fingerprints of the levels as saved, in order

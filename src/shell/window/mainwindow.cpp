@@ -3,7 +3,6 @@
 #include "document/catalogue.h"
 #include "document/fileops.h"
 #include "document/recoverystore.h"
-#include "editing/changedlevels.h"
 #include "editing/documentrecovery.h"
 #include "editing/mappage.h"
 #include "editing/maptoolcontroller.h"
@@ -65,7 +64,6 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
 
     mDocument = new Document(this);
     mStatus = &mDocument->status();
-    mChangedLevels = new ChangedLevels(*mDocument, this);
     auto *central = new QWidget(this);
     setCentralWidget(central);
     createMenus();
@@ -265,7 +263,6 @@ void MainWindow::createTree()
     Tree = new QTreeView(centralWidget());
     mTreeModel = new LevelTreeModel(Tree);
     mTreeModel->setStatusSource(mStatus);
-    mTreeModel->setChangeSource(mChangedLevels);
     Tree->setModel(mTreeModel);
     new LevelTree(*mDocument, *mTreeModel, *Tree);
     Tree->setItemDelegate(new TreeRowDelegate(Tree));
