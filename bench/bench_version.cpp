@@ -200,8 +200,23 @@ double median(std::vector<double> values)
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
-// The tool's commands as a script runs them, medians of 5 runs.
-bool reportTool(const std::string &tool)
+// Run as `bench_version --load FILE...`: reads each map as the tool does, into a store of its
+// own, and ends; the floor of diff and merge3, which read their maps the same way.
+int loadOnly(char **files)
+{
+    // All of them held at once, as diff and merge3 hold them.
+    std::vector<std::unique_ptr<LevelStore>> stores;
+    for (char **file = files; *file; ++file) {
+        stores.push_back(std::make_unique<LevelStore>());
+        if (!MapFile::LoadMap(*stores.back(), QFile::decodeName(QByteArray(*file)), {}).accepted())
+            return 2;
+    }
+    return 0;
+}
+
+// The tool's commands as a script runs them, and the bare reading of their maps in a process of
+// its own, medians of 5 runs.
+bool reportTool(const std::string &self, const std::string &tool)
 {
     const Maps &m = maps();
     const std::string base = m.basePath.toStdString();
@@ -210,14 +225,16 @@ bool reportTool(const std::string &tool)
     const std::string out = workDir().filePath("out.txt").toStdString();
     const std::string merged = workDir().filePath("merged.map").toStdString();
     const std::string converted = workDir().filePath("converted.map").toStdString();
-    std::vector<double> diffs, merges, texts, converts;
+    std::vector<double> diffs, merges, texts, converts, loadTwo, loadThree;
     for (int i = 0; i < 5; ++i) {
+        loadTwo.push_back(runChild({self, "--load", base, ours}, out));
+        loadThree.push_back(runChild({self, "--load", base, ours, theirs}, out));
         diffs.push_back(runChild({tool, "diff", base, ours}, out));
         merges.push_back(runChild({tool, "merge3", base, ours, theirs, merged}, out));
         texts.push_back(runChild({tool, "text", base}, out));
         converts.push_back(runChild({tool, "convert", base, converted}, out));
     }
-    for (const auto *times : {&diffs, &merges, &texts, &converts}) {
+    for (const auto *times : {&diffs, &merges, &texts, &converts, &loadTwo, &loadThree}) {
         if (std::any_of(times->begin(), times->end(), [](double t) { return t < 0; })) {
             std::printf("could not run %s\n", tool.c_str());
             return false;
@@ -228,10 +245,13 @@ bool reportTool(const std::string &tool)
     t["tool merge3"] = median(merges);
     t["tool text"] = median(texts);
     t["tool convert"] = median(converts);
+    t["load two"] = median(loadTwo);
+    t["load three"] = median(loadThree);
     std::printf("vortalis-map on the max map (%.1f MB), medians of 5: diff %.0f ms, merge3 %.0f "
-                "ms, text %.0f ms, convert %.0f ms\n",
+                "ms, text %.0f ms, convert %.0f ms; reading 2 maps %.0f ms, 3 maps %.0f ms\n",
                 double(QFileInfo(m.basePath).size()) / 1e6, t["tool diff"] * 1e3,
-                t["tool merge3"] * 1e3, t["tool text"] * 1e3, t["tool convert"] * 1e3);
+                t["tool merge3"] * 1e3, t["tool text"] * 1e3, t["tool convert"] * 1e3,
+                t["load two"] * 1e3, t["load three"] * 1e3);
     return true;
 }
 
@@ -245,6 +265,8 @@ BENCHMARK(BM_ChangedLevelsAfterUndo)->UseManualTime()->Unit(benchmark::kMicrosec
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && std::string(argv[1]) == "--load")
+        return loadOnly(argv + 2);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -257,17 +279,24 @@ int main(int argc, char **argv)
             = QFileInfo(QFile::decodeName(QByteArray(argv[0]))).absolutePath().toStdString()
             + "/vortalis-map";
     std::printf("\n");
-    if (QFileInfo::exists(QString::fromStdString(tool)) && reportTool(tool)) {
-        BenchUtil::printRatio("diff / LoadMap of both maps", "tool diff", "LoadMap of two", 3.0);
-        BenchUtil::printRatio("merge3 / LoadMap of the three maps", "tool merge3",
-                              "LoadMap of three", 4.0);
+    const std::string self
+            = QFileInfo(QFile::decodeName(QByteArray(argv[0]))).absoluteFilePath().toStdString();
+    if (QFileInfo::exists(QString::fromStdString(tool)) && reportTool(self, tool)) {
+        BenchUtil::printRatio("diff / LoadMap of both maps", "tool diff", "load two", 3.0);
+        BenchUtil::printRatio("merge3 / LoadMap of the three maps", "tool merge3", "load three",
+                              4.0);
         BenchUtil::printRatio("text / convert", "tool text", "tool convert", 2.0);
     }
-    const auto &t = BenchUtil::timings();
+    auto &t = BenchUtil::timings();
+    if (t.count("LoadMap of two") && t.count("LevelDiff"))
+        t["LoadMap of two plus LevelDiff"] = t["LoadMap of two"] + t["LevelDiff"];
     for (const char *name : {"LevelDiff", "LevelMerge"}) {
         if (t.count(name))
             std::printf("%s of the max maps, reading apart: %.2f ms\n", name, t.at(name) * 1e3);
     }
+    // The same in this process: the maps read again into the stores of the last reading.
+    BenchUtil::printRatio("(LoadMap of both + LevelDiff) / LoadMap of both, in process",
+                          "LoadMap of two plus LevelDiff", "LoadMap of two", 3.0);
     // An undo and a redo, each finding the marks again: one frame leaves room for both.
     BenchUtil::printGoal("marks after an undo and a redo, max map", "marks after undo", 0.016);
     return 0;
