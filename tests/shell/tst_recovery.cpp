@@ -9,6 +9,7 @@
 #include "document/recoverystore.h"
 #include "editing/documentrecovery.h"
 #include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
 #include "shell/window/commandline.h"
 
 #include <QDir>
@@ -53,6 +54,19 @@ QByteArray mapOf(int count, int decor)
     for (int level = 0; level < count; ++level)
         store.setLevelDecor(level, decor);
     return MapFile::serialize(store);
+}
+
+// The level numbers the tree marks as changed since the last Save or Open.
+QList<int> changedLevels(MainWindow &window)
+{
+    QList<int> numbers;
+    for (int number = 1; number <= window.store().levelCount(); ++number) {
+        if (window.node(LevelTreeModel::keyOf(LevelTreeModel::Level, number))
+                    .data(LevelTreeModel::ChangedRole)
+                    .toBool())
+            numbers << number;
+    }
+    return numbers;
 }
 
 // Some work on the open map: a stroke, a scenario and a level more.
@@ -126,11 +140,14 @@ private slots:
         QCOMPARE(MapFile::serialize(f.window->store()), worked);
         QCOMPARE(f.window->store().Fichier, QStringLiteral("pack"));
         QVERIFY(f.window->document().isModified());
+        // The levels that differ from the map's file are marked, as they were before the kill.
+        QCOMPARE(changedLevels(*f.window), (QList<int>{1, 2, 3}));
         // It is this editor's own file now: nothing is offered twice.
         QCOMPARE(filesIn(folder()).size(), 1);
 
         action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(readBytes(QStringLiteral("pack.map")), worked);
+        QCOMPARE(changedLevels(*f.window), QList<int>());
         QVERIFY(filesIn(folder()).isEmpty());
         QCOMPARE(f.prompter.unexpected, 0);
     }

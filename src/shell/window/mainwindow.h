@@ -25,6 +25,7 @@ class QTreeView;
 
 namespace Vortalis {
 
+class ChangedLevels;
 class DocumentRecovery;
 class GameTrials;
 class LevelClipboard;
@@ -251,6 +252,8 @@ private:
     Document *mDocument = nullptr;
     // The document's; the tree, the overview and the level page show it.
     const LevelStatus *mStatus = nullptr;
+    // The levels changed since the last Save or Open: marked in the tree and the overview.
+    ChangedLevels *mChangedLevels = nullptr;
     QLabel *mNbLevelLabel = nullptr;
     LevelTreeModel *mTreeModel = nullptr;
     // Set while the scenario page's own text is stored, which must not reload the page.
