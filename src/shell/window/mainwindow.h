@@ -27,6 +27,7 @@ namespace Vortalis {
 
 class ChangedLevels;
 class DocumentRecovery;
+class GameTrials;
 class LevelClipboard;
 class LevelFilterModel;
 class MapFileWatch;
@@ -170,8 +171,9 @@ public:
     // of editors that stopped without saving. Until then the editor keeps no recovery file.
     void startRecovery(const QString &folder);
     // Opens a map given at start-up as Open does, after making its folder the working
-    // directory.
-    void openStartUpMap(const QString &path);
+    // directory. A map that is refused leaves the working directory `startFolder` (where the
+    // editor was started), or as it was when none is given.
+    void openStartUpMap(const QString &path, const QString &startFolder = QString());
     DocumentRecovery *recovery() const { return mRecovery; }
     MapFileWatch *mapFileWatch() const { return mMapFileWatch; }
     // The map's file was changed by another program: read again, after asking when the
@@ -263,6 +265,8 @@ private:
     LevelThumbnailModel *mThumbnails = nullptr;
     LevelFilterModel *mLevelFilter = nullptr;
     bool mExitDone = false;
+    // The map of the command line was refused: the empty map left is not the user's work.
+    bool mStartUpMapRefused = false;
     bool mOuterSizeFitted = false;
 
     // mainwindow_recovery.cpp
@@ -282,6 +286,8 @@ private:
     std::unique_ptr<RecoveryStore> mRecoveryStore;
     DocumentRecovery *mRecovery = nullptr;
     MapFileWatch *mMapFileWatch = nullptr;
+    // mainwindow_game.cpp: the trials started from this window.
+    GameTrials *mTrials = nullptr;
 };
 
 } // namespace Vortalis
