@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/document.h"
 #include "editing/thumbnailcache.h"
 #include "editing/thumbnailrenderer.h"
 
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace Vortalis {
-
-class Document;
 
 // The levels of the document as a list, one row per level in order: its name ("Niveau 003"),
 // its thumbnail, whether it breaks a rule, and as tooltip and accessible description its decor
@@ -43,8 +42,7 @@ public:
 
 private:
     void onPictureChanged(int level);
-    void onDecorChanged(int level);
-    void onScenarioChanged(int level);
+    void onLevelChanged(int level, Document::LevelParts parts);
     void onLevelInserted(int level);
     void onLevelRemoved(int level);
     void onLevelMoved(int from, int to);
