@@ -736,6 +736,7 @@ void Document::markSaved()
     mUnsavedOutsideHistory = false;
     mUndoStack->setClean();
     updateModified();
+    emit saved();
 }
 
 void Document::updateModified()

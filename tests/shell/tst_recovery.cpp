@@ -9,6 +9,7 @@
 #include "document/recoverystore.h"
 #include "editing/documentrecovery.h"
 #include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
 #include "shell/window/commandline.h"
 
 #include <QDir>
@@ -20,9 +21,11 @@
 #include <QUndoStack>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
 using Vortalis::Testing::chooseFile;
 using Vortalis::Testing::leaveLockOfEndedProcess;
 using Vortalis::Testing::readBytes;
+using Vortalis::Testing::scenarioPage;
 using Vortalis::Testing::WindowFixture;
 using Answer = Prompter::Answer;
 
@@ -51,6 +54,19 @@ QByteArray mapOf(int count, int decor)
     for (int level = 0; level < count; ++level)
         store.setLevelDecor(level, decor);
     return MapFile::serialize(store);
+}
+
+// The level numbers the tree marks as changed since the last Save or Open.
+QList<int> changedLevels(MainWindow &window)
+{
+    QList<int> numbers;
+    for (int number = 1; number <= window.store().levelCount(); ++number) {
+        if (window.node(LevelTreeModel::keyOf(LevelTreeModel::Level, number))
+                    .data(LevelTreeModel::ChangedRole)
+                    .toBool())
+            numbers << number;
+    }
+    return numbers;
 }
 
 // Some work on the open map: a stroke, a scenario and a level more.
@@ -124,11 +140,14 @@ private slots:
         QCOMPARE(MapFile::serialize(f.window->store()), worked);
         QCOMPARE(f.window->store().Fichier, QStringLiteral("pack"));
         QVERIFY(f.window->document().isModified());
+        // The levels that differ from the map's file are marked, as they were before the kill.
+        QCOMPARE(changedLevels(*f.window), (QList<int>{1, 2, 3}));
         // It is this editor's own file now: nothing is offered twice.
         QCOMPARE(filesIn(folder()).size(), 1);
 
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(readBytes(QStringLiteral("pack.map")), worked);
+        QCOMPARE(changedLevels(*f.window), QList<int>());
         QVERIFY(filesIn(folder()).isEmpty());
         QCOMPARE(f.prompter.unexpected, 0);
     }
@@ -147,7 +166,7 @@ private slots:
         f.window->openStartUpMap(QStringLiteral("pack.map"));
         f.window->startRecovery(folder());
         f.click(QStringLiteral("Scenar 2"));
-        QTextEdit *box = f.window->scenarioPage->ScenarioBox;
+        QTextEdit *box = scenarioPage(*f.window)->ScenarioBox;
         box->moveCursor(QTextCursor::End);
         QTest::keyClicks(box, QStringLiteral(" etait une fois"));
         waitForRecoveryFile(*f.window);
@@ -225,7 +244,7 @@ private slots:
         if (command == 0 || command == 1) {
             // Called off at the question: the work is still only in memory.
             f.prompter.answer(Answer::Cancel);
-            f.window->mnuFile_Click(command);
+            action(*f.window, "mnuFile", command)->trigger();
             QCOMPARE(filesIn(folder()).size(), 1);
             f.prompter.answer(Answer::Ok);
             if (command == 1)
@@ -234,7 +253,7 @@ private slots:
             f.prompter.answer(Answer::No); // not saved
             f.prompter.answer(Answer::No); // no return to the game
         }
-        f.window->mnuFile_Click(command);
+        action(*f.window, "mnuFile", command)->trigger();
         QVERIFY(filesIn(folder()).isEmpty());
         QVERIFY(filesIn(folder(), QStringLiteral("*.lock")).size() == (command == 7 ? 0 : 1));
         QCOMPARE(f.prompter.unexpected, 0);
@@ -312,11 +331,11 @@ private slots:
         QCOMPARE(MapFile::serialize(f.window->store()), mine);
         f.prompter.answer(Answer::No);
         f.prompter.answer(Answer::Ok);
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(f.prompter.texts().mid(1), (QStringList{kWriteOver, kNotSaved}));
         QCOMPARE(readBytes(QStringLiteral("pack.map")), mapOf(2, 1));
         f.prompter.answer(Answer::Yes);
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(readBytes(QStringLiteral("pack.map")), mine);
         // Written by the editor itself: no question follows.
         QTest::qWait(600);
@@ -355,7 +374,7 @@ private slots:
         if (!changed) {
             // The file is the one the work was read from: no question, and Save writes.
             QTest::qWait(600);
-            f.window->mnuFile_Click(2);
+            action(*f.window, "mnuFile", 2)->trigger();
             QCOMPARE(readBytes(QStringLiteral("pack.map")), mine);
             QCOMPARE(f.prompter.messages.size(), 1);
             QCOMPARE(f.prompter.unexpected, 0);
@@ -372,7 +391,7 @@ private slots:
         QCOMPARE(MapFile::serialize(f.window->store()), mine);
         f.prompter.answer(Answer::No);
         f.prompter.answer(Answer::Ok);
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(f.prompter.texts().mid(2), (QStringList{kWriteOver, kNotSaved}));
         QCOMPARE(readBytes(QStringLiteral("pack.map")), mapOf(2, 1));
         QCOMPARE(f.prompter.unexpected, 0);
@@ -386,7 +405,7 @@ private slots:
         f.window->openStartUpMap(QStringLiteral("pack.map"));
         for (int decor = 1; decor <= 3; ++decor) {
             f.window->document().setDecor(0, decor);
-            f.window->mnuFile_Click(2);
+            action(*f.window, "mnuFile", 2)->trigger();
         }
         QTest::qWait(600);
         QVERIFY(f.prompter.messages.isEmpty());
@@ -396,7 +415,7 @@ private slots:
         QTest::qWait(600);
         QVERIFY(f.prompter.messages.isEmpty());
         f.window->document().setDecor(1, 5);
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(readBytes(QStringLiteral("pack.map")), MapFile::serialize(f.window->store()));
         QVERIFY(f.prompter.messages.isEmpty());
 

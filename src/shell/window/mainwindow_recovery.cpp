@@ -6,6 +6,7 @@
 #include "document/mapfilewatch.h"
 #include "document/recoverystore.h"
 #include "document/scenariorecords.h"
+#include "editing/changedlevels.h"
 #include "editing/documentrecovery.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/tree/leveltreemodel.h"
@@ -207,6 +208,12 @@ void MainWindow::offerRecovery()
             mRecoveryStore->adopt(entry, &error);
             // Not the map's file: Save writes it there, and Quit asks about it.
             mDocument->markUnsaved();
+            // The marks show what differs from the file, as after any change since an Open;
+            // work never saved differs in every level.
+            LevelStore onDisk;
+            if (entry.info.name.isEmpty() || !MapFile::LoadMap(onDisk, mapPath, {}).accepted())
+                onDisk.setLevelCount(0);
+            mChangedLevels->compareWith(onDisk);
             refreshOverview();
             continue;
         }
