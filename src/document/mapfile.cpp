@@ -377,9 +377,40 @@ bool Enregistre(const LevelStore &store, const QString &path, QString *error)
     return Enregistre(store, path, error, {});
 }
 
-bool Enregistre(const LevelStore &store, const QString &path, QString *error,
-                const std::function<bool()> &goOn)
+namespace {
+
+// The first cell of the document that a map file's line cannot hold, as a reason; empty when
+// every cell can be written.
+QString unwritableCell(const LevelStore &store)
 {
+    const int count = documentCount(store);
+    for (int level = 0; level < count; ++level) {
+        const QByteArrayView cells = store.levelCells(level);
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (LevelStore::isCellCode(cells[i]))
+                continue;
+            return QStringLiteral("le niveau %1 a en rang\u00e9e %2, colonne %3 l'octet %4, "
+                                  "qu'une ligne du fichier ne peut pas tenir : rien n'est "
+                                  "\u00e9crit")
+                    .arg(level + 1)
+                    .arg(QChar(u'A' + int(i / kColumnCount)))
+                    .arg(i % kColumnCount + 1)
+                    .arg(int(static_cast<unsigned char>(cells[i])));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool Enregistre(const LevelStore &store, const QString &path, QString *error,
+                const std::function<bool()> &goOn, FileIdentity *written, FileOps::Links links)
+{
+    if (const QString reason = unwritableCell(store); !reason.isEmpty()) {
+        if (error)
+            *error = reason;
+        return false;
+    }
     // The file goes out in parts of about a megabyte: the same bytes as serialize(), without
     // a buffer the size of the whole file.
     constexpr qsizetype kPart = 1 << 20;
@@ -419,7 +450,7 @@ bool Enregistre(const LevelStore &store, const QString &path, QString *error,
                 }
                 return used == 0 || sink(QByteArrayView(part.constData(), used));
             },
-            error);
+            error, written, links);
 }
 
 namespace {
@@ -567,8 +598,8 @@ private:
             break;
         case Key::Ldm: {
             const int row = line.size() >= 5 ? static_cast<unsigned char>(line[4]) - 'A' : -1;
-            if (row >= 0 && row < kRowCount) {
-                mStore.setMapRow(mCurrent, row, from(line, 6));
+            // A row holding a byte no cell can hold is no row: it is skipped whole.
+            if (row >= 0 && row < kRowCount && mStore.setMapRow(mCurrent, row, from(line, 6))) {
                 countUpTo(mCurrent);
             } else {
                 ++mResult.ignoredLines;
@@ -794,14 +825,14 @@ LoadResult load(LevelStore &store, const LoadSteps &steps, qsizetype sizeHint,
         fresh->setLevelCount(0);
         MapReader reader(*fresh, result, sizeHint, mode);
         if (!fill(reader, &result.error))
-            return LoadResult{LoadResult::Unreadable, result.error, 0, 0};
+            return LoadResult{LoadResult::Unreadable, result.error, 0, 0, {}};
         if (!reader.finish())
-            return LoadResult{LoadResult::NotAMap, QString::fromUtf8(kNotAMapMessage), 0, 0};
+            return LoadResult{LoadResult::NotAMap, QString::fromUtf8(kNotAMapMessage), 0, 0, {}};
         counted = reader.counted();
         order = reader.steps();
     } catch (const std::bad_alloc &) {
-        return LoadResult{LoadResult::Unreadable, QStringLiteral("m\u00e9moire insuffisante"), 0,
-                          0};
+        return LoadResult{
+                LoadResult::Unreadable, QStringLiteral("m\u00e9moire insuffisante"), 0, 0, {}};
     }
 
     if (steps.clear)
@@ -832,7 +863,7 @@ LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &step
         unreadable.error = file.errorString();
         return unreadable;
     }
-    return LoadMapFromSource(
+    LoadResult result = LoadMapFromSource(
             store,
             [&file](char *buffer, qint64 capacity, QString *error) {
                 const qint64 n = file.read(buffer, capacity);
@@ -841,6 +872,8 @@ LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &step
                 return n;
             },
             steps, file.sizeWhenOpened());
+    result.file = file.identity();
+    return result;
 }
 
 LoadResult LoadMapFromSource(LevelStore &store, const Source &source, const LoadSteps &steps,

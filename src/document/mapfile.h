@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileidentity.h"
+#include "fileops.h"
 #include "levelstore.h"
 
 #include <QByteArray>
@@ -32,14 +34,17 @@ enum class ScenarioBytes { CodePage437, Windows1252 };
 QByteArray serializeLevels(const LevelStore &store, int first, int count,
                            ScenarioBytes scenario = ScenarioBytes::CodePage437);
 
-// Writes the whole document atomically. On failure the previous file is intact and
-// *error holds the system's reason.
+// Writes the whole document atomically, as FileOps::writeFile writes a file. On failure the
+// previous file is intact and *error holds the reason. A cell holding a byte that a line of
+// the file cannot hold (LevelStore::isCellCode) is refused before anything is written: the
+// file would come back split or cut.
 bool Enregistre(const LevelStore &store, const QString &path, QString *error);
 // The same, for a writer that may have to give up midway (a copy written in the background):
 // `goOn` is asked before each part of about a megabyte; once it says false the write is
-// abandoned, the previous file staying intact.
+// abandoned, the previous file staying intact. `written` receives the file as written.
 bool Enregistre(const LevelStore &store, const QString &path, QString *error,
-                const std::function<bool()> &goOn);
+                const std::function<bool()> &goOn, FileIdentity *written = nullptr,
+                FileOps::Links links = FileOps::Links::Follow);
 
 // The caller's three steps. They run once the whole file was read and accepted, in the order
 // its lines call for them; a file that is refused or fails in its middle runs none.
@@ -69,6 +74,8 @@ struct LoadResult
     int ignoredLines = 0;
     // readLevels only: the LVL blocks beyond the 1000th, which the store could not take.
     int droppedLevels = 0;
+    // LoadMap only: the file that was read, as it was when it was opened.
+    FileIdentity file;
     bool accepted() const { return status == Accepted; }
 };
 

@@ -130,6 +130,7 @@ private slots:
     void savesALargeDocumentInParts();
     void failedSaveKeepsThePreviousFile();
     void saveIntoReadOnlyFolderFails();
+    void cellsHoldNoControlByte();
 };
 
 void TestMapFile::writesTheBlankDocumentExactly()
@@ -403,8 +404,14 @@ void TestMapFile::readsMalformedInput_data()
             << QByteArray("LVL 1\nTYP 3\nLDM B ee\n") << 2 << 0 << "1:decor" << QByteArray("3");
     QTest::newRow("last line without end")
             << QByteArray("LVL 0\r\nTYP 7") << 1 << 0 << "0:decor" << QByteArray("7");
-    QTest::newRow("NUL bytes in a row") << QByteArray("LVL 0\r\nLDM A a\0b\r\n", 17) << 1 << 0
-                                        << "0:row0" << QByteArray("a\0b", 3).leftJustified(32);
+    // A cell cannot hold a control byte: the row is skipped, the level keeps its blank row.
+    QTest::newRow("NUL byte in a row") << QByteArray("LVL 0\r\nLDM A a\0b\r\n", 17) << 1 << 1
+                                       << "0:row0" << LevelStore::blankRow(0);
+    QTest::newRow("end-of-file byte in a row") << QByteArray("LVL 0\r\nLDM B a\x1a\r\n") << 1 << 1
+                                               << "0:row1" << LevelStore::blankRow(1);
+    QTest::newRow("DEL byte past the 32nd cell is cut, not refused")
+            << QByteArray("LVL 0\r\nLDM B ") + QByteArray(32, 'm') + "\x7f\r\n"
+            << 1 << 0 << "0:row1" << QByteArray(32, 'm');
 }
 
 void TestMapFile::readsMalformedInput()
@@ -673,6 +680,36 @@ void TestMapFile::saveIntoReadOnlyFolderFails()
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!ok);
     QVERIFY(!error.isEmpty());
+    QCOMPARE(readBytes(path), kMagic);
+}
+
+// No door lets a byte into a cell that the file's line cannot hold, and should one get there
+// all the same, the writer refuses the file rather than write one that reads back split.
+void TestMapFile::cellsHoldNoControlByte()
+{
+    LevelStore store;
+    store.blankAll();
+    store.setLevelCount(2);
+    const QByteArray before = MapFile::serialize(store);
+    for (const char code : {'\n', '\r', '\0', '\x1a', '\x7f', '\x1f'}) {
+        QVERIFY(!store.setCell(1, 3, 4, code));
+        QVERIFY(!store.setMapRow(1, 3, QByteArray("mm") + code));
+    }
+    QVERIFY(store.setCell(1, 3, 4, '\xff'));
+    QVERIFY(store.setCell(1, 3, 4, ' '));
+    QCOMPARE(MapFile::serialize(store), before);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pack.map");
+    QVERIFY(writeBytes(path, kMagic));
+    LevelStore::LevelContent content = store.levelContent(1);
+    content.rows[1 * kColumnCount + 4] = '\n';
+    QVERIFY(store.putLevel(1, std::move(content)));
+    QString error;
+    QVERIFY(!MapFile::Enregistre(store, path, &error));
+    QCOMPARE(error,
+             QStringLiteral("le niveau 2 a en rangée B, colonne 5 l'octet 10, qu'une ligne du "
+                            "fichier ne peut pas tenir : rien n'est écrit"));
     QCOMPARE(readBytes(path), kMagic);
 }
 

@@ -324,6 +324,31 @@ private slots:
         QCOMPARE(f.prompter.unexpected, 0);
     }
 
+    // Another program puts a newer file under the map's name right after the editor read it,
+    // before the editor could look at the name again: Save asks before writing over it, and
+    // the newer file is then read as any outside change.
+    void newerFileRightAfterTheReadIsNotWrittenOver()
+    {
+        WindowFixture f;
+        WindowFixture::writeMap(QStringLiteral("pack"), 3);
+        const QByteArray newer = mapOf(2, 1);
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(&f.window->document(), &Document::documentReplaced, this, [once, newer] {
+            QObject::disconnect(*once);
+            QVERIFY(FileOps::writeFile(QStringLiteral("pack.map"), newer, nullptr));
+        });
+        f.window->openStartUpMap(QStringLiteral("pack.map"));
+        QCOMPARE(f.window->store().levelCount(), 3);
+        f.prompter.answer(Answer::No);
+        f.prompter.answer(Answer::Ok);
+        f.window->mnuFile_Click(2);
+        QCOMPARE(f.prompter.texts(), (QStringList{kWriteOver, kNotSaved}));
+        QCOMPARE(readBytes(QStringLiteral("pack.map")), newer);
+        // Nothing unsaved: the newer file is read.
+        QTRY_COMPARE(f.window->store().levelCount(), 2);
+        QCOMPARE(f.prompter.unexpected, 0);
+    }
+
     // The map changed by another program while no editor ran: taken back, the work is
     // asked about as for a change seen while it runs, and Save asks before writing over.
     void outsideChangeWhileStoppedIsSeen_data()

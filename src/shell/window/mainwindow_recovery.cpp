@@ -44,12 +44,14 @@ void MainWindow::createMapFileWatch()
     connect(mMapFileWatch, &MapFileWatch::changedOutside, this, &MainWindow::onMapChangedOutside);
 }
 
-void MainWindow::documentMatchesFile(const QString &path)
+void MainWindow::documentMatchesFile(const QString &path, const FileIdentity &file)
 {
+    // The file as it was read or written, not as the name stands now: another program may
+    // have put a newer file under it since, which the next Save must not write over unasked.
     if (path.isEmpty())
         mMapFileWatch->clear();
     else
-        mMapFileWatch->watch(path);
+        mMapFileWatch->watch(path, file);
     if (mRecovery)
         mRecovery->discard();
 }
