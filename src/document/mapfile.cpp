@@ -529,6 +529,7 @@ public:
         storePending();
         adoptAll();
         mStore.setLevelCount(mCounted);
+        mResult.endsInsideALevel = !mClosed;
         return true;
     }
 
@@ -541,6 +542,8 @@ private:
     void takeLine(QByteArrayView line)
     {
         const Key key = keyOf(line);
+        if (!line.isEmpty())
+            mClosed = key == Key::Rnl;
         if (key == Key::Lvl) {
             storePending();
             int index = 0;
@@ -758,6 +761,7 @@ private:
     std::vector<int> mSteps;
     bool mStarted = false; // the first line was accepted
     bool mRefused = false;
+    bool mClosed = true; // the last line that is not empty closes a level (or is the first)
     int mCurrent = 0; // level the data lines go to
     int mNextLine = 0; // next scenario line of that level
     int mCounted = 0; // levels counted so far
@@ -811,6 +815,14 @@ bool readParts(MapReader &reader, const Source &source, QString *error)
     }
 }
 
+LoadResult refusal(LoadResult::Status status, const QString &error)
+{
+    LoadResult result;
+    result.status = status;
+    result.error = error;
+    return result;
+}
+
 // Reads into a fresh store and hands it to the caller only once the whole file was read and
 // accepted: a file that fails in its middle leaves the document as it was.
 LoadResult load(LevelStore &store, const LoadSteps &steps, qsizetype sizeHint,
@@ -825,14 +837,13 @@ LoadResult load(LevelStore &store, const LoadSteps &steps, qsizetype sizeHint,
         fresh->setLevelCount(0);
         MapReader reader(*fresh, result, sizeHint, mode);
         if (!fill(reader, &result.error))
-            return LoadResult{LoadResult::Unreadable, result.error, 0, 0, {}};
+            return refusal(LoadResult::Unreadable, result.error);
         if (!reader.finish())
-            return LoadResult{LoadResult::NotAMap, QString::fromUtf8(kNotAMapMessage), 0, 0, {}};
+            return refusal(LoadResult::NotAMap, QString::fromUtf8(kNotAMapMessage));
         counted = reader.counted();
         order = reader.steps();
     } catch (const std::bad_alloc &) {
-        return LoadResult{
-                LoadResult::Unreadable, QStringLiteral("m\u00e9moire insuffisante"), 0, 0, {}};
+        return refusal(LoadResult::Unreadable, QStringLiteral("m\u00e9moire insuffisante"));
     }
 
     if (steps.clear)

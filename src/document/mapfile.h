@@ -74,6 +74,9 @@ struct LoadResult
     int ignoredLines = 0;
     // readLevels only: the LVL blocks beyond the 1000th, which the store could not take.
     int droppedLevels = 0;
+    // The last line that is not empty is neither the RNL that closes a level nor the first
+    // line: a file the writer wrote whole never ends so, one cut short nearly always does.
+    bool endsInsideALevel = false;
     // LoadMap only: the file that was read, as it was when it was opened.
     FileIdentity file;
     bool accepted() const { return status == Accepted; }
