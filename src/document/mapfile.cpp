@@ -526,6 +526,11 @@ public:
         // A text of levels must give one at least: LVL lines alone that all fail are no levels.
         if (!mStarted || mRefused || (mMode.levels && mCounted == 0))
             return false;
+        // The magic line alone is an empty map; lines after it that give no level are not.
+        if (mCounted == 0 && mAnyLine) {
+            mNoLevels = true;
+            return false;
+        }
         storePending();
         adoptAll();
         mStore.setLevelCount(mCounted);
@@ -534,6 +539,8 @@ public:
     }
 
     int counted() const { return mCounted; }
+    // finish() refused lines after an accepted first line that gave no level.
+    bool gaveNoLevels() const { return mNoLevels; }
     // The steps in order: -1 counts a level, any other value is a level whose scenario flag
     // went from 0 to 1.
     const std::vector<int> &steps() const { return mSteps; }
@@ -542,8 +549,10 @@ private:
     void takeLine(QByteArrayView line)
     {
         const Key key = keyOf(line);
-        if (!line.isEmpty())
+        if (!line.isEmpty()) {
             mClosed = key == Key::Rnl;
+            mAnyLine = true;
+        }
         if (key == Key::Lvl) {
             storePending();
             int index = 0;
@@ -762,6 +771,8 @@ private:
     bool mStarted = false; // the first line was accepted
     bool mRefused = false;
     bool mClosed = true; // the last line that is not empty closes a level (or is the first)
+    bool mAnyLine = false; // a line that is not empty came after the first
+    bool mNoLevels = false;
     int mCurrent = 0; // level the data lines go to
     int mNextLine = 0; // next scenario line of that level
     int mCounted = 0; // levels counted so far
@@ -839,7 +850,9 @@ LoadResult load(LevelStore &store, const LoadSteps &steps, qsizetype sizeHint,
         if (!fill(reader, &result.error))
             return refusal(LoadResult::Unreadable, result.error);
         if (!reader.finish())
-            return refusal(LoadResult::NotAMap, QString::fromUtf8(kNotAMapMessage));
+            return refusal(
+                    LoadResult::NotAMap,
+                    QString::fromUtf8(reader.gaveNoLevels() ? kNoLevelsMessage : kNotAMapMessage));
         counted = reader.counted();
         order = reader.steps();
     } catch (const std::bad_alloc &) {

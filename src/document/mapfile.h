@@ -18,6 +18,12 @@ namespace MapFile {
 inline constexpr char kNotAMapMessage[]
         = "Ce n'est pas un fichier carte Vortalis valide ou d'une version sup\xc3\xa9rieure.";
 
+// A file whose first line is a map's but whose other lines give no level at all: most likely
+// something else that starts alike, or a map whose lines were lost.
+inline constexpr char kNoLevelsMessage[]
+        = "La premi\xc3\xa8re ligne est celle d'une carte Vortalis, mais les lignes qui la suivent "
+          "ne sont pas des niveaux.";
+
 // Direction 0: Windows-1252 to code page 437; any other value: back. Same length.
 QByteArray ConvertOem(QByteArrayView text, int direction);
 
@@ -88,7 +94,8 @@ using Source = std::function<qint64(char *buffer, qint64 capacity, QString *erro
 
 // Reads a map file. Lines end at CR, CR LF or a lone LF. The count becomes the highest level
 // index read plus one; a file holding the magic line alone gives a count of 0. Rejects an
-// empty file, a first line that is neither magic line (kNotAMapMessage), and a file that
+// empty file, a first line that is neither magic line (kNotAMapMessage), lines after it that
+// are not empty yet give no level (kNoLevelsMessage, as NotAMap), and a file that
 // cannot be read whole (the reason): anything but a regular file, a file over 1 GB, a read
 // error, running out of memory. The file is read in parts into a new document, which replaces
 // the store's only when the whole file was read: a rejected file changes nothing and runs no

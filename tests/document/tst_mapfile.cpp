@@ -301,6 +301,12 @@ void TestMapFile::rejectsFirstLine_data()
     QTest::newRow("single quotes") << ("'VL Scenar'" + body);
     QTest::newRow("later version") << ("\"VL Scenar 1.2\"" + body);
     QTest::newRow("level first") << blankBlock(0);
+    // The first line alone, or with empty lines, is an empty map; lines after it that give no
+    // level are no map, and are said to be so rather than read as 0 levels.
+    QTest::newRow("random bytes after the first line")
+            << (kMagic + QByteArray("\x8f\x03zq\xe1\r\n\x7f\x01\x02 ?!\r\n"));
+    QTest::newRow("keys unknown after the first line") << (kMagic + "ABC 1\r\nXYZ\r\n");
+    QTest::newRow("a level index no map has") << (kMagic + "LVL 5000\r\nTYP 2\r\n");
 }
 
 void TestMapFile::rejectsFirstLine()
@@ -312,7 +318,9 @@ void TestMapFile::rejectsFirstLine()
     StepLog log;
     const auto result = MapFile::LoadMapFromBytes(store, bytes, log.steps(store));
     QCOMPARE(result.status, MapFile::LoadResult::NotAMap);
-    QCOMPARE(result.error, QString::fromUtf8(MapFile::kNotAMapMessage));
+    QCOMPARE(result.error,
+             QString::fromUtf8(bytes.startsWith(kMagic) ? MapFile::kNoLevelsMessage
+                                                        : MapFile::kNotAMapMessage));
     QCOMPARE(log.clears, 0);
     QCOMPARE(log.levels, 0);
     QCOMPARE(store.NbLevel(), QByteArray("2"));
@@ -363,8 +371,8 @@ void TestMapFile::readsMalformedInput_data()
     QTest::newRow("negative LVL skips its block")
             << QByteArray("LVL 0\r\nLVL -1\r\nTYP 4\r\nLDM A e\r\nRNL\r\n\r\nLVL 1\r\nTYP 6\r\n")
             << 2 << 3 << "0:decor" << QByteArray("0");
-    QTest::newRow("LVL 1000 skipped")
-            << QByteArray("LVL 1000\r\nTYP 4\r\n") << 0 << 2 << "0:decor" << QByteArray("0");
+    QTest::newRow("LVL 1000 skipped") << QByteArray("LVL 1000\r\nTYP 4\r\nLVL 0\r\n") << 1 << 2
+                                      << "0:decor" << QByteArray("0");
     QTest::newRow("LVL 999 accepted")
             << QByteArray("LVL 999\r\nTYP 4\r\n") << 1000 << 0 << "999:decor" << QByteArray("4");
     QTest::newRow("LVL fraction skipped") << QByteArray("LVL 1.5\r\nTYP 4\r\nLVL 2\r\nTYP 5\r\n")

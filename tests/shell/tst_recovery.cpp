@@ -602,6 +602,13 @@ private slots:
                                    << "";
         QTest::newRow("unknown") << QStringList{"--vite"} << 1 << ""
                                  << "vortalis-editor : option inconnue « --vite »";
+        // Help and version need no display, whatever Qt's options come with them.
+        QTest::newRow("--help with Qt's options")
+                << QStringList{"--help", "-platform", "xcb"} << 0 << "Affiche cette aide."
+                << "";
+        QTest::newRow("-v after Qt's options")
+                << QStringList{"-style", "fusion", "-v"} << 0 << "vortalis-editor 1.2\n"
+                << "";
     }
     void editorProgramAnswers()
     {
