@@ -43,8 +43,11 @@ std::optional<CellBlock> CellClipboard::take(QString *error) const
 {
     const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (data && data->hasFormat(CellBlock::mimeType())) {
-        if (auto block = CellBlock::fromMime(data->data(CellBlock::mimeType())))
+        if (auto block = CellBlock::fromMime(data->data(CellBlock::mimeType()), error))
             return block;
+        // Our own type that no editor of ours wrote; its reason stands unless a text follows.
+        if (!data->hasText())
+            return std::nullopt;
     }
     if (data && data->hasText())
         return CellBlock::fromText(data->text(), error);
