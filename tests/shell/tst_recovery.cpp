@@ -441,28 +441,49 @@ private slots:
         QCOMPARE(f.prompter.unexpected, 0);
     }
 
-    // Another program puts a newer file under the map's name right after the editor read it,
-    // before the editor could look at the name again: Save asks before writing over it, and
-    // the newer file is then read as any outside change.
-    void newerFileRightAfterTheReadIsNotWrittenOver()
+    // Another program puts a newer file under the map's name right after the editor read or
+    // wrote it, before the editor could look at the name again: Save asks before writing over
+    // it, and the newer file is then read as any outside change.
+    void newerFileRightAfterTheEditorsOwnIsNotWrittenOver_data()
     {
+        QTest::addColumn<bool>("afterSave");
+        QTest::newRow("after the read") << false;
+        QTest::newRow("after a save") << true;
+    }
+    void newerFileRightAfterTheEditorsOwnIsNotWrittenOver()
+    {
+        QFETCH(bool, afterSave);
         WindowFixture f;
         WindowFixture::writeMap(QStringLiteral("pack"), 3);
+        if (afterSave) {
+            f.window->openStartUpMap(QStringLiteral("pack.map"));
+            f.window->document().setDecor(0, 9);
+        }
         const QByteArray newer = mapOf(2, 1);
         auto once = std::make_shared<QMetaObject::Connection>();
-        *once = connect(&f.window->document(), &Document::documentReplaced, this, [once, newer] {
+        const auto renameOver = [once, newer] {
             QObject::disconnect(*once);
             QVERIFY(FileOps::writeFile(QStringLiteral("pack.map"), newer, nullptr));
-        });
-        f.window->openStartUpMap(QStringLiteral("pack.map"));
+        };
+        // The document hears of the read or the save first, then the watch of the file.
+        if (afterSave) {
+            *once = connect(&f.window->document(), &Document::modifiedChanged, this, renameOver);
+            f.window->mnuFile_Click(2);
+            f.window->document().setDecor(0, 8);
+        } else {
+            *once = connect(&f.window->document(), &Document::documentReplaced, this, renameOver);
+            f.window->openStartUpMap(QStringLiteral("pack.map"));
+        }
         QCOMPARE(f.window->store().levelCount(), 3);
         f.prompter.answer(Answer::No);
         f.prompter.answer(Answer::Ok);
         f.window->mnuFile_Click(2);
         QCOMPARE(f.prompter.texts(), (QStringList{kWriteOver, kNotSaved}));
         QCOMPARE(readBytes(QStringLiteral("pack.map")), newer);
-        // Nothing unsaved: the newer file is read.
-        QTRY_COMPARE(f.window->store().levelCount(), 2);
+        if (!afterSave) {
+            // Nothing unsaved: the newer file is read.
+            QTRY_COMPARE(f.window->store().levelCount(), 2);
+        }
         QCOMPARE(f.prompter.unexpected, 0);
     }
 
