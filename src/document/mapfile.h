@@ -24,6 +24,9 @@ inline constexpr char kNoLevelsMessage[]
         = "La premi\xc3\xa8re ligne est celle d'une carte Vortalis, mais les lignes qui la suivent "
           "ne sont pas des niveaux.";
 
+// The clipboard type of levels, holding the lines serializeLevels writes.
+inline constexpr char kLevelsMimeType[] = "application/x-vortalis-levels";
+
 // Direction 0: Windows-1252 to code page 437; any other value: back. Same length.
 QByteArray ConvertOem(QByteArrayView text, int direction);
 
