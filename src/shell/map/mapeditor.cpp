@@ -80,15 +80,17 @@ void MapEditor::createBrushPanel()
     connect(&mDocument, &Document::brushChanged, this, &MapEditor::showBrush);
     connect(&mDocument, &Document::currentLevelChanged, this, &MapEditor::showBrush);
     connect(&mDocument, &Document::documentReplaced, this, &MapEditor::showBrush);
-    connect(&mDocument, &Document::decorChanged, this, [this](int level) {
-        if (level == mDocument.store().CurLevel)
-            showBrush();
-    });
-    // The cell under the pointer changes under it as it is painted or taken back.
-    connect(&mDocument, &Document::cellsChanged, this, [this](int level) {
-        if (level == mDocument.store().CurLevel && mPointerCell)
-            showPointerCell(mPointerCell);
-    });
+    // The tile follows the decor, and the cell under the pointer changes under it as it is
+    // painted or taken back.
+    connect(&mDocument, &Document::levelChanged, this,
+            [this](int level, Document::LevelParts parts) {
+                if (level != mDocument.store().CurLevel)
+                    return;
+                if (parts & Document::LevelPart::Decor)
+                    showBrush();
+                if ((parts & Document::LevelPart::Cells) && mPointerCell)
+                    showPointerCell(mPointerCell);
+            });
     connect(mMapTools, &MapToolController::previewChanged, this, &MapEditor::showShape);
     connect(mMapPage, &MapPage::mouseMoved, this,
             [this](int, Qt::KeyboardModifiers, QPointF position) {
