@@ -372,7 +372,10 @@ QLabel *panelPart(const MainWindow &window, const QString &accessibleName)
 
 QString panelText(const MainWindow &window, const char *accessibleName)
 {
-    return panelPart(window, QString::fromUtf8(accessibleName))->text();
+    // The colon keeps to its words with a space that does not break.
+    return panelPart(window, QString::fromUtf8(accessibleName))
+            ->text()
+            .replace(QChar(0x00a0), QLatin1Char(' '));
 }
 
 } // namespace

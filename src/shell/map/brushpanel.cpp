@@ -107,7 +107,8 @@ void BrushPanel::showCell(std::optional<QPoint> cell, char code)
         mCell->clear();
         return;
     }
-    mCell->setText(QStringLiteral("Ligne %1, colonne %2 : %3")
+    // A space that does not break keeps the colon with the place when the line wraps.
+    mCell->setText(QStringLiteral("Ligne %1, colonne %2\u00a0: %3")
                            .arg(cell->y() + 1)
                            .arg(cell->x() + 1)
                            .arg(codeName(code)));
