@@ -107,8 +107,9 @@ void BrushPanel::showCell(std::optional<QPoint> cell, char code)
         mCell->clear();
         return;
     }
-    // A space that does not break keeps the colon with the place when the line wraps.
-    mCell->setText(QStringLiteral("Ligne %1, colonne %2\u00a0: %3")
+    // Spaces that do not break keep each number with its word, and the colon with them, when
+    // the line wraps.
+    mCell->setText(QStringLiteral("Ligne\u00a0%1, colonne\u00a0%2\u00a0: %3")
                            .arg(cell->y() + 1)
                            .arg(cell->x() + 1)
                            .arg(codeName(code)));
