@@ -9,8 +9,8 @@ namespace Vortalis {
 class Document;
 
 // The rows of a list of levels (row i: level index i) that a search keeps: those whose name,
-// decor, scenario or problems hold the typed text, and, when asked, only those that break a
-// rule.
+// decor, scenario, problems or warnings hold the typed text, and, when asked, only those that
+// break a rule, or only those that break a rule or have warnings.
 class LevelFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -21,8 +21,10 @@ public:
     void setSearchText(const QString &typed);
     void setFaultyOnly(bool on);
     bool faultyOnly() const { return mFaultyOnly; }
+    void setReviewOnly(bool on);
+    bool reviewOnly() const { return mReviewOnly; }
     // Some rows may be left out.
-    bool isFiltering() const { return mFaultyOnly || !mSearch.isEmpty(); }
+    bool isFiltering() const { return mFaultyOnly || mReviewOnly || !mSearch.isEmpty(); }
 
     // The row of a level; invalid when it is left out.
     QModelIndex indexOfLevel(int level) const;
@@ -40,6 +42,7 @@ private:
     const Document &mDocument;
     LevelSearch mSearch;
     bool mFaultyOnly = false;
+    bool mReviewOnly = false;
 };
 
 } // namespace Vortalis

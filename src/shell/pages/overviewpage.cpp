@@ -36,7 +36,9 @@ OverviewPage::OverviewPage(QWidget *parent)
     shownCount = addLabel("shownCount", QRect(324, 42, 300, 17));
     shownCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     shownCount->hide();
-    faultyCount = addLabel("faultyCount", QRect(24, 62, 600, 17));
+    faultyCount = addLabel("faultyCount", QRect(24, 62, 300, 17));
+    warnedCount = addLabel("warnedCount", QRect(324, 62, 300, 17));
+    warnedCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     searchLabel = new QLabel(QStringLiteral("&Chercher"), this);
     searchLabel->setObjectName(QStringLiteral("searchLabel"));
@@ -45,11 +47,15 @@ OverviewPage::OverviewPage(QWidget *parent)
     search->setObjectName(QStringLiteral("search"));
     search->setAccessibleName(QStringLiteral("Chercher"));
     search->setClearButtonEnabled(true);
-    search->setGeometry(88, 92, 240, 22);
+    search->setGeometry(88, 92, 160, 22);
     searchLabel->setBuddy(search);
     faultyOnly = new QCheckBox(QStringLiteral("Seulement les niveaux à corriger"), this);
     faultyOnly->setObjectName(QStringLiteral("faultyOnly"));
-    faultyOnly->setGeometry(348, 92, 280, 22);
+    faultyOnly->setGeometry(258, 92, 196, 22);
+    // Those that break a rule and those with warnings alike: all that want another look.
+    reviewOnly = new QCheckBox(QStringLiteral("Seulement les niveaux à revoir"), this);
+    reviewOnly->setObjectName(QStringLiteral("reviewOnly"));
+    reviewOnly->setGeometry(456, 92, 184, 22);
 
     grid = new QListView(this);
     grid->setObjectName(QStringLiteral("grid"));
@@ -85,6 +91,7 @@ void OverviewPage::setLevels(LevelFilterModel *levels)
     grid->setModel(levels);
     connect(search, &QLineEdit::textChanged, levels, &LevelFilterModel::setSearchText);
     connect(faultyOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setFaultyOnly);
+    connect(reviewOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setReviewOnly);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(levels, signal, this, &OverviewPage::showShownCount);
     connect(levels, &QAbstractItemModel::modelReset, this, &OverviewPage::showShownCount);
@@ -118,6 +125,9 @@ void OverviewPage::showMap(const QString &name, const LevelStatus &status)
     fileName->setText(name.isEmpty() ? QStringLiteral("sans nom") : name + QStringLiteral(".map"));
     levelCount->setText(QStringLiteral("%1 niveau(x)").arg(status.levelCount()));
     faultyCount->setText(QStringLiteral("%1 niveau(x) à corriger").arg(status.faultyLevelCount()));
+    warnedCount->setVisible(status.warningsReported());
+    warnedCount->setText(
+            QStringLiteral("%1 niveau(x) avec des avertissements").arg(status.warnedLevelCount()));
 }
 
 void OverviewPage::showLevel(int level)

@@ -72,6 +72,7 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     createLevelOperations();
     // Last in "&Niveaux", after the operations on levels.
     createOverviewItem();
+    createReviewItems();
 
     mNbLevelLabel = new QLabel(central);
     mNbLevelLabel->setObjectName(QStringLiteral("NbLevel"));

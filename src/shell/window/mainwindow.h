@@ -300,6 +300,8 @@ private:
     void createGameItem(); // mainwindow_game.cpp
     void createOverviewItem(); // mainwindow_overview.cpp
     void createOverview(); // mainwindow_overview.cpp
+    // "Signaler les &avertissements", last in "&Niveaux" (mainwindow_review.cpp).
+    void createReviewItems();
     // Whether a mouse event of the map page is the rest of a double click whose first click
     // chose a thumbnail (mainwindow_overview.cpp).
     bool isClickTail(QEvent *event);
