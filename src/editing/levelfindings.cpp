@@ -3,6 +3,9 @@
 #include "document/catalogue.h"
 #include "document/levelstore.h"
 
+#include <QtEndian>
+
+#include <array>
 #include <bit>
 
 namespace Vortalis {
@@ -22,77 +25,127 @@ enum Mark : unsigned {
     // and snipers' vision points.
     WatchedMark = 1u << (kRoleBits + 2),
 };
-constexpr int kMarkBits = kRoleBits + 3;
 
-int bitOf(unsigned flag)
+// Each code that plays a part gets a class of its own, so that a cell costs one look-up; what a
+// class plays is read from its marks afterwards, a row at a time.
+constexpr int kClassLimit = 20;
+using RowMasks = std::array<quint32, kRowCount>;
+
+struct CodeClasses
 {
-    return std::countr_zero(flag);
-}
+    quint8 classOf[256]{}; // 0: a code that plays no part
+    unsigned marksOf[kClassLimit]{};
+    int count = 1;
 
-struct MarkTable
-{
-    unsigned marks[256]{};
-
-    MarkTable()
+    CodeClasses()
     {
-        for (int code = 0; code < 256; ++code)
-            marks[code] = Catalogue::roles(char(code));
-        marks[uchar('c')] |= KeyMark;
-        marks[uchar('p')] |= DoorMark;
-        for (char code : {'v', 'c', 'p', 'b', '1', '2', '3', '4', 't'})
-            marks[uchar(code)] |= WatchedMark;
+        for (int code = 0; code < 256; ++code) {
+            unsigned marks = Catalogue::roles(char(code));
+            if (code == 'c')
+                marks |= KeyMark;
+            if (code == 'p')
+                marks |= DoorMark;
+            for (char watched : {'v', 'c', 'p', 'b', '1', '2', '3', '4', 't'})
+                marks |= code == uchar(watched) ? unsigned(WatchedMark) : 0u;
+            if (!marks)
+                continue;
+            Q_ASSERT(count < kClassLimit);
+            classOf[code] = quint8(count);
+            marksOf[count++] = marks;
+        }
     }
 };
 
-const MarkTable &markTable()
+const CodeClasses &codeClasses()
 {
-    static const MarkTable table;
-    return table;
+    static const CodeClasses classes;
+    return classes;
+}
+
+constexpr quint32 kInnerColumns = 0x7ffffffeU; // columns 1 to 30
+
+// The top bit of each byte of `word` that holds `code`, the other bits clear: without a carry
+// from one byte into the next, so that no byte is taken for another.
+quint64 bytesEqual(quint64 word, char code)
+{
+    constexpr quint64 kLow7 = 0x7f7f7f7f7f7f7f7fULL;
+    const quint64 diff = word ^ (quint64(uchar(code)) * 0x0101010101010101ULL);
+    return ~(((diff & kLow7) + kLow7) | diff | kLow7);
+}
+
+// The top bits of the eight bytes as eight bits, byte i giving bit i: the product gathers them
+// in its top byte, each term landing in a bit of its own.
+quint8 eightBits(quint64 topBits)
+{
+    return quint8(((topBits >> 7) * 0x0102040810204080ULL) >> 56);
 }
 
 // The repaired copy of a level as masks, one per row: the cells that are not wall, and the
-// cells of each mark. The ring is wall and the start cell floor whatever the level stores, so
+// cells of each class. The ring is wall and the start cell floor whatever the level stores, so
 // only the inside is read.
 struct Masks
 {
-    quint32 open[kRowCount]{};
-    quint32 marked[kMarkBits][kRowCount]{};
+    RowMasks open{};
+    quint32 byClass[kClassLimit][kRowCount]{};
+    int classCount[kClassLimit]{};
 
     explicit Masks(const char *cells)
     {
-        const MarkTable &table = markTable();
+        const CodeClasses &classes = codeClasses();
+        const quint32 start = quint32(1) << Catalogue::kStartColumn;
         for (int row = 1; row < kRowCount - 1; ++row) {
             const char *codes = cells + row * kColumnCount;
-            quint32 openRow = 0;
-            for (int column = 1; column < kColumnCount - 1; ++column) {
-                const char code = (row == Catalogue::kStartRow && column == Catalogue::kStartColumn)
-                        ? ' '
-                        : codes[column];
-                if (code == 'm')
-                    continue;
-                const quint32 bit = quint32(1) << column;
-                openRow |= bit;
-                for (unsigned marks = table.marks[uchar(code)]; marks; marks &= marks - 1)
-                    marked[std::countr_zero(marks)][row] |= bit;
+            // Floor and wall fill most of a level: the row is sorted eight cells at a time.
+            quint32 walls = 0;
+            quint32 floors = 0;
+            for (int word = 0; word < kColumnCount / 8; ++word) {
+                const quint64 cells8 = qFromLittleEndian<quint64>(codes + 8 * word);
+                walls |= quint32(eightBits(bytesEqual(cells8, 'm'))) << (8 * word);
+                floors |= quint32(eightBits(bytesEqual(cells8, ' '))) << (8 * word);
             }
-            open[row] = openRow;
+            quint32 openRow = ~walls & kInnerColumns;
+            quint32 other = ~(walls | floors) & kInnerColumns;
+            if (row == Catalogue::kStartRow) {
+                openRow |= start;
+                other &= ~start;
+            }
+            open[size_t(row)] = openRow;
+            for (; other; other &= other - 1) {
+                const int column = std::countr_zero(other);
+                const int k = classes.classOf[uchar(codes[column])];
+                byClass[k][row] |= quint32(1) << column;
+                ++classCount[k];
+            }
         }
     }
 
-    const quint32 *rows(unsigned flag) const { return marked[bitOf(flag)]; }
+    // The cells of the classes that have any of the flags.
+    RowMasks rows(unsigned flags) const
+    {
+        const CodeClasses &classes = codeClasses();
+        RowMasks masks{};
+        for (int k = 1; k < classes.count; ++k) {
+            if (!(classes.marksOf[k] & flags) || !classCount[k])
+                continue;
+            for (int row = 0; row < kRowCount; ++row)
+                masks[size_t(row)] |= byClass[k][row];
+        }
+        return masks;
+    }
 
     int count(unsigned flag) const
     {
+        const CodeClasses &classes = codeClasses();
         int n = 0;
-        for (quint32 row : marked[bitOf(flag)])
-            n += std::popcount(row);
+        for (int k = 1; k < classes.count; ++k)
+            n += (classes.marksOf[k] & flag) ? classCount[k] : 0;
         return n;
     }
 
     quint32 columns(unsigned flag) const
     {
         quint32 any = 0;
-        for (quint32 row : marked[bitOf(flag)])
+        for (quint32 row : rows(flag))
             any |= row;
         return any;
     }
@@ -130,12 +183,8 @@ std::vector<LevelCell> cellsOf(RowMask rowMask)
 
 std::vector<LevelCell> cellsOf(const Masks &m, unsigned flags)
 {
-    return cellsOf([&](int row) {
-        quint32 bits = 0;
-        for (unsigned f = flags; f; f &= f - 1)
-            bits |= m.marked[std::countr_zero(f)][row];
-        return bits;
-    });
+    const RowMasks masks = m.rows(flags);
+    return cellsOf([&](int row) { return masks[size_t(row)]; });
 }
 
 // The cells each rule broken is about.
@@ -145,9 +194,8 @@ std::vector<LevelCell> problemCells(Finding::Kind kind, const Masks &m, const Ru
     switch (kind) {
     case Finding::FireColumn: {
         const quint32 shared = quint32((c.fireColumns & c.objectColumns).to_ulong());
-        return cellsOf([&](int row) {
-            return (m.rows(FireColumn)[row] | m.rows(ObjectColumn)[row]) & shared;
-        });
+        const RowMasks masks = m.rows(FireColumn | ObjectColumn);
+        return cellsOf([&](int row) { return masks[size_t(row)] & shared; });
     }
     case Finding::TooManyEnemies:
         return cellsOf(m, Enemy);
@@ -180,15 +228,6 @@ std::vector<LevelCell> problemCells(Finding::Kind kind, const Masks &m, const Ru
     return {};
 }
 
-quint32 reversed(quint32 x)
-{
-    x = ((x >> 1) & 0x55555555u) | ((x & 0x55555555u) << 1);
-    x = ((x >> 2) & 0x33333333u) | ((x & 0x33333333u) << 2);
-    x = ((x >> 4) & 0x0f0f0f0fu) | ((x & 0x0f0f0f0fu) << 4);
-    x = ((x >> 8) & 0x00ff00ffu) | ((x & 0x00ff00ffu) << 8);
-    return (x >> 16) | (x << 16);
-}
-
 // From each seed towards the higher bits to the end of its run of open bits: the carry of the
 // addition runs through the run from its lowest seed and stops at the first closed bit.
 quint32 spreadUp(quint32 seeds, quint32 open)
@@ -196,65 +235,79 @@ quint32 spreadUp(quint32 seeds, quint32 open)
     return (((open + seeds) ^ open) | seeds) & open;
 }
 
+// From each seed towards the lower bits to the start of its run: shifts that double at each
+// step, each through the bits that are open all the way.
+quint32 spreadDown(quint32 seeds, quint32 open)
+{
+    quint32 through = open;
+    seeds |= through & (seeds >> 1);
+    through &= through >> 1;
+    seeds |= through & (seeds >> 2);
+    through &= through >> 2;
+    seeds |= through & (seeds >> 4);
+    through &= through >> 4;
+    seeds |= through & (seeds >> 8);
+    through &= through >> 8;
+    seeds |= through & (seeds >> 16);
+    return seeds;
+}
+
 // Where the player can go, row by row, from the start cell: whole runs of open cells of a row
 // at a time, rows handing on to their neighbours, until nothing more is reached.
 struct Reach
 {
-    quint32 rows[kRowCount]{};
+    RowMasks rows{};
 
     explicit Reach(const Masks &m)
     {
         using namespace Catalogue;
-        quint32 openReversed[kRowCount];
-        for (int row = 0; row < kRowCount; ++row)
-            openReversed[row] = reversed(m.open[row]);
         rows[kStartRow] = (quint32(1) << kStartColumn) & m.open[kStartRow];
+        const RowMasks points[4] = {m.rows(Teleporter1), m.rows(Teleporter2), m.rows(Teleporter3),
+                                    m.rows(Teleporter4)};
         const bool pairA = m.count(Teleporter1) > 0 && m.count(Teleporter2) > 0;
         const bool pairB = m.count(Teleporter3) > 0 && m.count(Teleporter4) > 0;
 
-        bool changed = true;
         auto grow = [&](int row) {
-            const quint32 open = m.open[row];
-            const quint32 seeds = (rows[row] | rows[row - 1] | rows[row + 1]) & open;
-            const quint32 run = spreadUp(seeds, open)
-                    | reversed(spreadUp(reversed(seeds), openReversed[row]));
-            if (run != rows[row]) {
-                rows[row] = run;
-                changed = true;
-            }
+            const quint32 open = m.open[size_t(row)];
+            const quint32 seeds
+                    = (rows[size_t(row)] | rows[size_t(row - 1)] | rows[size_t(row + 1)]) & open;
+            const quint32 run = spreadUp(seeds, open) | spreadDown(seeds, open);
+            const bool grew = run != rows[size_t(row)];
+            rows[size_t(row)] = run;
+            return grew;
         };
         // A reached point of a pair reaches every point of the pair's other code.
-        auto teleport = [&](unsigned from, unsigned to) {
+        auto teleport = [&](const RowMasks &from, const RowMasks &to) {
             bool reached = false;
+            bool grew = false;
             for (int row = 0; row < kRowCount; ++row)
-                reached = reached || (rows[row] & m.rows(from)[row]);
-            if (!reached)
-                return;
-            for (int row = 0; row < kRowCount; ++row) {
-                if (m.rows(to)[row] & ~rows[row]) {
-                    rows[row] |= m.rows(to)[row];
-                    changed = true;
-                }
+                reached = reached || (rows[size_t(row)] & from[size_t(row)]);
+            for (int row = 0; reached && row < kRowCount; ++row) {
+                grew = grew || (to[size_t(row)] & ~rows[size_t(row)]);
+                rows[size_t(row)] |= to[size_t(row)];
             }
+            return grew;
         };
-        while (changed) {
-            changed = false;
+        // Down, then up: when the way up finds nothing new, every row agrees with both its
+        // neighbours, and only a teleporter can bring more.
+        for (bool again = true; again;) {
             for (int row = 1; row < kRowCount - 1; ++row)
                 grow(row);
+            again = false;
             for (int row = kRowCount - 2; row >= 1; --row)
-                grow(row);
+                again = grow(row) || again;
             if (pairA) {
-                teleport(Teleporter1, Teleporter2);
-                teleport(Teleporter2, Teleporter1);
+                again = teleport(points[0], points[1]) || again;
+                again = teleport(points[1], points[0]) || again;
             }
             if (pairB) {
-                teleport(Teleporter3, Teleporter4);
-                teleport(Teleporter4, Teleporter3);
+                again = teleport(points[2], points[3]) || again;
+                again = teleport(points[3], points[2]) || again;
             }
         }
     }
 
-    bool has(int row, int column) const { return rows[row] & (quint32(1) << column); }
+    bool has(int row, int column) const { return rows[size_t(row)] & (quint32(1) << column); }
 };
 
 // The cell the player must reach to leave: beside the exit, inside the wall.
@@ -267,8 +320,9 @@ std::vector<Finding> warningsOf(const Masks &m)
     const Reach reach(m);
     if (!reach.has(kExitRow, kExitColumn))
         warnings.push_back({Finding::ExitUnreachable, {{qint8(kExitRow), qint8(kExitColumn)}}});
+    const RowMasks watched = m.rows(WatchedMark);
     std::vector<LevelCell> enclosed
-            = cellsOf([&](int row) { return m.rows(WatchedMark)[row] & ~reach.rows[row]; });
+            = cellsOf([&](int row) { return watched[size_t(row)] & ~reach.rows[size_t(row)]; });
     if (!enclosed.empty())
         warnings.push_back({Finding::ObjectsUnreachable, std::move(enclosed)});
     const bool doors = m.count(DoorMark) > 0;
