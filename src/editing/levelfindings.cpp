@@ -261,20 +261,31 @@ struct Reach
     explicit Reach(const Masks &m)
     {
         using namespace Catalogue;
-        rows[kStartRow] = (quint32(1) << kStartColumn) & m.open[kStartRow];
-        const RowMasks points[4] = {m.rows(Teleporter1), m.rows(Teleporter2), m.rows(Teleporter3),
-                                    m.rows(Teleporter4)};
+        // The start cell is always open, and so is its run.
+        const quint32 start = quint32(1) << kStartColumn;
+        rows[kStartRow] = spreadUp(start, m.open[kStartRow]) | spreadDown(start, m.open[kStartRow]);
         const bool pairA = m.count(Teleporter1) > 0 && m.count(Teleporter2) > 0;
         const bool pairB = m.count(Teleporter3) > 0 && m.count(Teleporter4) > 0;
+        RowMasks points[4]{};
+        if (pairA) {
+            points[0] = m.rows(Teleporter1);
+            points[1] = m.rows(Teleporter2);
+        }
+        if (pairB) {
+            points[2] = m.rows(Teleporter3);
+            points[3] = m.rows(Teleporter4);
+        }
 
+        // The rows hold whole runs: only a neighbour's cell that the row has not reached yet
+        // brings a run more.
         auto grow = [&](int row) {
             const quint32 open = m.open[size_t(row)];
             const quint32 seeds
-                    = (rows[size_t(row)] | rows[size_t(row - 1)] | rows[size_t(row + 1)]) & open;
-            const quint32 run = spreadUp(seeds, open) | spreadDown(seeds, open);
-            const bool grew = run != rows[size_t(row)];
-            rows[size_t(row)] = run;
-            return grew;
+                    = (rows[size_t(row - 1)] | rows[size_t(row + 1)]) & open & ~rows[size_t(row)];
+            if (!seeds)
+                return false;
+            rows[size_t(row)] |= spreadUp(seeds, open) | spreadDown(seeds, open);
+            return true;
         };
         // A reached point of a pair reaches every point of the pair's other code.
         auto teleport = [&](const RowMasks &from, const RowMasks &to) {
@@ -282,9 +293,14 @@ struct Reach
             bool grew = false;
             for (int row = 0; row < kRowCount; ++row)
                 reached = reached || (rows[size_t(row)] & from[size_t(row)]);
+            // A point reached this way reaches its run too.
             for (int row = 0; reached && row < kRowCount; ++row) {
-                grew = grew || (to[size_t(row)] & ~rows[size_t(row)]);
-                rows[size_t(row)] |= to[size_t(row)];
+                const quint32 seeds = to[size_t(row)] & ~rows[size_t(row)];
+                if (!seeds)
+                    continue;
+                const quint32 open = m.open[size_t(row)];
+                rows[size_t(row)] |= spreadUp(seeds, open) | spreadDown(seeds, open);
+                grew = true;
             }
             return grew;
         };
