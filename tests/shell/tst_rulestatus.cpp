@@ -287,15 +287,15 @@ void TestRuleStatus::warningsHaveAMarkOfTheirOwn()
              kBonus + QStringLiteral("\nPorte sans clé"));
 
     f.click(QStringLiteral("Niv 2"));
-    QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{QStringLiteral("Aucun problème")});
-    QCOMPARE(itemTexts(w.levelPage->warningsList), QStringList{key});
-    QCOMPARE(w.levelPage->warningsList->accessibleName(), QStringLiteral("Avertissements"));
+    QCOMPARE(itemTexts(levelPage(w)->problemsList), QStringList{QStringLiteral("Aucun problème")});
+    QCOMPARE(itemTexts(levelPage(w)->warningsList), QStringList{key});
+    QCOMPARE(levelPage(w)->warningsList->accessibleName(), QStringLiteral("Avertissements"));
     f.click(QStringLiteral("Niv 1"));
-    QCOMPARE(itemTexts(w.levelPage->warningsList),
+    QCOMPARE(itemTexts(levelPage(w)->warningsList),
              QStringList{QStringLiteral("Aucun avertissement")});
 
     w.showOverview();
-    OverviewPage &page = *w.overviewPage;
+    OverviewPage &page = *overviewPage(w);
     QCOMPARE(page.faultyCount->text(), QStringLiteral("1 niveau(x) à corriger"));
     QCOMPARE(page.warnedCount->text(), QStringLiteral("2 niveau(x) avec des avertissements"));
     QAbstractItemModel *grid = page.grid->model();
@@ -323,7 +323,7 @@ void TestRuleStatus::warningsHaveAMarkOfTheirOwn()
     QCOMPARE(grid->rowCount(), 1); // the level to mend alone is left to review
     QVERIFY(page.warnedCount->isHidden());
     f.click(QStringLiteral("Niv 2"));
-    QVERIFY(w.levelPage->warningsList->isHidden());
+    QVERIFY(levelPage(w)->warningsList->isHidden());
     {
         WindowFixture again;
         auto *kept = again.window->findChild<QAction *>(QStringLiteral("mnuAvertissements"));
