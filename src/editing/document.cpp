@@ -740,6 +740,7 @@ void Document::markSaved()
     mUnsavedOutsideHistory = false;
     mUndoStack->setClean();
     updateModified();
+    emit saved();
 }
 
 void Document::updateModified()

@@ -47,20 +47,23 @@ OverviewPage::OverviewPage(QWidget *parent)
     search->setObjectName(QStringLiteral("search"));
     search->setAccessibleName(QStringLiteral("Chercher"));
     search->setClearButtonEnabled(true);
-    search->setGeometry(88, 92, 160, 22);
+    search->setGeometry(88, 92, 240, 22);
     searchLabel->setBuddy(search);
     faultyOnly = new QCheckBox(QStringLiteral("Seulement les niveaux à corriger"), this);
     faultyOnly->setObjectName(QStringLiteral("faultyOnly"));
-    faultyOnly->setGeometry(258, 92, 196, 22);
+    faultyOnly->setGeometry(348, 92, 280, 22);
+    changedOnly = new QCheckBox(QStringLiteral("Seulement les niveaux modifiés"), this);
+    changedOnly->setObjectName(QStringLiteral("changedOnly"));
+    changedOnly->setGeometry(348, 114, 280, 22);
     // Those that break a rule and those with warnings alike: all that want another look.
     reviewOnly = new QCheckBox(QStringLiteral("Seulement les niveaux à revoir"), this);
     reviewOnly->setObjectName(QStringLiteral("reviewOnly"));
-    reviewOnly->setGeometry(456, 92, 184, 22);
+    reviewOnly->setGeometry(88, 114, 250, 22);
 
     grid = new QListView(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setAccessibleName(QStringLiteral("Niveaux"));
-    grid->setGeometry(10, 122, 629, 359);
+    grid->setGeometry(10, 140, 629, 341);
     grid->setViewMode(QListView::IconMode);
     // The levels keep their order: nothing is dragged about, and the grid follows the width.
     grid->setMovement(QListView::Static);
@@ -92,6 +95,7 @@ void OverviewPage::setLevels(LevelFilterModel *levels)
     connect(search, &QLineEdit::textChanged, levels, &LevelFilterModel::setSearchText);
     connect(faultyOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setFaultyOnly);
     connect(reviewOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setReviewOnly);
+    connect(changedOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setChangedOnly);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(levels, signal, this, &OverviewPage::showShownCount);
     connect(levels, &QAbstractItemModel::modelReset, this, &OverviewPage::showShownCount);
