@@ -292,7 +292,6 @@ void MapPreview::paintMarks(QPainter &painter, const QRect &part) const
 
 void MapPreview::paint(QPainter &painter, const TileSheet &sheet, const QRect &part) const
 {
-    paintMarks(painter, part);
     if (mFloating) {
         constexpr int size = Catalogue::kCellPixels;
         const QRect partCells(QPoint(part.left() / size, part.top() / size),
@@ -320,6 +319,8 @@ void MapPreview::paint(QPainter &painter, const TileSheet &sheet, const QRect &p
             drawFrame(painter, rect, Qt::white, part);
         }
     }
+    // Over the brush under the pointer, so that the cell whose tooltip is read stays marked.
+    paintMarks(painter, part);
     if (mOutline) {
         drawFrame(painter, outerLine(*mOutline), Qt::white, part);
         drawFrame(painter, innerLine(*mOutline), Qt::black, part);
