@@ -49,7 +49,9 @@ struct CodeClasses
                 marks |= code == uchar(watched) ? unsigned(WatchedMark) : 0u;
             if (!marks)
                 continue;
-            Q_ASSERT(count < kClassLimit);
+            // A catalogue grown past the classes would write beyond them.
+            if (count >= kClassLimit)
+                qFatal("more codes play a part than the findings have classes for");
             classOf[code] = quint8(count);
             marksOf[count++] = marks;
         }
