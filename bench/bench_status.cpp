@@ -9,6 +9,7 @@
 #include "editing/levelfindings.h"
 #include "editing/levelstatus.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -125,19 +126,23 @@ void BM_FindingsOf1000Levels(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_FindingsAfterStroke)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_FindingsOf1000Levels)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_StatusBesideLoadMap)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_FindingsAfterStroke)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_FindingsOf1000Levels)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Apply(BenchUtil::minTime<1.0>);
+BENCHMARK(BM_StatusBesideLoadMap)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Apply(BenchUtil::minTime<2.0>);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchUtil::Program<QCoreApplication> program(argc, argv);
+    if (!program.run())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     BenchUtil::printGoal("rule status of 1000 levels, large", "status of large", 1e-3);
     BenchUtil::printGoal("findings of one level after a stroke", "findings after a stroke", 10e-6);
     BenchUtil::printGoal("findings of 1000 levels", "findings of 1000 levels", 5e-3);
-    return 0;
+    return program.exitCode();
 }
