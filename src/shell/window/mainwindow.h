@@ -32,6 +32,7 @@ class GameTrials;
 class LevelClipboard;
 class LevelFilterModel;
 class MapFileWatch;
+struct FileIdentity;
 class RecoveryStore;
 class LevelPage;
 class LevelThumbnailModel;
@@ -283,9 +284,9 @@ private:
 
     // mainwindow_recovery.cpp
     void createMapFileWatch();
-    // The document now holds the file of the path as it is on disk (read or written), or, with
+    // The document now holds the file of the path as `file` was when read or written, or, with
     // an empty path, comes from no file: the recovery file goes.
-    void documentMatchesFile(const QString &path);
+    void documentMatchesFile(const QString &path, const FileIdentity &file);
     // Before Save writes over the map: false when another program changed the file and the
     // user does not want it replaced.
     bool mayWriteOver(const QString &path);
