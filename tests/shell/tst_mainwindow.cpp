@@ -178,7 +178,9 @@ private slots:
         QCOMPARE(captionsOf(menu(w, "mnu_1")),
                  QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
                               "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",
-                              "Co&ller les niveaux", "-", "&Vue d'ensemble\tCtrl+E"}));
+                              "Co&ller les niveaux", "-", "&Vue d'ensemble\tCtrl+E", "-",
+                              "Problème s&uivant\tCtrl+F8", "Problème p&récédent\tCtrl+Shift+F8",
+                              "Signaler les &avertissements (x)"}));
         QCOMPARE(captionsOf(menu(w, "mnu_2")),
                  QStringList({"Sol\tF1", "Mur\tF2 (x)", "Vie\tF3", "Garde normal\tF4",
                               "Gardien\tF5", "Tireur d'élite\tF6", "Clé\tF7", "Porte\tF8",
@@ -194,7 +196,8 @@ private slots:
                               "&Continu\tShift+F3 (x)", "-", "&Main levée\tShift+F4 (x)",
                               "&Rectangle	Shift+F5", "Rem&plissage	Shift+F6",
                               "Sélec&tion	Shift+F7", "-",
-                              "Si&gnaler les problèmes dans une boîte (x)"}));
+                              "Si&gnaler les problèmes dans une boîte (x)",
+                              "M&ontrer les problèmes sur la carte (x)"}));
     }
 
     // Tests and later code find every item by its name: each menu and item of the menu bar has

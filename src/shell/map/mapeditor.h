@@ -15,6 +15,7 @@
 class QAction;
 class QActionGroup;
 class QMenu;
+class QTimer;
 class QWidget;
 
 namespace Vortalis {
@@ -86,6 +87,13 @@ public:
     // on the page is not painting.
     void ignoreClickTail();
 
+    // --- The marks of the level's findings (mapeditor_marks.cpp) ---
+    // Whether "M&ontrer les problèmes sur la carte" is checked.
+    bool marksShown() const;
+    // Picks out a cell of the current level for a moment, as the user is taken to it.
+    void highlightCell(QPoint cell);
+    static constexpr int kHighlightMilliseconds = 1500;
+
     // Mouse events of the pages, in the drawing area's coordinates; only the map page paints.
     void Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
     void Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift, QPointF position);
@@ -146,6 +154,14 @@ private:
     void showShape();
     void showPointerCell(std::optional<QPoint> cell);
 
+    // mapeditor_marks.cpp
+    void createMarks();
+    // The marks follow the current level's findings and the item.
+    void updateMarks();
+    // The messages of the findings of the current level that name the cell, one a line.
+    QString findingsAt(QPoint cell) const;
+    bool showTip(QEvent *event);
+
     // mapeditor_menus.cpp
     void createObjectMenu(QWidget &window);
     void createBrushMenu(QWidget &window);
@@ -194,6 +210,10 @@ private:
     // Checkable, in the brush menu: the rule box after each stroke and when a map is shown
     // (remembered between runs).
     QAction *mnuSignaler = nullptr;
+    // Checkable, after it: the marks over the map page (remembered between runs).
+    QAction *mnuMontrer = nullptr;
+    std::optional<QPoint> mHighlight;
+    QTimer *mHighlightTimer = nullptr;
     // Each draws the one check mark of its items: every object item of the three object
     // menus, and the densities of the brush menu.
     QActionGroup *mObjectMarks = nullptr;
