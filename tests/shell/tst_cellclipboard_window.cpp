@@ -463,6 +463,27 @@ private slots:
         QCOMPARE(cellsOf(w.store(), 0, QRect(3, 2, 4, 3)), QByteArray("mmmmm1bmm2 m"));
     }
 
+    // With nothing to take back, Annuler still gives up a floating paste, and says so.
+    void annulerGivesUpAFloatingPasteWithAnEmptyHistory()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        setUpRoom(f);
+        f.click(QStringLiteral("Map 1"));
+        w.document().undoStack()->clear();
+        const QByteArray before = MapFile::serialize(w.store());
+        QVERIFY(!action(w, "mnuAnnuler")->isEnabled());
+        setClipboardText(QStringLiteral("eee\n"));
+        action(w, "mnuColler")->trigger();
+        QVERIFY(action(w, "mnuAnnuler")->isEnabled());
+        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler : coller"));
+        action(w, "mnuAnnuler")->trigger();
+        QVERIFY(!w.mapEditor().pendingPaste().active());
+        QVERIFY(!action(w, "mnuAnnuler")->isEnabled());
+        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler"));
+        QCOMPARE(MapFile::serialize(w.store()), before);
+    }
+
     // Taken back, a paste, a move or a cut leaves no outline over cells that are no longer
     // what it chose, and the items that act on a selection grey with it.
     void undoOfASelectionStepLeavesNoOutline_data()

@@ -125,11 +125,14 @@ public:
     void selectAllCells();
     // Ends a paste that floats and waits for its place, as Escape does; false when none does.
     bool endFloatingPaste();
+    bool pasteFloating() const;
 
 signals:
     // A command needs the current level's map page on show: the window shows it as a click on
     // the level's map node does, or leaves it when there is no current level.
     void mapPageWanted();
+    // A paste began to float or stopped: Annuler gives it up first.
+    void pasteFloatingChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -229,6 +232,7 @@ private:
     PasteTool *mPasteTool = nullptr;
     // The left button's tool before Coller, given back when the paste is given up.
     MapTool *mToolBeforePaste = nullptr;
+    bool mPasteFloating = false;
 };
 
 } // namespace Vortalis

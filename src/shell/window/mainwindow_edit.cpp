@@ -46,6 +46,7 @@ void MainWindow::createEditMenu()
     connect(stack, &QUndoStack::cleanChanged, this, &MainWindow::updateEditMenu);
     // The page on show may have changed since: the menu is right whenever it is seen.
     connect(mnuEdition, &QMenu::aboutToShow, this, &MainWindow::updateEditMenu);
+    connect(mMapEditor, &MapEditor::pasteFloatingChanged, this, &MainWindow::updateEditMenu);
     updateEditMenu();
 }
 
@@ -56,11 +57,13 @@ void MainWindow::updateEditMenu()
         return can && !step.isEmpty() ? item + QStringLiteral(" : ") + step : item;
     };
     // undoStep and redoStep store such typing first: Annuler then takes it back, and nothing
-    // is left to redo.
+    // is left to redo. A floating paste is given up before anything is taken back.
     const bool typing = scenarioTypingPending();
-    const bool canUndo = typing || stack->canUndo();
-    const QString undoText
-            = typing ? Document::stepName(Document::ScenarioText) : stack->undoText();
+    const bool pasting = mMapEditor->pasteFloating();
+    const bool canUndo = pasting || typing || stack->canUndo();
+    const QString undoText = pasting ? Document::stepName(Document::CellPaste)
+            : typing                 ? Document::stepName(Document::ScenarioText)
+                                     : stack->undoText();
     const bool canRedo = !typing && stack->canRedo();
     mnuAnnuler->setText(caption(QStringLiteral("&Annuler"), canUndo, undoText));
     mnuAnnuler->setEnabled(canUndo);
