@@ -4,6 +4,7 @@
 #include "shell/pages/levelpage.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,6 +90,37 @@ private slots:
         // Blank level rows everywhere, not just in the levels counted.
         QCOMPARE(w.store().mapRow(999, 0), QByteArrayView(QByteArray(32, 'm')));
         QCOMPARE(w.store().mapRow(500, 5), QByteArrayView(LevelStore::blankRow(5)));
+    }
+
+    // The title, as the desktop's window list and a screen reader read it, names the map and
+    // marks unsaved changes; a map without a name shows the caption alone.
+    void titleNamesTheMapAndItsChanges()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.show();
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&w);
+        QVERIFY(window);
+        const auto title = [&] {
+            return window->text(QAccessible::Name);
+        };
+        const QString caption = QStringLiteral("Editeur de niveaux Vortalis 1.2");
+        const QString named = caption + QStringLiteral(" \u2014 pack.map");
+        QCOMPARE(title(), caption);
+        w.document().setDecor(0, 3);
+        QCOMPARE(title(), caption);
+        w.document().setFileName(QStringLiteral("pack"));
+        QCOMPARE(title(), named + QLatin1Char('*'));
+        w.mnuFile[2]->trigger();
+        QCOMPARE(title(), named);
+        w.document().setDecor(0, 4);
+        QCOMPARE(title(), named + QLatin1Char('*'));
+        w.mnuAnnuler->trigger();
+        QCOMPARE(title(), named);
+        f.prompter.answer(Prompter::Answer::Ok);
+        w.mnuFile[0]->trigger();
+        QCOMPARE(title(), caption);
+        QCOMPARE(f.prompter.unexpected, 0);
     }
 
     // Two 13 x 13 pictures drawn in code: a yellow folder for levels, a white sheet for the rest.

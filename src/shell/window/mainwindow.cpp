@@ -16,6 +16,7 @@
 #include "shell/tree/leveltreemodel.h"
 #include "shell/tree/treeicons.h"
 #include "shell/tree/treerowdelegate.h"
+#include "windowtitle.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -57,13 +58,13 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     , mPrompter(prompter)
 {
     setObjectName(QStringLiteral("Main"));
-    setWindowTitle(QStringLiteral("Editeur de niveaux Vortalis 1.2"));
     endProgram = [] {
         QCoreApplication::exit(0);
     };
 
     mDocument = new Document(this);
     mStatus = &mDocument->status();
+    new WindowTitle(*mDocument, *this);
     auto *central = new QWidget(this);
     setCentralWidget(central);
     createMenus();
