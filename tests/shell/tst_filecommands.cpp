@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -89,14 +90,48 @@ private slots:
         QCOMPARE(chooser.Text1->text(), QStringLiteral("longername1"));
     }
 
-    void chooserTakesAtMostEightTypedCharacters()
+    // A character the box does not take is said at once beside it, never dropped in silence;
+    // the next character it takes clears the message.
+    void chooserSaysWhyItTakesNoNinthCharacter_data()
     {
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ninth character") << false << "campagne1"
+                                         << "campagne";
+        QTest::newRow("several beyond") << false << "abcdefghijk"
+                                        << "abcdefgh";
+        QTest::newRow("not the ending after a full name") << false << "abcdefgh.mx"
+                                                          << "abcdefgh.m";
+        QTest::newRow("pasted, too long") << true << "campagne12"
+                                          << "";
+    }
+    void chooserSaysWhyItTakesNoNinthCharacter()
+    {
+        QFETCH(bool, paste);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
         WindowFixture f;
         Fichiers chooser(QStringLiteral("Enregistrer"));
         chooser.show();
         chooser.Text1->setFocus();
-        QTest::keyClicks(chooser.Text1, QStringLiteral("abcdefghijk"));
-        QCOMPARE(chooser.Text1->text(), QStringLiteral("abcdefgh"));
+        const auto *refusal = chooser.findChild<QLabel *>(QStringLiteral("refusal"));
+        QVERIFY(refusal);
+        QVERIFY(refusal->isHidden());
+        if (paste) {
+            QApplication::clipboard()->setText(typed);
+            chooser.Text1->paste();
+        } else {
+            QTest::keyClicks(chooser.Text1, typed);
+        }
+        QCOMPARE(chooser.Text1->text(), shown);
+        QVERIFY(refusal->isVisible());
+        QVERIFY2(refusal->text().contains(QStringLiteral("8 caractères")),
+                 qPrintable(refusal->text()));
+        // Beside the box, not over it.
+        QVERIFY(refusal->geometry().left() > chooser.Text1->geometry().right());
+        QTest::keyClick(chooser.Text1, shown.isEmpty() ? Qt::Key_A : Qt::Key_Backspace);
+        QVERIFY(refusal->isHidden());
     }
 
     // A typed ".map" ending is the extension: the name is what comes before it.

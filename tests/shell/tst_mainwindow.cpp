@@ -193,7 +193,7 @@ private slots:
                               "&Tout sélectionner\tCtrl+A"}));
         QCOMPARE(captionsOf(w.mnu[0]),
                  QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
-                              "&Tester dans le jeu\tCtrl+R", "Enregistrer &sous", "-",
+                              "&Tester dans le jeu\tCtrl+R", "Enregistrer &sous\tCtrl+Shift+S", "-",
                               "Envoyer au &Korvane", "-", "&Quiter\tCtrl+Q"}));
         QCOMPARE(captionsOf(w.mnu[1]),
                  QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",

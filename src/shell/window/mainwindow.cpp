@@ -141,7 +141,7 @@ void MainWindow::createMenus()
     } fileItems[] = {{"&Nouveau", "Ctrl+N"},
                      {"&Ouvrir", "Ctrl+O"},
                      {"&Enregistrer", "Ctrl+S"},
-                     {"Enregistrer &sous", ""},
+                     {"Enregistrer &sous", "Ctrl+Shift+S"},
                      {"-", ""},
                      {"Envoyer au &Korvane", ""},
                      {"-", ""},
