@@ -217,6 +217,48 @@ private slots:
                               "Signaler les &problèmes après chaque trait (x)"}));
     }
 
+    // Each object item says the code it paints where the user meets it: text pasted as cells
+    // is written in these codes.
+    void objectItemsGiveTheirCodes_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("floor") << int(Catalogue::MenuGroup::Obj) << 1
+                               << QStringLiteral("Sol — code espace");
+        QTest::newRow("wall") << int(Catalogue::MenuGroup::Obj) << 2
+                              << QStringLiteral("Mur — code m");
+        QTest::newRow("mine") << int(Catalogue::MenuGroup::Obj) << 15
+                              << QStringLiteral("Mine — code -");
+        QTest::newRow("in a submenu")
+                << int(Catalogue::MenuGroup::ObjGarde) << 1 << QStringLiteral("Verticaux — code g");
+        QTest::newRow("teleporter") << int(Catalogue::MenuGroup::ObjTele) << 3
+                                    << QStringLiteral("Teleport B point 1 — code 3");
+    }
+    void objectItemsGiveTheirCodes()
+    {
+        QFETCH(int, group);
+        QFETCH(int, index);
+        QFETCH(QString, tip);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        const QAction *item = group == int(Catalogue::MenuGroup::Obj) ? w.mnuObj[size_t(index)]
+                : group == int(Catalogue::MenuGroup::ObjGarde)        ? w.mnuObjGarde[size_t(index)]
+                                                                      : w.mnuObjTele[size_t(index)];
+        QCOMPARE(item->toolTip(), tip);
+        QCOMPARE(item->statusTip(), tip);
+        QVERIFY(w.mnu[2]->toolTipsVisible());
+        QVERIFY(w.mnuObj[12]->menu()->toolTipsVisible());
+        // Every item that paints has its code; the submenu heads, which paint nothing, have none.
+        for (QAction *any : w.mnu[2]->actions()) {
+            if (!any->menu())
+                QVERIFY2(any->statusTip().contains(QStringLiteral(" — code ")),
+                         qPrintable(any->text()));
+            else
+                QVERIFY(any->statusTip().isEmpty());
+        }
+    }
+
     // Each key runs one item: two items on one key make Qt run neither ("ambiguous").
     void noKeyRunsTwoItems()
     {

@@ -77,6 +77,10 @@ void TestMapTool::help()
         QCOMPARE(own.status, 0);
         QVERIFY(own.out.startsWith(QStringLiteral("Usage : vortalis-map ") + command));
     }
+    // The cell codes, which text given as cells is written in.
+    for (const char *line : {"  Sol — code espace\n", "  Mur — code m\n", "  Verticaux — code g\n",
+                             "  Mine — code -\n"})
+        QVERIFY2(run.out.contains(QString::fromUtf8(line)), line);
     const ToolRun version = runTool({"--version"});
     QCOMPARE(version.status, 0);
     QCOMPARE(version.out, QStringLiteral("vortalis-map " VORTALIS_VERSION "\n"));

@@ -8,6 +8,7 @@
 #include "editing/maptoolcontroller.h"
 #include "editing/tilesheetchoice.h"
 #include "menushortcutfilter.h"
+#include "objectmenutips.h"
 #include "shell/pages/levelpage.h"
 #include "shell/pages/levelthumbnailmodel.h"
 #include "shell/pages/overviewpage.h"
@@ -251,6 +252,7 @@ void MainWindow::createMenus()
     connect(mnuSignaler, &QAction::toggled, this,
             [](bool on) { QSettings().setValue(kReportAfterStrokeKey, on); });
 
+    ObjectMenuTips::describe(*mnu[2]);
     if (mnuObj[2])
         mnuObj[2]->setChecked(true);
     mnuPinceau[2]->setChecked(true);
