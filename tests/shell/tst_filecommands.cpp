@@ -568,6 +568,9 @@ private slots:
             QSKIP("the reader takes such lines");
         QCOMPARE(f.prompter.messages.size(), 2);
         QVERIFY(f.prompter.messages[1].text.contains(QString::number(expected)));
+        // Counted as French writes it, not "ligne(s)".
+        QVERIFY2(!f.prompter.messages[1].text.contains(QStringLiteral("(s)")),
+                 qPrintable(f.prompter.messages[1].text));
     }
 
     void openedFileSavesToTheSameBytes()

@@ -172,7 +172,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
         return numbers;
     };
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
-    QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
+    QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau", "0 niveau à corriger"}));
     QCOMPARE(page.grid->accessibleName(), QStringLiteral("Niveaux"));
     QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(marked(), QList<int>{});
@@ -193,7 +193,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
     });
     w.mnuFile_Click(1);
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
-    QCOMPARE(texts(), (QStringList{"pack.map", "5 niveau(x)", "2 niveau(x) à corriger"}));
+    QCOMPARE(texts(), (QStringList{"pack.map", "5 niveaux", "2 niveaux à corriger"}));
     QCOMPARE(grid->rowCount(), 5);
     QCOMPARE(marked(), (QList<int>{2, 4}));
     QCOMPARE(grid->index(3, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Niveau 004"));
@@ -216,7 +216,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
     f.prompter.answer(Answer::Ok);
     w.mnuFile_Click(0);
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
-    QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
+    QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau", "0 niveau à corriger"}));
     QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(f.prompter.unexpected, 0);
 }

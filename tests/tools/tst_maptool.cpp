@@ -172,7 +172,8 @@ void TestMapTool::info()
                                "niveau 3: décor inconnu 42, scénario: non, lignes: 0, ennemis: "
                                "2/50, points de vision: 0/100, pièges: 0/50, mines: 0/100, bonus: "
                                "0/1, téléporteur A: 0, téléporteur B: 0, boules de feu: 0\n"));
-    QVERIFY(run.err.contains(QLatin1String("1 ligne")));
+    QVERIFY2(run.err.contains(QString::fromUtf8("1 ligne illisible ignorée\n")),
+             qPrintable(run.err));
 }
 
 void TestMapTool::infoAsJson()

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "document/fileops.h"
+#include "document/frenchcount.h"
 #include "document/mapfile.h"
 #include "document/systemerror.h"
 #include "shell/dialogs/fichiers.h"
@@ -22,6 +23,12 @@ Prompter::Message destroyQuestion()
 {
     return {QStringLiteral("Attention !!! Ceci détruira toutes les données non enregistrées"),
             Prompter::Buttons::OkCancel, Prompter::Icon::Exclamation, 1};
+}
+
+QString ignoredLines(int count)
+{
+    return FrenchCount::of(count, QStringLiteral("ligne incorrecte"),
+                           QStringLiteral("lignes incorrectes"));
 }
 
 QString mapPath(const QString &name)
@@ -140,10 +147,11 @@ bool MainWindow::readMapFile(const QString &name)
         return false;
     }
     if (result.ignoredLines > 0) {
-        mPrompter.warn(QStringLiteral("%1 ligne(s) incorrecte(s) du fichier \"%2\" ont été "
-                                      "ignorée(s).")
-                               .arg(result.ignoredLines)
-                               .arg(path));
+        mPrompter.warn(QStringLiteral("%1 du fichier \"%2\" %3.")
+                               .arg(ignoredLines(result.ignoredLines), path,
+                                    FrenchCount::agreeing(result.ignoredLines,
+                                                          QStringLiteral("a été ignorée"),
+                                                          QStringLiteral("ont été ignorées"))));
     }
     documentMatchesFile(path);
     return true;
