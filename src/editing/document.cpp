@@ -461,6 +461,23 @@ QString Document::stepName(int kind)
     }
 }
 
+QString Document::levelPlace(int level)
+{
+    return QStringLiteral("niveau %1").arg(level + 1);
+}
+
+QString Document::stepCaption(const QString &name, const QString &place)
+{
+    return name + QStringLiteral(" (") + place + QLatin1Char(')');
+}
+
+void Document::push(QUndoCommand *step, const QString &place)
+{
+    // The Edition menu names the level a step changes: the one on show may be another.
+    step->setText(stepCaption(step->text(), place));
+    mUndoStack->push(step);
+}
+
 void Document::writeCells(int level, const std::vector<CellWrite> &writes, const QString &stepName)
 {
     if (!LevelStore::isLevelIndex(level))
@@ -486,7 +503,7 @@ void Document::writeCells(int level, const std::vector<CellWrite> &writes, const
         return;
     auto *step = new CellsStep(*this, Painting, level, std::move(changes), mStroke);
     step->setText(stepName);
-    mUndoStack->push(step);
+    push(step, levelPlace(level));
 }
 
 void Document::beginStroke()
@@ -612,8 +629,8 @@ void Document::setDecor(int level, int decor)
     if (!LevelStore::isLevelIndex(level) || decor < 0 || decor > 255
         || mStore.levelDecor(level) == decor)
         return;
-    mUndoStack->push(
-            new LevelByteStep(*this, Decor, level, mStore.levelDecor(level), quint8(decor)));
+    push(new LevelByteStep(*this, Decor, level, mStore.levelDecor(level), quint8(decor)),
+         levelPlace(level));
 }
 
 void Document::setScenarioFlag(int level, bool on)
@@ -621,8 +638,9 @@ void Document::setScenarioFlag(int level, bool on)
     const quint8 flag = on ? 1 : 0;
     if (!LevelStore::isLevelIndex(level) || mStore.levelScenar(level) == flag)
         return;
-    mUndoStack->push(new LevelByteStep(*this, on ? ScenarioOn : ScenarioOff, level,
-                                       mStore.levelScenar(level), flag));
+    push(new LevelByteStep(*this, on ? ScenarioOn : ScenarioOff, level, mStore.levelScenar(level),
+                           flag),
+         levelPlace(level));
 }
 
 void Document::setScenarioLines(int level, std::vector<QByteArray> lines)
@@ -642,8 +660,8 @@ void Document::setScenarioLines(int level, std::vector<QByteArray> lines)
     LevelStore::ScenarioText before = mStore.scenarText(level);
     if (!mStore.setScenarLines(level, std::move(lines)))
         return;
-    mUndoStack->push(
-            new ScenarioTextStep(*this, level, std::move(before), mStore.scenarText(level)));
+    push(new ScenarioTextStep(*this, level, std::move(before), mStore.scenarText(level)),
+         levelPlace(level));
 }
 
 bool Document::insertLevel(int index)
@@ -651,7 +669,7 @@ bool Document::insertLevel(int index)
     const int count = mStore.levelCount();
     if (count >= kLevelCapacity || index < 0 || index > count)
         return false;
-    mUndoStack->push(new InsertionStep(*this, index, count));
+    push(new InsertionStep(*this, index, count), levelPlace(index));
     return true;
 }
 
@@ -660,7 +678,7 @@ bool Document::removeLevel(int index)
     const int count = mStore.levelCount();
     if (index < 0 || index >= count)
         return false;
-    mUndoStack->push(new DeletionStep(*this, index, count));
+    push(new DeletionStep(*this, index, count), levelPlace(index));
     return true;
 }
 
@@ -671,8 +689,8 @@ bool Document::duplicateLevel(int index)
         return false;
     std::vector<LevelStore::LevelContent> copy;
     copy.push_back(mStore.levelContent(index));
-    mUndoStack->push(
-            new LevelsInsertionStep(*this, Duplication, index + 1, count, std::move(copy)));
+    push(new LevelsInsertionStep(*this, Duplication, index + 1, count, std::move(copy)),
+         levelPlace(index));
     return true;
 }
 
@@ -681,7 +699,8 @@ bool Document::moveLevel(int from, int to)
     const int count = mStore.levelCount();
     if (from < 0 || from >= count || to < 0 || to >= count || from == to)
         return false;
-    mUndoStack->push(new MoveStep(*this, from, to, count));
+    push(new MoveStep(*this, from, to, count),
+         QStringLiteral("%1 \u2192 %2").arg(from + 1).arg(to + 1));
     return true;
 }
 
@@ -691,7 +710,10 @@ bool Document::insertLevels(int index, std::vector<LevelStore::LevelContent> lev
     if (levels.empty() || index < 0 || index > count
         || levels.size() > size_t(kLevelCapacity - count))
         return false;
-    mUndoStack->push(new LevelsInsertionStep(*this, Pasting, index, count, std::move(levels)));
+    const int added = int(levels.size());
+    push(new LevelsInsertionStep(*this, Pasting, index, count, std::move(levels)),
+         added == 1 ? levelPlace(index)
+                    : QStringLiteral("niveaux %1 à %2").arg(index + 1).arg(index + added));
     return true;
 }
 

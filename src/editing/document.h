@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class QUndoCommand;
 class QUndoStack;
 
 namespace Vortalis {
@@ -134,6 +135,10 @@ public:
 
     // What the Edition menu calls each kind of step.
     static QString stepName(int kind);
+    // A step's name with where it changes the map, as the history shows it: "peinture
+    // (niveau 3)", "déplacement du niveau (12 → 2)". `place` is levelPlace's, or another.
+    static QString stepCaption(const QString &name, const QString &place);
+    static QString levelPlace(int level); // "niveau 3" for index 2
 
 signals:
     void cellsChanged(int level);
@@ -152,6 +157,8 @@ signals:
     void brushChanged(); // the code or the density
 
 private:
+    // Pushes the step, its text naming the place it changes.
+    void push(QUndoCommand *step, const QString &place);
     friend class DocumentStep;
     // Tests reach the store behind the history, to check that a step which no longer fits the
     // document is refused.

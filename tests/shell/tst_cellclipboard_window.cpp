@@ -152,7 +152,7 @@ private slots:
         QVERIFY(!w.pendingPaste().active());
         QCOMPARE(w.mapPage->preview().floatingCells(), std::nullopt);
         QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 4, 3)), QByteArray("mmmmm1bmm2 m"));
-        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("coller"));
+        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("coller (niveau 2)"));
         // Checked as after a stroke: two bonuses now.
         QCOMPARE(f.prompter.messages.size(), shownBefore + 1);
         QVERIFY(f.prompter.messages.last().text.contains(QStringLiteral("niveau bonus")));
@@ -248,7 +248,7 @@ private slots:
                             "m m    "));
         QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(0, 3, 3, 3)));
         QCOMPARE(w.document().undoStack()->count(), steps + 1);
-        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("déplacement"));
+        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("déplacement (niveau 1)"));
         QCOMPARE(f.prompter.messages.size(), 2);
         w.undoStep();
         QCOMPARE(cellsOf(w.store(), 0, QRect(0, 0, 32, 24)), before);
@@ -258,8 +258,8 @@ private slots:
     {
         QTest::addColumn<bool>("cut");
         QTest::addColumn<QString>("step");
-        QTest::newRow("Couper") << true << "couper";
-        QTest::newRow("Effacer") << false << "effacer";
+        QTest::newRow("Couper") << true << "couper (niveau 1)";
+        QTest::newRow("Effacer") << false << "effacer (niveau 1)";
     }
     void cutAndEraseLeaveFloor()
     {
@@ -336,7 +336,7 @@ private slots:
         // The left button paints a wall again, free hand.
         clickAt(w.mapPage, QPoint(8, 9));
         QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 3, 1)), QByteArray("m  "));
-        QVERIFY(w.document().undoStack()->undoText() != QStringLiteral("coller"));
+        QVERIFY(!w.document().undoStack()->undoText().startsWith(QStringLiteral("coller")));
     }
 
     void keysActOnTheSelectionWhereverTheFocusIs()
@@ -358,7 +358,7 @@ private slots:
         QTest::keyClick(w.Tree, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("mmmm\nm1bm\nm2 m\n"));
         QTest::keyClick(w.Tree, Qt::Key_Delete);
-        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("effacer"));
+        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("effacer (niveau 1)"));
         QTest::keyClick(w.Tree, Qt::Key_Insert, Qt::ShiftModifier);
         QVERIFY(w.pendingPaste().active());
         QTest::keyClick(w.Tree, Qt::Key_Escape);

@@ -73,11 +73,11 @@ private slots:
 
         w.MarkerNouvNiv();
         QVERIFY(w.mnuAnnuler->isEnabled());
-        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : ajout d'un niveau"));
+        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : ajout d'un niveau (niveau 2)"));
         w.mnuAnnuler->trigger();
         QCOMPARE(w.store().levelCount(), 1);
         QVERIFY(!w.mnuAnnuler->isEnabled());
-        QCOMPARE(w.mnuRetablir->text(), QStringLiteral("&Rétablir : ajout d'un niveau"));
+        QCOMPARE(w.mnuRetablir->text(), QStringLiteral("&Rétablir : ajout d'un niveau (niveau 2)"));
         w.mnuRetablir->trigger();
         QCOMPARE(w.store().levelCount(), 2);
         QCOMPARE(f.prompter.messages.size(), 0);
@@ -106,7 +106,8 @@ private slots:
         f.prompter.answer(Prompter::Answer::Ok);
         w.mnuNiv[1]->trigger();
         QCOMPARE(f.treeKeys(), (QStringList{"Niv 1 [Map 1]", "Niv 2 [Map 2]"}));
-        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : suppression d'un niveau"));
+        QCOMPARE(w.mnuAnnuler->text(),
+                 QStringLiteral("&Annuler : suppression d'un niveau (niveau 2)"));
         w.undoStep();
         QCOMPARE(f.treeKeys(), keys);
         QCOMPARE(nbLevel(w), QStringLiteral("3"));
@@ -156,7 +157,7 @@ private slots:
         w.Pict_MouseDown(2, 1, Qt::NoModifier, QPointF(105, 105));
         w.Pict_MouseMove(2, 1, Qt::NoModifier, QPointF(125, 105));
         w.Pict_MouseUp(2, 1, Qt::NoModifier, QPointF(125, 105));
-        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : peinture"));
+        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : peinture (niveau 2)"));
         QVERIFY(w.mapPage->backImage() != before);
         const int afterStroke = f.prompter.messages.size();
         w.undoStep();
@@ -174,11 +175,11 @@ private slots:
         QTest::addColumn<QPointF>("to");
         QTest::addColumn<QString>("caption");
         // Over the top-left corner of the outer wall, which the repair puts back.
-        QTest::newRow("rectangle")
-                << 1 << QPointF(5, 5) << QPointF(85, 65) << QStringLiteral("&Annuler : rectangle");
+        QTest::newRow("rectangle") << 1 << QPointF(5, 5) << QPointF(85, 65)
+                                   << QStringLiteral("&Annuler : rectangle (niveau 1)");
         // The floor reaches the gap in the top wall, which the repair closes.
         QTest::newRow("fill") << 2 << QPointF(205, 205) << QPointF(205, 205)
-                              << QStringLiteral("&Annuler : remplissage");
+                              << QStringLiteral("&Annuler : remplissage (niveau 1)");
     }
     void shapeIsOneStepWithItsWallRepair()
     {
@@ -309,7 +310,7 @@ private slots:
         w.mnuAnnuler->trigger();
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire"));
         QCOMPARE(w.store().levelDecor(1), quint8(5));
-        QCOMPARE(w.mnuRetablir->text(), QStringLiteral("&Rétablir : texte du scénario"));
+        QCOMPARE(w.mnuRetablir->text(), QStringLiteral("&Rétablir : texte du scénario (niveau 2)"));
         w.mnuRetablir->trigger();
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire suite"));
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire suite\""));
@@ -332,7 +333,8 @@ private slots:
         w.mnuAnnuler->trigger();
         QCOMPARE(w.store().levelCount(), 3);
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire PQR\""));
-        QCOMPARE(w.mnuRetablir->text(), QStringLiteral("&Rétablir : suppression d'un niveau"));
+        QCOMPARE(w.mnuRetablir->text(),
+                 QStringLiteral("&Rétablir : suppression d'un niveau (niveau 2)"));
         f.click(QStringLiteral("Scenar 2"));
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire PQR"));
         w.mnuAnnuler->trigger();
@@ -357,29 +359,33 @@ private slots:
         box->insertPlainText(QStringLiteral("x"));
         // Right after Open, with nothing in the history yet.
         QVERIFY(w.mnuAnnuler->isEnabled());
-        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario", "&Rétablir -"}));
+        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario (niveau 2)", "&Rétablir -"}));
         // Typing that gives back the stored text is nothing to take back.
         box->textCursor().deletePreviousChar();
         QCOMPARE(menu(), (QStringList{"&Annuler -", "&Rétablir -"}));
 
         w.document().writeCells(0, {{5, 5, 'v'}}, QStringLiteral("peinture"));
-        QCOMPARE(menu(), (QStringList{"&Annuler : peinture", "&Rétablir -"}));
+        QCOMPARE(menu(), (QStringList{"&Annuler : peinture (niveau 1)", "&Rétablir -"}));
         box->insertPlainText(QStringLiteral("y"));
-        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario", "&Rétablir -"}));
+        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario (niveau 2)", "&Rétablir -"}));
         w.mnuAnnuler->trigger();
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire"));
         QCOMPARE(w.store().cell(0, 5, 5), 'v');
-        QCOMPARE(menu(), (QStringList{"&Annuler : peinture", "&Rétablir : texte du scénario"}));
+        QCOMPARE(menu(),
+                 (QStringList{"&Annuler : peinture (niveau 1)",
+                              "&Rétablir : texte du scénario (niveau 2)"}));
         // Typing taken back in the box leaves the menu as it was.
         box->insertPlainText(QStringLiteral("z"));
-        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario", "&Rétablir -"}));
+        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario (niveau 2)", "&Rétablir -"}));
         box->undo();
-        QCOMPARE(menu(), (QStringList{"&Annuler : peinture", "&Rétablir : texte du scénario"}));
+        QCOMPARE(menu(),
+                 (QStringList{"&Annuler : peinture (niveau 1)",
+                              "&Rétablir : texte du scénario (niveau 2)"}));
         // Off the page, typing left in the hidden box is nobody's.
         box->insertPlainText(QStringLiteral("z"));
         f.click(QStringLiteral("Niv 1"));
         w.scenarioPage->ScenarioBox->insertPlainText(QStringLiteral("w"));
-        QCOMPARE(menu().first(), QStringLiteral("&Annuler : texte du scénario"));
+        QCOMPARE(menu().first(), QStringLiteral("&Annuler : texte du scénario (niveau 2)"));
         w.mnuAnnuler->trigger();
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire\""));
     }
