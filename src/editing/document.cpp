@@ -50,6 +50,7 @@ protected:
     void announceInsertion(int level) const { mDocument.announceInsertion(level); }
     void announceRemoval(int level) const { mDocument.announceRemoval(level); }
     void announceMove(int from, int to) const { mDocument.announceMove(from, to); }
+    void announceReplacement() const { mDocument.announceReplacement(); }
 
 private:
     Document &mDocument;
@@ -354,6 +355,35 @@ private:
     int mCount;
 };
 
+// The whole document for another: the map read again from its file. It holds the levels it
+// does not show, so undo and redo are each an exchange.
+class ReloadStep : public DocumentStep
+{
+public:
+    ReloadStep(Document &document, LevelStore &&levels)
+        : DocumentStep(document, Document::Reload)
+        , mOther(std::move(levels))
+        , mCountBefore(store().levelCount())
+        , mCountAfter(mOther.levelCount())
+    { }
+
+    void redo() override { exchange(); }
+    void undo() override { exchange(); }
+    bool canUndo() const override { return store().levelCount() == mCountAfter; }
+    bool canRedo() const override { return store().levelCount() == mCountBefore; }
+
+private:
+    void exchange()
+    {
+        store().swapLevels(mOther);
+        announceReplacement();
+    }
+
+    LevelStore mOther;
+    int mCountBefore;
+    int mCountAfter;
+};
+
 } // namespace
 
 Document::Document(QObject *parent)
@@ -393,6 +423,14 @@ void Document::announceMove(int from, int to)
 {
     mStatus->levelMoved(from, to);
     emit levelMoved(from, to);
+}
+
+void Document::announceReplacement()
+{
+    // Text taken from the levels before belongs to them.
+    ++mGeneration;
+    mStatus->documentReplaced();
+    emit documentReplaced();
 }
 
 void Document::setCurrentLevel(int level)
@@ -456,6 +494,8 @@ QString Document::stepName(int kind)
         return QStringLiteral("coller");
     case Erase:
         return QStringLiteral("effacer");
+    case Reload:
+        return QStringLiteral("rechargement");
     default:
         return QString();
     }
@@ -727,6 +767,13 @@ void Document::replace(LevelStore &&levels)
     mStatus->documentReplaced();
     emit documentReplaced();
     updateModified();
+}
+
+void Document::reload(LevelStore &&levels)
+{
+    endStroke();
+    mUndoStack->push(new ReloadStep(*this, std::move(levels)));
+    markSaved();
 }
 
 bool Document::replace(const std::function<bool(LevelStore &)> &fill)

@@ -47,7 +47,8 @@ public:
         CellMove,
         Cut,
         CellPaste,
-        Erase
+        Erase,
+        Reload
     };
 
     explicit Document(QObject *parent = nullptr);
@@ -117,6 +118,11 @@ public:
     // it did not, the document stays as it was.
     bool replace(const std::function<bool(LevelStore &)> &fill);
 
+    // The map read again from its file after another program changed it: the levels of
+    // `levels` become the document's as one step, which Annuler takes back (the document as it
+    // was, unlike its file now). The document is then what its file holds.
+    void reload(LevelStore &&levels);
+
     // The current file name without ".map" (Fichier); empty: no name yet.
     void setFileName(const QString &name);
 
@@ -169,6 +175,7 @@ private:
     void announceInsertion(int level);
     void announceRemoval(int level);
     void announceMove(int from, int to);
+    void announceReplacement();
 
     LevelStore mStore;
     LevelStatus *mStatus = nullptr;

@@ -151,6 +151,12 @@ private slots:
         QTest::newRow("pasting two levels in the middle") << Step() << Step([](Document &d) {
             d.insertLevels(1, {d.store().levelContent(2), d.store().levelContent(1)});
         }) << "collage de niveaux (niveaux 2 à 3)";
+        QTest::newRow("reload") << Step() << Step([](Document &d) {
+            LevelStore read = d.store();
+            read.setLevelCount(5);
+            read.setCell(4, 3, 3, 'e');
+            d.reload(std::move(read));
+        }) << "rechargement";
         QTest::newRow("pasting after the last") << Step() << Step([](Document &d) {
             d.insertLevels(3, {LevelStore::LevelContent()});
         }) << "collage de niveaux (niveau 4)";

@@ -11,8 +11,10 @@
 #include "shell/pages/scenariopage.h"
 #include "shell/window/commandline.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -33,7 +35,7 @@ const QString kDestroy
 const QString kNotSaved = QStringLiteral("Le fichier n'a pas été sauvgardé");
 const QString kReload = QStringLiteral("La carte « pack.map » a été modifiée par un autre "
                                        "programme. La recharger ? Vos modifications seront "
-                                       "perdues.");
+                                       "remplacées ; Annuler (Ctrl+Z) les rendra.");
 const QString kWriteOver = QStringLiteral("La carte « pack.map » a été modifiée par un autre "
                                           "programme. La remplacer par votre version ? Les "
                                           "modifications de l'autre programme seront perdues.");
@@ -275,12 +277,30 @@ private slots:
         QCOMPARE(MapFile::serialize(f.window->store()), mapOf(4, 7));
         // Scenario 2 is gone with the rewrite: the page falls back to the overview.
         QCOMPARE(f.window->shownPage(), MainWindow::Page::Overview);
+        // Said without a box to click: the map was read again, and why.
+        const auto *notice = f.window->findChild<QLabel *>(QStringLiteral("notice"));
+        QVERIFY(notice);
+        QVERIFY(!notice->isHidden());
+        QVERIFY2(notice->text().contains(QStringLiteral("pack.map"))
+                         && notice->text().contains(QStringLiteral("un autre programme")),
+                 qPrintable(notice->text()));
+        // One step, which Annuler takes back: the document as it was, now unlike its file.
+        QUndoStack *history = f.window->document().undoStack();
+        QCOMPARE(history->count(), 1);
+        QCOMPARE(f.window->mnuAnnuler->text(), QStringLiteral("&Annuler : rechargement"));
+        QVERIFY(!f.window->document().isModified());
+        f.window->mnuAnnuler->trigger();
+        QCOMPARE(MapFile::serialize(f.window->store()), MapFile::serialize(start));
+        QVERIFY(f.window->document().isModified());
+        f.window->mnuRetablir->trigger();
+        QCOMPARE(MapFile::serialize(f.window->store()), mapOf(4, 7));
+        QVERIFY(!f.window->document().isModified());
         f.click(QStringLiteral("Map 3"));
         QVERIFY(FileOps::writeFile(QStringLiteral("pack.map"), mapOf(5, 2), nullptr));
         QTRY_COMPARE(f.window->store().levelCount(), 5);
         QCOMPARE(f.window->shownPage(), MainWindow::Page::Map);
         QCOMPARE(f.window->store().CurLevel, 2);
-        QCOMPARE(f.window->document().undoStack()->count(), 0);
+        QCOMPARE(history->count(), 2);
         QVERIFY(f.prompter.messages.isEmpty());
     }
 
@@ -307,6 +327,10 @@ private slots:
         if (reload == Answer::Yes) {
             QCOMPARE(MapFile::serialize(f.window->store()), mapOf(2, 1));
             QVERIFY(!f.window->document().isModified());
+            // The work the reload replaced is one Annuler away.
+            f.window->mnuAnnuler->trigger();
+            QCOMPARE(MapFile::serialize(f.window->store()), mine);
+            QVERIFY(f.window->document().isModified());
             return;
         }
         QCOMPARE(MapFile::serialize(f.window->store()), mine);
@@ -367,6 +391,10 @@ private slots:
         if (reload == Answer::Yes) {
             QCOMPARE(MapFile::serialize(f.window->store()), mapOf(2, 1));
             QVERIFY(!f.window->document().isModified());
+            // The work the reload replaced is one Annuler away.
+            f.window->mnuAnnuler->trigger();
+            QCOMPARE(MapFile::serialize(f.window->store()), mine);
+            QVERIFY(f.window->document().isModified());
             return;
         }
         QCOMPARE(MapFile::serialize(f.window->store()), mine);

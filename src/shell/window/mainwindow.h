@@ -156,8 +156,9 @@ public:
     void openMap();
     SaveOutcome saveMap(bool askName);
     // Open's reading of the file of a name into the document and the tree, with its messages;
-    // false when the file was not read and the document is as it was.
-    bool readMapFile(const QString &name);
+    // false when the file was not read and the document is as it was. `again`: the map read
+    // again after another program changed it, one step of the history.
+    bool readMapFile(const QString &name, bool again = false);
     // Shows the chooser with the caption; afterwards Fichier holds its outcome.
     void showChooser(const QString &caption);
 

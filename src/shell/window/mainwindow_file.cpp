@@ -114,7 +114,7 @@ void MainWindow::openMap()
         mDocument->setFileName(previousName);
 }
 
-bool MainWindow::readMapFile(const QString &name)
+bool MainWindow::readMapFile(const QString &name, bool again)
 {
     const QString path = mapPath(name);
     if (FileOps::hasUndecodableName(path)) {
@@ -136,7 +136,9 @@ bool MainWindow::readMapFile(const QString &name)
     // order the file had them in.
     LevelStore read;
     const MapFile::LoadResult result = MapFile::LoadMap(read, path, {});
-    if (result.accepted())
+    if (result.accepted() && again)
+        mDocument->reload(std::move(read));
+    else if (result.accepted())
         mDocument->replace(std::move(read));
     if (!result.accepted()) {
         if (result.status == MapFile::LoadResult::NotAMap)

@@ -9,10 +9,12 @@
 #include "editing/documentrecovery.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/tree/leveltreemodel.h"
+#include "windownotice.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStackedWidget>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -41,6 +43,8 @@ bool userIsBusy()
 void MainWindow::createMapFileWatch()
 {
     mMapFileWatch = new MapFileWatch(this);
+    // Over the bottom of the pages, where the eye is.
+    new WindowNotice(*centralWidget(), pages->geometry());
     connect(mMapFileWatch, &MapFileWatch::changedOutside, this, &MainWindow::onMapChangedOutside);
 }
 
@@ -85,7 +89,8 @@ void MainWindow::onMapChangedOutside()
     if (mDocument->isModified()) {
         const auto answer = mPrompter.ask(
                 {QStringLiteral("La carte « %1 » a été modifiée par un autre programme. La "
-                                "recharger ? Vos modifications seront perdues.")
+                                "recharger ? Vos modifications seront remplacées ; Annuler "
+                                "(Ctrl+Z) les rendra.")
                          .arg(shownName(store().Fichier)),
                  Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 1});
         // Non: the editor's version stays, and the next Save asks before writing over the
@@ -100,8 +105,13 @@ void MainWindow::reloadMap()
 {
     const Page page = shownPage();
     const int level = store().CurLevel;
-    if (!readMapFile(store().Fichier))
+    if (!readMapFile(store().Fichier, true))
         return;
+    // Said without a box to click: the user may be in the middle of something.
+    if (auto *notice = findChild<WindowNotice *>(QStringLiteral("notice")))
+        notice->say(QStringLiteral("La carte « %1 » a été relue : un autre programme l'a "
+                                   "modifiée. Annuler (Ctrl+Z) rend la version d'avant.")
+                            .arg(shownName(store().Fichier)));
     // The level and page on show stay when the file still has them.
     if (page == Page::None || page == Page::Overview || level < 0 || level >= store().levelCount())
         return;
