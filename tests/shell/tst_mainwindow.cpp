@@ -192,9 +192,10 @@ private slots:
                               "&Copier\tCtrl+C", "C&oller\tShift+Ins", "&Effacer\tDel", "-",
                               "&Tout sélectionner\tCtrl+A"}));
         QCOMPARE(captionsOf(w.mnu[0]),
-                 QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
-                              "&Tester dans le jeu\tCtrl+R", "Enregistrer &sous\tCtrl+Shift+S", "-",
-                              "Envoyer au &Korvane", "-", "&Quiter\tCtrl+Q"}));
+                 QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "Cartes &récentes",
+                              "&Enregistrer\tCtrl+S", "&Tester dans le jeu\tCtrl+R",
+                              "Enregistrer &sous\tCtrl+Shift+S", "-", "Envoyer au &Korvane", "-",
+                              "&Quiter\tCtrl+Q"}));
         QCOMPARE(captionsOf(w.mnu[1]),
                  QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
                               "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",

@@ -157,6 +157,7 @@ void MainWindow::createMenus()
         connect(mnuFile[i], &QAction::triggered, this, [this, i] { mnuFile_Click(i); });
     }
     createGameItem();
+    createRecentMaps();
 
     mnu[1] = bar->addMenu(QStringLiteral("&Niveaux"));
     mnuNiv[0] = addItem(mnu[1], QStringLiteral("&Nouveau"), QStringLiteral("Ctrl+Ins"));

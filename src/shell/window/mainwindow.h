@@ -37,6 +37,7 @@ class MapPaste;
 class MapSelection;
 class MapTool;
 class PasteTool;
+class RecentMaps;
 class RecoveryStore;
 class SelectionTool;
 class LevelPage;
@@ -161,6 +162,12 @@ public:
     bool readMapFile(const QString &name, bool again = false);
     // Shows the chooser with the caption; afterwards Fichier holds its outcome.
     void showChooser(const QString &caption);
+    // "Cartes &récentes", after "&Ouvrir": the maps last opened or saved.
+    RecentMaps *recentMaps = nullptr;
+    // Opens a map of the list as Open does, after the same question, its folder becoming the
+    // working directory as for a map given on the command line; a map no longer there is said
+    // and leaves the list.
+    void openRecentMap(const QString &path);
 
     // --- Trying the level in the game (mainwindow_game.cpp) ---
     // "&Tester dans le jeu" (Ctrl+R), after "&Enregistrer" in "&Fichier".
@@ -297,6 +304,7 @@ protected:
 
 private:
     void createMenus();
+    void createRecentMaps(); // mainwindow_file.cpp
     void createEditMenu(); // mainwindow_edit.cpp
     void createGameItem(); // mainwindow_game.cpp
     void createOverviewItem(); // mainwindow_overview.cpp

@@ -5,8 +5,13 @@
 #include "document/frenchcount.h"
 #include "document/mapfile.h"
 #include "document/systemerror.h"
+#include "recentmaps.h"
 #include "shell/dialogs/fichiers.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QUndoStack>
 
 namespace Vortalis {
@@ -83,6 +88,51 @@ void MainWindow::showChooser(const QString &caption)
     Fichiers chooser(caption, QStringLiteral("."), this, &mPrompter);
     mPrompter.exec(chooser);
     mDocument->setFileName(chooser.nameAfter(store().Fichier));
+}
+
+void MainWindow::createRecentMaps()
+{
+    recentMaps = new RecentMaps(mnu[0], this);
+    mnu[0]->insertMenu(mnuFile[2], recentMaps->menu());
+    connect(recentMaps, &RecentMaps::chosen, this, [this](const QString &path) {
+        openRecentMap(path);
+        if (shownPage() == Page::Overview)
+            refreshOverview();
+    });
+}
+
+void MainWindow::openRecentMap(const QString &path)
+{
+    const QFileInfo file(path);
+    // Asking first whether to give up the document would be for nothing.
+    if (!file.isFile()) {
+        mPrompter.warn(QStringLiteral("La carte « %1 » n'existe plus : elle est retirée des "
+                                      "cartes récentes.")
+                               .arg(QDir::toNativeSeparators(path)));
+        recentMaps->remove(path);
+        return;
+    }
+    if (mPrompter.ask(destroyQuestion()) != Prompter::Answer::Ok)
+        return;
+    storeScenarioPage();
+    const QString previousFolder = QDir::currentPath();
+    const QString previousName = store().Fichier;
+    // Save, the chooser, tiles.bmp and the hand-off then work from the map's folder, as for a
+    // map given on the command line.
+    if (!QDir::setCurrent(file.absolutePath())) {
+        mPrompter.warn(QStringLiteral("Le dossier « %1 » ne peut pas devenir le dossier de "
+                                      "travail.")
+                               .arg(QDir::toNativeSeparators(file.absolutePath())));
+        return;
+    }
+    const QString name = file.fileName().chopped(qMin(file.fileName().size(), qsizetype(4)));
+    if (readMapFile(name)) {
+        mDocument->setFileName(name);
+        return;
+    }
+    // Not read: the document stays as it was, with its folder and its name.
+    QDir::setCurrent(previousFolder);
+    mDocument->setFileName(previousName);
 }
 
 void MainWindow::newMap()

@@ -7,6 +7,7 @@
 #include "document/recoverystore.h"
 #include "document/scenariorecords.h"
 #include "editing/documentrecovery.h"
+#include "recentmaps.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/tree/leveltreemodel.h"
 #include "windownotice.h"
@@ -50,10 +51,13 @@ void MainWindow::createMapFileWatch()
 
 void MainWindow::documentMatchesFile(const QString &path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         mMapFileWatch->clear();
-    else
+    } else {
         mMapFileWatch->watch(path);
+        // Opened or saved: the latest of the recent maps.
+        recentMaps->add(path);
+    }
     if (mRecovery)
         mRecovery->discard();
 }
