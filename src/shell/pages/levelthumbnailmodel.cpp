@@ -27,20 +27,28 @@ LevelThumbnailModel::LevelThumbnailModel(const Document &document, QObject *pare
 
 void LevelThumbnailModel::setTileSheet(const QImage &sheet)
 {
-    mRenderer = ThumbnailRenderer(sheet);
+    mSheet = sheet;
+    mRenderer = ThumbnailRenderer(sheet, qRound(ThumbnailRenderer::kCellPixels * mRatio));
     mHasSheet = !sheet.isNull();
     mCache.clear();
     if (!mKeys.empty())
         emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
 }
 
-QPixmap LevelThumbnailModel::placeholder()
+void LevelThumbnailModel::setDevicePixelRatio(qreal ratio)
 {
-    static const QPixmap picture = [] {
-        QPixmap p(ThumbnailRenderer::kWidth, ThumbnailRenderer::kHeight);
-        p.fill(QColor(96, 96, 96));
-        return p;
-    }();
+    if (ratio <= 0 || qFuzzyCompare(ratio, mRatio))
+        return;
+    mRatio = ratio;
+    setTileSheet(mSheet);
+}
+
+QPixmap LevelThumbnailModel::placeholder() const
+{
+    const int cell = mRenderer.cellPixels();
+    QPixmap picture(kColumnCount * cell, kRowCount * cell);
+    picture.setDevicePixelRatio(qreal(cell) / ThumbnailRenderer::kCellPixels);
+    picture.fill(QColor(96, 96, 96));
     return picture;
 }
 
@@ -94,6 +102,9 @@ QPixmap LevelThumbnailModel::thumbnail(int row) const
     QPixmap picture = mCache.find(key);
     if (picture.isNull()) {
         picture = QPixmap::fromImage(mRenderer.render(mDocument.store(), row));
+        // Whole screen pixels per cell: the ratio the picture has may differ a little from the
+        // screen's (1.25 gives 6 pixels for 5, 1.2), which keeps it sharp at almost its size.
+        picture.setDevicePixelRatio(qreal(mRenderer.cellPixels()) / ThumbnailRenderer::kCellPixels);
         mCache.insert(key, picture);
         ++mDrawn;
     }

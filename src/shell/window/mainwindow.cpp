@@ -375,6 +375,7 @@ void MainWindow::startUp()
     // built-in one.
     const TileSheetChoice sheet = TileSheetChoice::choose();
     Tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
+    mThumbnails->setDevicePixelRatio(devicePixelRatioF());
     mThumbnails->setTileSheet(drawingSheet());
     // A sheet of the working directory that cannot be read is told of even when the installed
     // one takes its place.
@@ -394,6 +395,8 @@ void MainWindow::startUp()
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The screen the window shows on is known now.
+    mThumbnails->setDevicePixelRatio(devicePixelRatioF());
     fitOuterSize();
 }
 
