@@ -168,6 +168,17 @@ private slots:
                  qPrintable(f.prompter.messages.last().text));
         QCOMPARE(w.recentMaps->paths(), QStringList{near});
         QCOMPARE(w.store().Fichier, QStringLiteral("ici"));
+
+        // A map the reader refuses leaves the document, its name and its folder as they were.
+        WindowFixture::writeFile(QStringLiteral("autre/rate.map"), "pas une carte\r\n");
+        w.recentMaps->add(work + QStringLiteral("/autre/rate.map"));
+        f.prompter.answer(Answer::Ok);
+        f.prompter.answer(Answer::Ok);
+        item(1)->trigger();
+        QCOMPARE(f.prompter.messages.size(), asked + 3);
+        QCOMPARE(w.store().Fichier, QStringLiteral("ici"));
+        QCOMPARE(w.store().levelCount(), 2);
+        QCOMPARE(QDir::currentPath(), work);
         QCOMPARE(f.prompter.unexpected, 0);
         QSettings().remove(QStringLiteral("fichiers"));
     }

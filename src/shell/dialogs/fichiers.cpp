@@ -125,8 +125,8 @@ QString Fichiers::hintText()
 
 QString Fichiers::refusalOfLength()
 {
-    return QStringLiteral("Un nom de carte a %1 caractères au plus (sans « .map ») : ce qui "
-                          "dépassait n'a pas été pris.")
+    return QStringLiteral("Un nom de carte a %1 caractères au plus (sans «\u00a0.map\u00a0») : "
+                          "ce qui dépassait n'a pas été pris.")
             .arg(kMaxTypedLength);
 }
 
