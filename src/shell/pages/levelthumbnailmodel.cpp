@@ -102,8 +102,8 @@ QPixmap LevelThumbnailModel::thumbnail(int row) const
     QPixmap picture = mCache.find(key);
     if (picture.isNull()) {
         picture = QPixmap::fromImage(mRenderer.render(mDocument.store(), row));
-        // Whole screen pixels per cell: the ratio the picture has may differ a little from the
-        // screen's (1.25 gives 6 pixels for 5, 1.2), which keeps it sharp at almost its size.
+        // Whole screen pixels a cell, so the ratio of the picture may differ a little from the
+        // screen's (at 1.25, 6 pixels a cell make 1.2): sharp, at almost its logical size.
         picture.setDevicePixelRatio(qreal(mRenderer.cellPixels()) / ThumbnailRenderer::kCellPixels);
         mCache.insert(key, picture);
         ++mDrawn;
