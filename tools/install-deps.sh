@@ -13,6 +13,7 @@ packages=(
     # The installed tree and the Debian package: what makes and checks them.
     help2man imagemagick desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
     dpkg-dev file lintian
+    git # the map tool's diff and merge driver are tried in a real repository
 )
 
 missing=()

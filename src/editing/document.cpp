@@ -809,6 +809,7 @@ void Document::markSaved()
     mUnsavedOutsideHistory = false;
     mUndoStack->setClean();
     updateModified();
+    emit saved();
 }
 
 void Document::updateModified()

@@ -157,6 +157,7 @@ signals:
     void levelMoved(int from, int to);
     void documentReplaced(); // New, Open
     void modifiedChanged(bool modified);
+    void saved(); // the document is what its file now holds
     void fileNameChanged(const QString &name);
     void stepRefused(const QString &message);
     void currentLevelChanged(int level);

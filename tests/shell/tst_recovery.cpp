@@ -9,6 +9,7 @@
 #include "document/recoverystore.h"
 #include "editing/documentrecovery.h"
 #include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
 #include "shell/window/commandline.h"
 
 #include <QAction>
@@ -22,9 +23,11 @@
 #include <QUndoStack>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
 using Vortalis::Testing::chooseFile;
 using Vortalis::Testing::leaveLockOfEndedProcess;
 using Vortalis::Testing::readBytes;
+using Vortalis::Testing::scenarioPage;
 using Vortalis::Testing::WindowFixture;
 using Answer = Prompter::Answer;
 
@@ -53,6 +56,19 @@ QByteArray mapOf(int count, int decor)
     for (int level = 0; level < count; ++level)
         store.setLevelDecor(level, decor);
     return MapFile::serialize(store);
+}
+
+// The level numbers the tree marks as changed since the last Save or Open.
+QList<int> changedLevels(MainWindow &window)
+{
+    QList<int> numbers;
+    for (int number = 1; number <= window.store().levelCount(); ++number) {
+        if (window.node(LevelTreeModel::keyOf(LevelTreeModel::Level, number))
+                    .data(LevelTreeModel::ChangedRole)
+                    .toBool())
+            numbers << number;
+    }
+    return numbers;
 }
 
 // Some work on the open map: a stroke, a scenario and a level more.
@@ -126,11 +142,14 @@ private slots:
         QCOMPARE(MapFile::serialize(f.window->store()), worked);
         QCOMPARE(f.window->store().Fichier, QStringLiteral("pack"));
         QVERIFY(f.window->document().isModified());
+        // The levels that differ from the map's file are marked, as they were before the kill.
+        QCOMPARE(changedLevels(*f.window), (QList<int>{1, 2, 3}));
         // It is this editor's own file now: nothing is offered twice.
         QCOMPARE(filesIn(folder()).size(), 1);
 
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(readBytes(QStringLiteral("pack.map")), worked);
+        QCOMPARE(changedLevels(*f.window), QList<int>());
         QVERIFY(filesIn(folder()).isEmpty());
         QCOMPARE(f.prompter.unexpected, 0);
     }
@@ -149,7 +168,7 @@ private slots:
         f.window->openStartUpMap(QStringLiteral("pack.map"));
         f.window->startRecovery(folder());
         f.click(QStringLiteral("Scenar 2"));
-        QTextEdit *box = f.window->scenarioPage->ScenarioBox;
+        QTextEdit *box = scenarioPage(*f.window)->ScenarioBox;
         box->moveCursor(QTextCursor::End);
         QTest::keyClicks(box, QStringLiteral(" etait une fois"));
         waitForRecoveryFile(*f.window);
@@ -227,7 +246,7 @@ private slots:
         if (command == 0 || command == 1) {
             // Called off at the question: the work is still only in memory.
             f.prompter.answer(Answer::Cancel);
-            f.window->mnuFile_Click(command);
+            action(*f.window, "mnuFile", command)->trigger();
             QCOMPARE(filesIn(folder()).size(), 1);
             f.prompter.answer(Answer::Ok);
             if (command == 1)
@@ -236,7 +255,7 @@ private slots:
             f.prompter.answer(Answer::No); // not saved
             f.prompter.answer(Answer::No); // no return to the game
         }
-        f.window->mnuFile_Click(command);
+        action(*f.window, "mnuFile", command)->trigger();
         QVERIFY(filesIn(folder()).isEmpty());
         QVERIFY(filesIn(folder(), QStringLiteral("*.lock")).size() == (command == 7 ? 0 : 1));
         QCOMPARE(f.prompter.unexpected, 0);
@@ -287,12 +306,13 @@ private slots:
         // One step, which Annuler takes back: the document as it was, now unlike its file.
         QUndoStack *history = f.window->document().undoStack();
         QCOMPARE(history->count(), 1);
-        QCOMPARE(f.window->mnuAnnuler->text(), QStringLiteral("&Annuler : rechargement"));
+        QCOMPARE(action(*f.window, "mnuAnnuler")->text(),
+                 QStringLiteral("&Annuler : rechargement"));
         QVERIFY(!f.window->document().isModified());
-        f.window->mnuAnnuler->trigger();
+        action(*f.window, "mnuAnnuler")->trigger();
         QCOMPARE(MapFile::serialize(f.window->store()), MapFile::serialize(start));
         QVERIFY(f.window->document().isModified());
-        f.window->mnuRetablir->trigger();
+        action(*f.window, "mnuRetablir")->trigger();
         QCOMPARE(MapFile::serialize(f.window->store()), mapOf(4, 7));
         QVERIFY(!f.window->document().isModified());
         f.click(QStringLiteral("Map 3"));
@@ -328,7 +348,7 @@ private slots:
             QCOMPARE(MapFile::serialize(f.window->store()), mapOf(2, 1));
             QVERIFY(!f.window->document().isModified());
             // The work the reload replaced is one Annuler away.
-            f.window->mnuAnnuler->trigger();
+            action(*f.window, "mnuAnnuler")->trigger();
             QCOMPARE(MapFile::serialize(f.window->store()), mine);
             QVERIFY(f.window->document().isModified());
             return;
@@ -336,11 +356,11 @@ private slots:
         QCOMPARE(MapFile::serialize(f.window->store()), mine);
         f.prompter.answer(Answer::No);
         f.prompter.answer(Answer::Ok);
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(f.prompter.texts().mid(1), (QStringList{kWriteOver, kNotSaved}));
         QCOMPARE(readBytes(QStringLiteral("pack.map")), mapOf(2, 1));
         f.prompter.answer(Answer::Yes);
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(readBytes(QStringLiteral("pack.map")), mine);
         // Written by the editor itself: no question follows.
         QTest::qWait(600);
@@ -379,7 +399,7 @@ private slots:
         if (!changed) {
             // The file is the one the work was read from: no question, and Save writes.
             QTest::qWait(600);
-            f.window->mnuFile_Click(2);
+            action(*f.window, "mnuFile", 2)->trigger();
             QCOMPARE(readBytes(QStringLiteral("pack.map")), mine);
             QCOMPARE(f.prompter.messages.size(), 1);
             QCOMPARE(f.prompter.unexpected, 0);
@@ -392,7 +412,7 @@ private slots:
             QCOMPARE(MapFile::serialize(f.window->store()), mapOf(2, 1));
             QVERIFY(!f.window->document().isModified());
             // The work the reload replaced is one Annuler away.
-            f.window->mnuAnnuler->trigger();
+            action(*f.window, "mnuAnnuler")->trigger();
             QCOMPARE(MapFile::serialize(f.window->store()), mine);
             QVERIFY(f.window->document().isModified());
             return;
@@ -400,7 +420,7 @@ private slots:
         QCOMPARE(MapFile::serialize(f.window->store()), mine);
         f.prompter.answer(Answer::No);
         f.prompter.answer(Answer::Ok);
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(f.prompter.texts().mid(2), (QStringList{kWriteOver, kNotSaved}));
         QCOMPARE(readBytes(QStringLiteral("pack.map")), mapOf(2, 1));
         QCOMPARE(f.prompter.unexpected, 0);
@@ -414,7 +434,7 @@ private slots:
         f.window->openStartUpMap(QStringLiteral("pack.map"));
         for (int decor = 1; decor <= 3; ++decor) {
             f.window->document().setDecor(0, decor);
-            f.window->mnuFile_Click(2);
+            action(*f.window, "mnuFile", 2)->trigger();
         }
         QTest::qWait(600);
         QVERIFY(f.prompter.messages.isEmpty());
@@ -424,7 +444,7 @@ private slots:
         QTest::qWait(600);
         QVERIFY(f.prompter.messages.isEmpty());
         f.window->document().setDecor(1, 5);
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(readBytes(QStringLiteral("pack.map")), MapFile::serialize(f.window->store()));
         QVERIFY(f.prompter.messages.isEmpty());
 
@@ -513,10 +533,11 @@ private slots:
     }
 
     // A map given at start-up: its folder becomes the working directory, so Save and the
-    // chooser work there; one that cannot be read leaves the usual empty map.
+    // chooser work there; one that cannot be read leaves the usual empty map, in the folder the
+    // editor was started in, and quitting it then asks nothing about saving that empty map.
     void startUpMap_data()
     {
-        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("content"); // "FOLDER": a folder; "FIFO": a FIFO
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("message");
         QTest::newRow("a map") << mapOf(4, 3) << "pack.map"
@@ -527,6 +548,10 @@ private slots:
                                  << "introuvable";
         QTest::newRow("no .map") << mapOf(4, 3) << "pack.txt"
                                  << "n'est pas une carte";
+        QTest::newRow("a folder") << QByteArray("FOLDER") << "dossier.map"
+                                  << "dossier.map";
+        QTest::newRow("a FIFO") << QByteArray("FIFO") << "tube.map"
+                                << "tube.map";
     }
     void startUpMap()
     {
@@ -535,16 +560,20 @@ private slots:
         QFETCH(QString, message);
         WindowFixture f;
         QVERIFY(QDir(f.workPath()).mkdir(QStringLiteral("cartes")));
+        const QString workFolder = QDir(f.workPath()).canonicalPath();
         const QString mapFolder = QDir(f.workPath() + QStringLiteral("/cartes")).canonicalPath();
-        if (!content.isEmpty())
-            QVERIFY(Vortalis::Testing::writeBytes(mapFolder + QStringLiteral("/") + fileName,
-                                                  content));
+        const QString path = mapFolder + QStringLiteral("/") + fileName;
+        if (content == "FOLDER")
+            QVERIFY(QDir().mkdir(path));
+        else if (content == "FIFO")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (!content.isEmpty())
+            QVERIFY(Vortalis::Testing::writeBytes(path, content));
         f.prompter.answer(Answer::Ok);
         const QString given = CommandLine::enterMapFolder(QStringLiteral("cartes/") + fileName);
-        QCOMPARE(given, fileName);
-        QCOMPARE(QDir::currentPath(), mapFolder);
-        f.window->openStartUpMap(given);
+        f.window->openStartUpMap(given, workFolder);
         if (message.isEmpty()) {
+            QCOMPARE(given, fileName);
             QVERIFY(f.prompter.messages.isEmpty());
             QCOMPARE(MapFile::serialize(f.window->store()), content);
             QCOMPARE(f.window->store().Fichier, QStringLiteral("pack"));
@@ -556,6 +585,30 @@ private slots:
         QVERIFY2(f.prompter.texts().first().contains(message), qPrintable(f.prompter.texts()[0]));
         QCOMPARE(f.window->store().levelCount(), 1);
         QCOMPARE(f.window->store().Fichier, QString());
+        QCOMPARE(QDir::currentPath(), workFolder);
+
+        // Nothing to save: the only question is the return to the game, and the hand-off
+        // lands beside the folder the editor was started in.
+        f.prompter.answer(Answer::No);
+        QVERIFY(f.window->requestExit());
+        QCOMPARE(f.prompter.messages.size(), 2);
+        QVERIFY2(f.prompter.texts().at(1).startsWith(QStringLiteral("Voulez vous retourner")),
+                 qPrintable(f.prompter.texts().at(1)));
+        QCOMPARE(f.handOff(), QByteArray("\"Vortalis Quit\"\r\n"));
+    }
+
+    // The empty map after a refused one is the user's as soon as they change it.
+    void changedMapAfterARefusedOneIsAskedAbout()
+    {
+        WindowFixture f;
+        f.prompter.answer(Answer::Ok);
+        f.window->openStartUpMap(QStringLiteral("absente.map"));
+        f.window->document().setDecor(0, 3);
+        f.prompter.answer(Answer::No);
+        f.prompter.answer(Answer::No);
+        QVERIFY(f.window->requestExit());
+        QCOMPARE(f.prompter.messages.size(), 3);
+        QVERIFY(f.prompter.texts().at(1).startsWith(QStringLiteral("Voulez vous sauvegarder")));
     }
 
     // A folder that is not there: the path is left for the opening to report.

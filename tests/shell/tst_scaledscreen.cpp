@@ -1,6 +1,7 @@
 // On a screen that scales by 2 the tiles keep their own pixels: each is a 2 x 2 block of the
 // screen, never a blend of its neighbours, and thumbnails are drawn at the screen's pixels.
 #include "windowfixture.h"
+#include "windowparts.h"
 
 #include "editing/levelrenderer.h"
 #include "editing/mappage.h"
@@ -107,11 +108,14 @@ private slots:
                  QSize(2 * ThumbnailRenderer::kWidth, 2 * ThumbnailRenderer::kHeight));
 
         // Drawn at those pixels in the overview's grid, not scaled again.
-        QListView *grid = w.overviewPage->grid;
+        QListView *grid = Testing::overviewPage(w)->grid;
         const QRect item = grid->visualRect(grid->model()->index(0, 0));
         const QImage shot
                 = grid->viewport()->grab(item).toImage().convertToFormat(QImage::Format_RGB32);
-        const QImage thumbnail = picture.toImage().convertToFormat(QImage::Format_RGB32);
+        // Its lower half: marks of the delegate may lie over the top.
+        const QImage whole = picture.toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage thumbnail
+                = whole.copy(0, whole.height() / 2, whole.width(), whole.height() / 2);
         bool found = false;
         for (int y = 0; !found && y + thumbnail.height() <= shot.height(); ++y) {
             for (int x = 0; !found && x + thumbnail.width() <= shot.width(); ++x)

@@ -20,11 +20,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QUndoStack>
 
 #include <functional>
 #include <memory>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
+using Vortalis::Testing::scenarioPage;
 using Vortalis::Testing::ScriptedPrompter;
 using Vortalis::Testing::WindowFixture;
 using Lines = QList<QByteArray>;
@@ -66,7 +69,7 @@ private slots:
             }
             store.setLevelCount(3);
         });
-        mBox = mWindow->scenarioPage->ScenarioBox;
+        mBox = scenarioPage(*mWindow)->ScenarioBox;
     }
     void cleanup() { mShared.close(); }
 
@@ -88,7 +91,7 @@ private slots:
         QCOMPARE(cursor.charFormat().foreground().color(), palette(4));
         cursor.setPosition(5);
         QCOMPARE(cursor.charFormat().foreground().color(), palette(9));
-        QCOMPARE(mWindow->scenarioPage->typingColour(), palette(15));
+        QCOMPARE(scenarioPage(*mWindow)->typingColour(), palette(15));
     }
 
     void emptyScenarioShowsAnEmptyEditor()
@@ -97,7 +100,7 @@ private slots:
         click(QStringLiteral("Scenar 1"));
         click(QStringLiteral("Scenar 2"));
         QVERIFY(mBox->document()->isEmpty());
-        QCOMPARE(mWindow->scenarioPage->typingColour(), palette(15));
+        QCOMPARE(scenarioPage(*mWindow)->typingColour(), palette(15));
         // Storing a shorter text empties every line after its end.
         mWindow->document().setScenarioLines(0, {" 1,\"x\"", " 1,\"y\"", " 1,\"z\""});
         click(QStringLiteral("Scenar 1"));
@@ -127,20 +130,20 @@ private slots:
         typeOnPage();
         mWindow->document().setFileName(QStringLiteral("stored"));
         if (moment == QLatin1String("save")) {
-            mWindow->mnuFile[2]->trigger();
+            action(*mWindow, "mnuFile", 2)->trigger();
         } else if (moment == QLatin1String("save as")) {
             mPrompter->onDialog(Testing::chooseFile(QStringLiteral("other")));
-            mWindow->mnuFile[3]->trigger();
+            action(*mWindow, "mnuFile", 3)->trigger();
         } else if (moment == QLatin1String("open")) {
             mPrompter->answer(Prompter::Answer::Ok);
             mPrompter->onDialog(Testing::cancelChooser());
-            mWindow->mnuFile[1]->trigger();
+            action(*mWindow, "mnuFile", 1)->trigger();
         } else if (moment == QLatin1String("send")) {
             mPrompter->onDialog([](QDialog &dialog) {
                 dialog.reject();
                 return dialog.result();
             });
-            mWindow->mnuFile[5]->trigger();
+            action(*mWindow, "mnuFile", 5)->trigger();
         } else {
             click(moment);
         }
@@ -153,6 +156,47 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY(file.readAll().contains(" 9,\"c'de\""));
         }
+    }
+
+    // Lines the box would write otherwise: no sign position, a tab, a colour beyond the
+    // palette, a line longer than the box writes one. Looking at them changes none.
+    void viewingStoresNothing_data()
+    {
+        QTest::addColumn<QString>("leave"); // how the page is left
+        QTest::newRow("level node") << "Niv 2";
+        QTest::newRow("save") << "save";
+        QTest::newRow("test in the game") << "game";
+    }
+    void viewingStoresNothing()
+    {
+        QFETCH(QString, leave);
+        const Lines lines{"4,\"Bienvenue\"", " 2,\"a\tb\"", "999999,\"x\"",
+                          " 3,\"" + QByteArray(200, 'L') + '"', "-1,\"\""};
+        WindowFixture::setUpDocument(*mWindow, [&](LevelStore &store) {
+            store.setLevelCount(2);
+            store.setLevelScenar(0, 1);
+            for (int line = 0; line < lines.size(); ++line)
+                store.setScenarLine(0, line, lines.at(line));
+        });
+        mWindow->document().setFileName(QStringLiteral("vu"));
+        QVERIFY(!mWindow->document().isModified());
+        const int steps = mWindow->document().undoStack()->count();
+
+        click(QStringLiteral("Scenar 1"));
+        QVERIFY(mBox->toPlainText().startsWith(QStringLiteral("Bienvenue")));
+        if (leave == QLatin1String("save"))
+            action(*mWindow, "mnuFile", 2)->trigger();
+        else if (leave == QLatin1String("game"))
+            action(*mWindow, "mnuTester")->trigger(); // no game set: said, and nothing else
+        else
+            click(leave);
+
+        QCOMPARE(linesOf(mWindow->store(), 0), lines);
+        QCOMPARE(mWindow->document().undoStack()->count(), steps);
+        if (leave != QLatin1String("save"))
+            QVERIFY(!mWindow->document().isModified());
+        else
+            QVERIFY(MapFile::serialize(mWindow->store()).contains("LDS 4,\"Bienvenue\""));
     }
 
     void hiddenPageIsNeverStored_data()
@@ -169,7 +213,7 @@ private slots:
         // The editor keeps its text while hidden; changing it there must reach no level.
         mBox->setPlainText(QStringLiteral("changed while hidden"));
         mWindow->document().setFileName(QStringLiteral("hidden"));
-        mWindow->mnuFile[2]->trigger();
+        action(*mWindow, "mnuFile", 2)->trigger();
         click(QStringLiteral("Niv 2"));
         QCOMPARE(linesOf(mWindow->store(), 0), Lines{" 6,\"old 1\""});
         QFile file(QStringLiteral("hidden.map"));
@@ -182,12 +226,12 @@ private slots:
         click(QStringLiteral("Scenar 1"));
         typeOnPage();
         mPrompter->answer(Prompter::Answer::Ok);
-        mWindow->mnuFile[0]->trigger();
+        action(*mWindow, "mnuFile", 0)->trigger();
         QCOMPARE(mWindow->store().levelCount(), 1);
         QVERIFY(mWindow->shownPage() != MainWindow::Page::Scenario);
         click(QStringLiteral("Niv 1"));
         mWindow->document().setFileName(QStringLiteral("fresh"));
-        mWindow->mnuFile[2]->trigger();
+        action(*mWindow, "mnuFile", 2)->trigger();
         QCOMPARE(mWindow->store().scenarLineExtent(0), 0);
     }
 
@@ -205,7 +249,7 @@ private slots:
         typeOnPage();
         mPrompter->answer(Prompter::Answer::Ok);
         mPrompter->onDialog(Testing::chooseFile(QStringLiteral("other")));
-        mWindow->mnuFile[1]->trigger();
+        action(*mWindow, "mnuFile", 1)->trigger();
         QCOMPARE(mWindow->store().levelCount(), 2);
         QVERIFY(mWindow->shownPage() != MainWindow::Page::Scenario);
         click(QStringLiteral("Scenar 1"));
@@ -236,6 +280,7 @@ private slots:
         for (int i = 0; i < 600; ++i)
             text += QStringLiteral("p%1\n").arg(i);
         mBox->setPlainText(text);
+        mBox->document()->setModified(true); // as the user's paste leaves it
         click(QStringLiteral("Niv 1"));
         QCOMPARE(mPrompter->messages.size(), 1);
         QCOMPARE(mPrompter->messages[0].icon, Prompter::Icon::Exclamation);
@@ -252,6 +297,7 @@ private slots:
         click(QStringLiteral("Scenar 1"));
         // White text: a full record of colour 15 holds 75 characters.
         mBox->setPlainText(QString(75 * 1000, QLatin1Char('x')));
+        mBox->document()->setModified(true);
         click(QStringLiteral("Niv 1"));
         QCOMPARE(mPrompter->messages.size(), 0);
         const Lines lines = linesOf(mWindow->store(), 0);
@@ -416,7 +462,7 @@ private slots:
         mBox->setFocus();
         mBox->selectAll();
         QTest::keyClick(mBox, Qt::Key_Delete);
-        const QLabel *label = mWindow->scenarioPage->refusalLabel();
+        const QLabel *label = scenarioPage(*mWindow)->refusalLabel();
         // A typed refusal shows until the next key lets a character in.
         QString message;
         if (paste) {
@@ -440,7 +486,7 @@ private slots:
         const QString shown = mBox->toPlainText();
 
         mWindow->document().setFileName(QStringLiteral("fit"));
-        mWindow->mnuFile[2]->trigger();
+        action(*mWindow, "mnuFile", 2)->trigger();
         const QByteArray bytes = WindowFixture::readFile(QStringLiteral("fit.map"));
         const qsizetype at = bytes.indexOf("LDS ");
         QVERIFY(at >= 0);
@@ -464,7 +510,7 @@ private slots:
         QTest::keyClick(mBox, Qt::Key_V, Qt::ControlModifier);
         click(QStringLiteral("Niv 1"));
         QCOMPARE(linesOf(mWindow->store(), 0), (Lines{" 12,\"l'oeil\"", " 10,\" ...\""}));
-        QVERIFY(mWindow->scenarioPage->refusalLabel()->text().contains(QStringLiteral(u"« ñ »")));
+        QVERIFY(scenarioPage(*mWindow)->refusalLabel()->text().contains(QStringLiteral(u"« ñ »")));
     }
 
 private:
@@ -481,10 +527,10 @@ private:
         mBox->setFocus();
         mBox->selectAll();
         QTest::keyClick(mBox, Qt::Key_Delete);
-        mWindow->scenarioPage->onSwatchClicked(4);
+        scenarioPage(*mWindow)->onSwatchClicked(4);
         QTest::keyClicks(mBox, QStringLiteral("ab"));
         QTest::keyClick(mBox, Qt::Key_Return);
-        mWindow->scenarioPage->onSwatchClicked(9);
+        scenarioPage(*mWindow)->onSwatchClicked(9);
         QTest::keyClicks(mBox, QStringLiteral("c\"d\te"));
     }
     const Lines typedLines{" 4,\"ab\"", "-1,\"\"", " 9,\"c'de\""};

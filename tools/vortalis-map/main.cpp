@@ -7,6 +7,7 @@
 #include "levelcommands.h"
 #include "maptool.h"
 #include "tiledcommands.h"
+#include "versioncommands.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -24,6 +25,7 @@ namespace {
 const Command *const kCommands[] = {
         &kConvertCommand,   &kInfoCommand,      &kCheckCommand,   &kRenderCommand, &kTilesCommand,
         &kExportTmxCommand, &kImportTmxCommand, &kExtractCommand, &kMergeCommand,  &kMoveCommand,
+        &kDiffCommand,      &kTextCommand,      &kMerge3Command,
 };
 
 QString usageLine(const Command &command)
@@ -70,7 +72,7 @@ void printCommandHelp(const Command &command)
 int usageError(const Command &command, const QString &text)
 {
     printError(QStringLiteral("%1 (usage : %2)").arg(text, usageLine(command)));
-    return Usage;
+    return command.usageStatus;
 }
 
 // Parses the words after the command's name; options may come before, between or after the

@@ -2,6 +2,7 @@
 
 #include "document/catalogue.h"
 #include "document/levelnames.h"
+#include "editing/changedlevels.h"
 #include "editing/document.h"
 #include "editing/levelstatus.h"
 
@@ -33,6 +34,22 @@ void LevelThumbnailModel::setTileSheet(const QImage &sheet)
     mCache.clear();
     if (!mKeys.empty())
         emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
+}
+
+void LevelThumbnailModel::setChangeSource(const ChangedLevels *changes)
+{
+    if (mChanges)
+        disconnect(mChanges, nullptr, this, nullptr);
+    mChanges = changes;
+    const auto marksChanged = [this](int first, int last) {
+        first = qMax(first, 0);
+        last = qMin(last, rowCount() - 1);
+        if (first <= last)
+            emit dataChanged(index(first), index(last), {ChangedRole});
+    };
+    if (mChanges)
+        connect(mChanges, &ChangedLevels::marksChanged, this, marksChanged);
+    marksChanged(0, rowCount() - 1);
 }
 
 void LevelThumbnailModel::setDevicePixelRatio(qreal ratio)
@@ -78,6 +95,8 @@ QVariant LevelThumbnailModel::data(const QModelIndex &index, int role) const
         return description(row);
     case HasProblemsRole:
         return mDocument.status().hasProblems(row);
+    case ChangedRole:
+        return mChanges && mChanges->isChanged(row);
     default:
         break;
     }

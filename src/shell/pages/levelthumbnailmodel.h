@@ -4,11 +4,13 @@
 #include "editing/thumbnailrenderer.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 
 #include <vector>
 
 namespace Vortalis {
 
+class ChangedLevels;
 class Document;
 
 // The levels of the document as a list, one row per level in order: its name ("Niveau 003"),
@@ -24,6 +26,7 @@ class LevelThumbnailModel : public QAbstractListModel
 public:
     enum Role {
         HasProblemsRole = Qt::UserRole + 1, // bool
+        ChangedRole, // bool: changed since the map was saved or opened
     };
 
     explicit LevelThumbnailModel(const Document &document, QObject *parent = nullptr);
@@ -35,6 +38,9 @@ public:
     // the same size on screen.
     void setDevicePixelRatio(qreal ratio);
     QPixmap placeholder() const;
+    // Where rows find whether their level changed since the map was saved or opened. Not owned;
+    // null for none.
+    void setChangeSource(const ChangedLevels *changes);
 
     const ThumbnailCache &cache() const { return mCache; }
     // How many thumbnails have been drawn so far: what a view's request cost.
@@ -60,6 +66,7 @@ private:
     QString description(int row) const;
 
     const Document &mDocument;
+    QPointer<const ChangedLevels> mChanges;
     // What each row's picture shows: a key of its own for every state of its level's cells and
     // decor, so that a level keeps its picture when it moves to another row.
     std::vector<quint64> mKeys;

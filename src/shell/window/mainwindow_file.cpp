@@ -92,9 +92,9 @@ void MainWindow::showChooser(const QString &caption)
 
 void MainWindow::createRecentMaps()
 {
-    recentMaps = new RecentMaps(mnu[0], this);
-    mnu[0]->insertMenu(mnuFile[2], recentMaps->menu());
-    connect(recentMaps, &RecentMaps::chosen, this, [this](const QString &path) {
+    mRecentMaps = new RecentMaps(mnu[0], this);
+    mnu[0]->insertMenu(mnuFile[2], mRecentMaps->menu());
+    connect(mRecentMaps, &RecentMaps::chosen, this, [this](const QString &path) {
         openRecentMap(path);
         if (shownPage() == Page::Overview)
             refreshOverview();
@@ -109,7 +109,7 @@ void MainWindow::openRecentMap(const QString &path)
         mPrompter.warn(QStringLiteral("La carte « %1 » n'existe plus : elle est retirée des "
                                       "cartes récentes.")
                                .arg(QDir::toNativeSeparators(path)));
-        recentMaps->remove(path);
+        mRecentMaps->remove(path);
         return;
     }
     if (mPrompter.ask(destroyQuestion()) != Prompter::Answer::Ok)

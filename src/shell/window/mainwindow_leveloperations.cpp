@@ -36,6 +36,11 @@ void MainWindow::createLevelOperations()
     mnuDescendre = addItem(QStringLiteral("Des&cendre"), "Alt+Down", nullptr);
     mnuCopierNiveau = addItem(QStringLiteral("Co&pier le niveau"), "", &MainWindow::copyLevel);
     mnuCollerNiveaux = addItem(QStringLiteral("Co&ller les niveaux"), "", &MainWindow::pasteLevels);
+    mnuDupliquer->setObjectName(QStringLiteral("mnuDupliquer"));
+    mnuMonter->setObjectName(QStringLiteral("mnuMonter"));
+    mnuDescendre->setObjectName(QStringLiteral("mnuDescendre"));
+    mnuCopierNiveau->setObjectName(QStringLiteral("mnuCopierNiveau"));
+    mnuCollerNiveaux->setObjectName(QStringLiteral("mnuCollerNiveaux"));
     connect(mnuMonter, &QAction::triggered, this, [this] { moveCurrentLevel(-1); });
     connect(mnuDescendre, &QAction::triggered, this, [this] { moveCurrentLevel(1); });
 
@@ -47,6 +52,8 @@ void MainWindow::createLevelOperations()
 
     levelClipboard = new LevelClipboard(this);
     connect(levelClipboard, &LevelClipboard::changed, this, &MainWindow::updateLevelOperations);
+    // Whether Coller les niveaux can do anything is worth a question only when it shows.
+    connect(menu, &QMenu::aboutToShow, levelClipboard, &LevelClipboard::ask);
     connect(mTreeModel, &LevelTreeModel::levelMoveRequested, this,
             [this](int from, int to) { moveLevel(from - 1, to - 1); });
     connect(mDocument, &Document::levelMoved, this, &MainWindow::onLevelMoved);
