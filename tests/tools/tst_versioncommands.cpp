@@ -355,7 +355,8 @@ private slots:
         QVERIFY(writeBytes(pack, bytesOf(mine)));
         QCOMPARE(git({"commit", "-q", "-am", "une vie"}), 0);
         QVERIFY(git({"merge", "--no-edit", "encore"}, &output) != 0);
-        QVERIFY2(output.contains(QStringLiteral("conflit : niveau 2, ligne 9, colonne 9 : BASE Sol, ")),
+        QVERIFY2(output.contains(
+                         QStringLiteral("conflit : niveau 2, ligne 9, colonne 9 : BASE Sol, ")),
                  qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("OURS Vie, THEIRS Piege")), qPrintable(output));
         QCOMPARE(readBytes(pack), bytesOf(mine));
