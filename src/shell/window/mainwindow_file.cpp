@@ -146,7 +146,7 @@ void MainWindow::newMap()
     // A new document has no name: a later Save asks for one instead of writing it over the
     // previous map.
     mDocument->setFileName(QString());
-    documentMatchesFile(QString());
+    documentMatchesFile(QString(), {});
 }
 
 void MainWindow::openMap()
@@ -174,7 +174,9 @@ bool MainWindow::readMapFile(const QString &name, bool again)
                                .arg(path));
         return false;
     }
-    if (!FileOps::canOpenForReading(path)) {
+    // Only a name that stands for nothing is missing; a folder, a link that leads nowhere or
+    // a file that cannot be read is named by the reader's reason below.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         mPrompter.warn(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(path));
         return false;
     }
@@ -205,7 +207,7 @@ bool MainWindow::readMapFile(const QString &name, bool again)
                                                           QStringLiteral("a été ignorée"),
                                                           QStringLiteral("ont été ignorées"))));
     }
-    documentMatchesFile(path);
+    documentMatchesFile(path, result.file);
     return true;
 }
 
@@ -232,13 +234,14 @@ MainWindow::SaveOutcome MainWindow::saveMap(bool askName)
         mPrompter.inform(notSavedText());
         return SaveOutcome::NotWritten;
     }
-    if (!Enregistre(path, &error)) {
+    FileIdentity written;
+    if (!MapFile::Enregistre(store(), path, &error, {}, &written)) {
         mPrompter.warn(notSavedText() + QStringLiteral("\n%1 : %2").arg(path, error));
         return SaveOutcome::Failed;
     }
     // Undoing back to this point gives the file as written.
     mDocument->markSaved();
-    documentMatchesFile(path);
+    documentMatchesFile(path, written);
     return SaveOutcome::Written;
 }
 

@@ -8,7 +8,7 @@ WindowNotice::WindowNotice(QWidget &parent, const QRect &area)
     : QLabel(&parent)
     , mArea(area)
 {
-    setObjectName(QStringLiteral("notice"));
+    setObjectName(QStringLiteral("windowNotice"));
     setWordWrap(true);
     setMargin(6);
     setAutoFillBackground(true);
