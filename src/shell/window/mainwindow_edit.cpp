@@ -61,9 +61,11 @@ void MainWindow::updateEditMenu()
     const bool typing = scenarioTypingPending();
     const bool pasting = mMapEditor->pasteFloating();
     const bool canUndo = pasting || typing || stack->canUndo();
-    const QString undoText = pasting ? Document::stepName(Document::CellPaste)
-            : typing                 ? Document::stepName(Document::ScenarioText)
-                                     : stack->undoText();
+    const int step = pasting ? Document::CellPaste : Document::ScenarioText;
+    const QString undoText = pasting || typing
+            ? Document::stepCaption(Document::stepName(step),
+                                    Document::levelPlace(store().CurLevel))
+            : stack->undoText();
     const bool canRedo = !typing && stack->canRedo();
     mnuAnnuler->setText(caption(QStringLiteral("&Annuler"), canUndo, undoText));
     mnuAnnuler->setEnabled(canUndo);
