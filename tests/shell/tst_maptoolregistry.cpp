@@ -73,9 +73,9 @@ private slots:
         QAction *item = action(w, QStringLiteral("mnuFormeTampon"));
         QCOMPARE(captionsOf(menu(w, QStringLiteral("mnu_3"))),
                  QStringList({"Saupoudrer &legerement", "&Saupoudrer", "&Continu", "-",
-                              "&Main levée", "&Rectangle", "Rem&plissage", "&Sélection", "&Tampon",
-                              "-", "Signaler les &problèmes après chaque trait",
-                              "&Montrer les problèmes sur la carte"}));
+                              "&Main levée", "&Rectangle", "Rem&plissage", "Sélec&tion", "&Tampon",
+                              "-", "Si&gnaler les problèmes dans une boîte",
+                              "M&ontrer les problèmes sur la carte"}));
         QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Shift+F8")));
         QVERIFY(item->isCheckable() && !item->isChecked());
         QCOMPARE(editor.toolRegistry().group().actions().size(), 5);

@@ -77,6 +77,10 @@ void MapEditor::updateClipboardItems()
 
 void MapEditor::followClipboardTools()
 {
+    if (pasteFloating() != mPasteFloating) {
+        mPasteFloating = !mPasteFloating;
+        emit pasteFloatingChanged();
+    }
     if (&mMapTools->currentTool() == mPasteTool && !mPasteTool->state().active()
         && !mPasteTool->placed()) {
         MapTool *previous = std::exchange(mToolBeforePaste, nullptr);
@@ -107,6 +111,19 @@ void MapEditor::changeCells(const std::function<void()> &change)
     }
     redrawAfterStroke();
     mDocument.endStroke();
+}
+
+bool MapEditor::pasteFloating() const
+{
+    return &mMapTools->currentTool() == mPasteTool && mPasteTool->state().active();
+}
+
+bool MapEditor::endFloatingPaste()
+{
+    if (!pasteFloating())
+        return false;
+    mMapTools->cancel();
+    return true;
 }
 
 bool MapEditor::showCurrentMapPage()
