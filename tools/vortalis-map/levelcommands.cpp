@@ -27,8 +27,17 @@ std::optional<qint64> plainNumber(QStringView text)
     return value;
 }
 
-// The level indexes a list such as "3", "3,5,9", "10-20" or "20-10" names, in its order; the
-// map has `count` levels. Nothing, after telling which part is wrong, when the list is not one.
+bool writeMap(const LevelStore &store, const QString &path)
+{
+    QString error;
+    if (MapFile::Enregistre(store, path, &error))
+        return true;
+    printError(namingOnce(path, error));
+    return false;
+}
+
+} // namespace
+
 std::optional<std::vector<int>> levelList(const QString &list, int count, const QString &mapPath)
 {
     if (list.trimmed().isEmpty()) {
@@ -72,17 +81,6 @@ std::optional<std::vector<int>> levelList(const QString &list, int count, const 
     }
     return levels;
 }
-
-bool writeMap(const LevelStore &store, const QString &path)
-{
-    QString error;
-    if (MapFile::Enregistre(store, path, &error))
-        return true;
-    printError(namingOnce(path, error));
-    return false;
-}
-
-} // namespace
 
 const Command kExtractCommand
         = {"extract",

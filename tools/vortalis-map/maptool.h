@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace Vortalis {
 class LevelStore;
 }
@@ -23,6 +25,7 @@ enum Option : unsigned {
     NoOption = 0,
     JsonOption = 1u << 0, // --json
     TilesOption = 1u << 1, // --tiles FICHIER
+    LevelsOption = 1u << 2, // --levels LISTE
 };
 
 // A command line once parsed: the files and numbers in order, and the options.
@@ -31,6 +34,7 @@ struct Invocation
     QStringList arguments;
     bool json = false;
     QString tiles; // empty when --tiles was not given
+    std::optional<QString> levels; // --levels, when given
 };
 
 struct Command
