@@ -50,6 +50,26 @@ protected:
     void announceInsertion(int level) const { mDocument.announceInsertion(level); }
     void announceRemoval(int level) const { mDocument.announceRemoval(level); }
     void announceMove(int from, int to) const { mDocument.announceMove(from, to); }
+    // Around the announcements of a step over several levels.
+    class Batch
+    {
+    public:
+        explicit Batch(Document &document)
+            : mDocument(document)
+        {
+            ++mDocument.mLevelBatch;
+        }
+        ~Batch()
+        {
+            if (--mDocument.mLevelBatch == 0)
+                emit mDocument.levelBatchDone();
+        }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Document &mDocument;
+    };
 
 private:
     Document &mDocument;
@@ -294,6 +314,7 @@ public:
 
     void redo() override
     {
+        const Batch batch(document());
         const int count = int(mLevels.size());
         LevelShift::insertLevels(store(), mIndex, mLevels);
         store().setLevelCount(mCountBefore + count);
@@ -302,6 +323,7 @@ public:
     }
     void undo() override
     {
+        const Batch batch(document());
         const int count = int(mLevels.size());
         LevelShift::removeLevels(store(), mIndex, count);
         store().setLevelCount(mCountBefore);
@@ -368,6 +390,7 @@ public:
 
     void redo() override
     {
+        const Batch batch(document());
         mContents = LevelShift::removeLevelSet(store(), mLevels);
         store().setLevelCount(mCountBefore - int(mLevels.size()));
         // From the last one, so that each index still names the level it did.
@@ -376,6 +399,7 @@ public:
     }
     void undo() override
     {
+        const Batch batch(document());
         LevelShift::insertLevelSet(store(), mLevels, std::move(mContents));
         mContents.clear();
         store().setLevelCount(mCountBefore);
@@ -410,12 +434,14 @@ public:
 
     void redo() override
     {
+        const Batch batch(document());
         LevelShift::moveLevelSet(store(), mLevels, mTo);
         for (const auto &[from, to] : LevelShift::levelSetMoves(mLevels, mTo))
             follow(from, to);
     }
     void undo() override
     {
+        const Batch batch(document());
         const int moved = int(mLevels.size());
         LevelShift::insertLevelSet(store(), mLevels, LevelShift::removeLevels(store(), mTo, moved));
         const auto moves = LevelShift::levelSetMoves(mLevels, mTo);
@@ -543,6 +569,7 @@ private:
     }
     void apply(bool done)
     {
+        const Batch batch(document());
         const char code = done ? mTo : mFrom;
         size_t next = 0;
         // In the order of the levels, the repaired one among them, each told of once.

@@ -165,6 +165,11 @@ public:
     bool undo();
     bool redo();
 
+    // True while a step over several levels tells of them one at a time; levelBatchDone
+    // follows the last. A view may leave what it does once per change (laying itself out,
+    // scrolling) until then.
+    bool inLevelBatch() const { return mLevelBatch > 0; }
+
     // What the Edition menu calls each kind of step.
     static QString stepName(int kind);
     // The name of a step of the kind over several levels: « suppression de 12 niveaux ».
@@ -185,6 +190,7 @@ signals:
     void stepRefused(const QString &message);
     void currentLevelChanged(int level);
     void brushChanged(); // the code or the density
+    void levelBatchDone();
 
 private:
     friend class DocumentStep;
@@ -208,6 +214,7 @@ private:
     LevelStatus *mStatus = nullptr;
     QUndoStack *mUndoStack = nullptr;
     quint64 mGeneration = 0;
+    int mLevelBatch = 0;
     quint64 mStroke = 0; // serial of the open stroke; 0: none is open
     quint64 mStrokeSerial = 0;
     bool mUnsavedOutsideHistory = false;

@@ -2,10 +2,13 @@
 
 #include "document/catalogue.h"
 #include "document/levelnames.h"
+#include "document/levelshift.h"
 #include "editing/document.h"
 #include "editing/levelstatus.h"
 
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace Vortalis {
 
@@ -20,6 +23,7 @@ LevelThumbnailModel::LevelThumbnailModel(const Document &document, QObject *pare
     connect(&document, &Document::levelRemoved, this, &LevelThumbnailModel::onLevelRemoved);
     connect(&document, &Document::levelMoved, this, &LevelThumbnailModel::onLevelMoved);
     connect(&document, &Document::documentReplaced, this, &LevelThumbnailModel::onDocumentReplaced);
+    connect(&document, &Document::levelBatchDone, this, &LevelThumbnailModel::onBatchDone);
     connect(&document.status(), &LevelStatus::levelsChanged, this,
             &LevelThumbnailModel::onStatusChanged);
     onDocumentReplaced();
@@ -178,18 +182,52 @@ void LevelThumbnailModel::onLevelMoved(int from, int to)
     const int count = rowCount();
     if (from < 0 || to < 0 || from >= count || to >= count || from == to)
         return;
-    // The row it lands before, counted among the rows as they were.
-    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     auto move = [from, to](auto &values) {
         const auto value = values[size_t(from)];
         values.erase(values.begin() + from);
         values.insert(values.begin() + to, value);
     };
+    if (mDocument.inLevelBatch()) {
+        if (mBatchMoves.empty())
+            emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        mBatchMoves.emplace_back(from, to);
+        move(mKeys);
+        move(mToldChanged);
+        return;
+    }
+    // The row it lands before, counted among the rows as they were.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     move(mKeys);
     move(mToldChanged);
     endMoveRows();
     // Every level keeps its picture; those from one place to the other have new numbers.
     textsChanged(qMin(from, to), qMax(from, to));
+}
+
+void LevelThumbnailModel::onBatchDone()
+{
+    if (mBatchMoves.empty())
+        return;
+    const auto moves = std::exchange(mBatchMoves, {});
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &persistent : before) {
+        int row = persistent.row();
+        for (const auto &[from, to] : moves)
+            row = LevelShift::movedIndex(row, from, to);
+        after.push_back(index(row));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    int first = rowCount();
+    int last = -1;
+    for (const auto &[from, to] : moves) {
+        first = std::min({first, from, to});
+        last = std::max({last, from, to});
+    }
+    // Every level keeps its picture; those in the span have new numbers.
+    textsChanged(first, last);
 }
 
 void LevelThumbnailModel::onDocumentReplaced()

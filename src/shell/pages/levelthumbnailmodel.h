@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 
+#include <utility>
 #include <vector>
 
 namespace Vortalis {
@@ -49,6 +50,9 @@ private:
     void onLevelRemoved(int level);
     void onLevelMoved(int from, int to);
     void onDocumentReplaced();
+    // The moves of a step over several levels are listed as one change of layout, at its end.
+    void onBatchDone();
+    std::vector<std::pair<int, int>> mBatchMoves;
     void onStatusChanged(int first, int last);
     // Rows first..last (clipped to the rows) changed in all but their picture.
     void textsChanged(int first, int last);

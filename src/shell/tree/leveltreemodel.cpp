@@ -144,24 +144,38 @@ bool LevelTreeModel::removeScenarioNode(int number)
 
 void LevelTreeModel::moveLevel(int from, int to)
 {
+    moveLevels({{from, to}});
+}
+
+void LevelTreeModel::moveLevels(const std::vector<std::pair<int, int>> &moves)
+{
     const int count = levelCount();
-    if (from < 1 || from > count || to < 1 || to > count || from == to)
+    std::vector<std::pair<int, int>> valid;
+    for (const auto &[from, to] : moves) {
+        if (from >= 1 && from <= count && to >= 1 && to <= count && from != to)
+            valid.emplace_back(from, to);
+    }
+    if (valid.empty())
         return;
     // A node's index carries its level number, so every node of the levels in between gets
     // another index: a change of layout with the persistent indexes told where they went,
     // which is what a sort does too. Qt's row move would keep the old numbers of their children.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const auto first = mScenario.begin() + (std::min(from, to) - 1);
-    const auto last = mScenario.begin() + std::max(from, to);
-    if (from < to)
-        std::rotate(first, first + 1, last);
-    else
-        std::rotate(first, last - 1, last);
+    for (const auto &[from, to] : valid) {
+        const auto first = mScenario.begin() + (std::min(from, to) - 1);
+        const auto last = mScenario.begin() + std::max(from, to);
+        if (from < to)
+            std::rotate(first, first + 1, last);
+        else
+            std::rotate(first, last - 1, last);
+    }
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &index : before) {
-        const int number = LevelShift::movedIndex(numberOf(index) - 1, from - 1, to - 1) + 1;
+        int number = numberOf(index);
+        for (const auto &[from, to] : valid)
+            number = LevelShift::movedIndex(number - 1, from - 1, to - 1) + 1;
         after.push_back(nodeIndex(kindOf(index), number));
     }
     changePersistentIndexList(before, after);

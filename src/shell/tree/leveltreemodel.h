@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 
+#include <utility>
 #include <vector>
 
 namespace Vortalis {
@@ -49,6 +50,9 @@ public:
     // with its scenario node. The levels' indexes keep to their level: a view's current node,
     // selection and expanded rows follow it to its new number.
     void moveLevel(int from, int to);
+    // The moves (from, to), one after another as moveLevel makes them, in one change of
+    // layout: a view lays itself out once for many levels.
+    void moveLevels(const std::vector<std::pair<int, int>> &moves);
 
     // The MIME type of a dragged level row: its level number, for a drop in the same tree.
     static QString levelRowMimeType();
