@@ -6,6 +6,7 @@
 #include "thumbnaildelegate.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +37,10 @@ OverviewPage::OverviewPage(QWidget *parent)
     shownCount = addLabel("shownCount", QRect(324, 42, 300, 17));
     shownCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     shownCount->hide();
-    faultyCount = addLabel("faultyCount", QRect(24, 62, 600, 17));
+    faultyCount = addLabel("faultyCount", QRect(24, 62, 300, 17));
+    choiceCount = addLabel("choiceCount", QRect(324, 62, 300, 17));
+    choiceCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    choiceCount->hide();
 
     searchLabel = new QLabel(QStringLiteral("&Chercher"), this);
     searchLabel->setObjectName(QStringLiteral("searchLabel"));
@@ -74,6 +78,9 @@ OverviewPage::OverviewPage(QWidget *parent)
     // A single click leads to the map page whatever the desktop's setting for activating
     // items; the double click of a user used to lists then finds the map page already shown.
     connect(grid, &QListView::clicked, this, [this](const QModelIndex &index) {
+        // Ctrl and Shift clicks choose levels; only a plain click leads to a map.
+        if (QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+            return;
         if (mLevels && index.isValid())
             emit levelChosen(mLevels->levelOf(index) + 1, true);
     });
@@ -118,6 +125,12 @@ void OverviewPage::showMap(const QString &name, const LevelStatus &status)
     fileName->setText(name.isEmpty() ? QStringLiteral("sans nom") : name + QStringLiteral(".map"));
     levelCount->setText(QStringLiteral("%1 niveau(x)").arg(status.levelCount()));
     faultyCount->setText(QStringLiteral("%1 niveau(x) à corriger").arg(status.faultyLevelCount()));
+}
+
+void OverviewPage::showChoice(const QString &text)
+{
+    choiceCount->setText(text);
+    choiceCount->setVisible(!text.isEmpty());
 }
 
 void OverviewPage::showLevel(int level)

@@ -95,12 +95,19 @@ public:
 signals:
     // Level `from` is to take number `to`: the document moves it, and tells this model back.
     void levelMoveRequested(int from, int to);
+    // Several levels dragged together (their numbers, ascending) are to close up in their
+    // order with `to` of the others before them.
+    void levelsMoveRequested(const QList<int> &numbers, int to);
 
 private:
     void levelStatusChanged(int first, int last);
     QString problemText(int number) const;
-    // The level number a drag carries; 0 when it carries none of this model's.
+    // The level number a drag carries; 0 when it carries none of this model's, or several.
     int draggedLevel(const QMimeData *data) const;
+    // Every level number a drag carries, ascending; empty when one is none of this model's.
+    QList<int> draggedLevels(const QMimeData *data) const;
+    // Where levels dragged together land, as levelsMoveRequested tells it; -1 for no move.
+    int blockDropTarget(const QList<int> &numbers, int row, const QModelIndex &parent) const;
 
     QPointer<const LevelStatus> mStatus;
     std::vector<char> mScenario; // by level number less one: it has a scenario node

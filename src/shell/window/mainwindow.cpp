@@ -70,6 +70,7 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     createTree();
     createPages();
     createLevelOperations();
+    createLevelChoice();
     // Last in "&Niveaux", after the operations on levels.
     createOverviewItem();
 
@@ -283,8 +284,11 @@ void MainWindow::createTree()
                                {LevelTreeModel::textOf(LevelTreeModel::Scenario, 1000), 1}});
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Also a click on the node already chosen shows its page again.
-    connect(Tree, &QTreeView::clicked, this,
-            [this](const QModelIndex &index) { onNodeClicked(index); });
+    // Ctrl and Shift clicks choose levels and leave the page on show as it is.
+    connect(Tree, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (!(QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+            onNodeClicked(index);
+    });
     // Enter on a node does what a click does.
     Tree->installEventFilter(this);
 }
@@ -502,6 +506,7 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
         levelPage->setSenarQuietly(store().levelScenar(level) == 1);
         showLevelProblems();
         showPage(Page::Level);
+        showChoice();
         break;
     }
     case LevelTreeModel::Map:

@@ -30,6 +30,7 @@ namespace Vortalis {
 
 class CellClipboard;
 class DocumentRecovery;
+class LevelChoice;
 class LevelClipboard;
 class LevelFilterModel;
 class MapFileWatch;
@@ -253,6 +254,18 @@ public:
     // Greys what cannot apply to the current level and the clipboard now.
     void updateLevelOperations();
 
+    // --- Several levels chosen (mainwindow_choice.cpp) ---
+    // "Choisir &tous les niveaux" (Ctrl+Shift+A) and "&Exporter les niveaux choisis…", in
+    // "&Niveaux" after "Co&ller les niveaux".
+    QAction *mnuChoisirTous = nullptr;
+    QAction *mnuExporterChoisis = nullptr;
+    LevelChoice *levelChoice() const { return mLevelChoice; }
+    // What the level commands act on: the chosen levels when there are several, else the
+    // current level, else none; ascending.
+    std::vector<int> chosenLevels() const;
+    // Writes the chosen levels as a map of their own, through the file chooser, as Save writes.
+    void exportChosenLevels();
+
     // --- Rule status (mainwindow_status.cpp) ---
     const LevelStatus &levelStatus() const { return *mStatus; }
     // Shows the document as it is now on the blank page.
@@ -310,6 +323,12 @@ private:
     void createTree();
     void createPages();
     void createLevelOperations(); // mainwindow_leveloperations.cpp
+    void createLevelChoice(); // mainwindow_choice.cpp
+    // The level page and the overview's header show how many levels are chosen.
+    void showChoice();
+    // The chosen levels of the level commands, as a store of their own (levels 0..).
+    std::unique_ptr<LevelStore> chosenLevelsStore(const std::vector<int> &levels) const;
+    LevelChoice *mLevelChoice = nullptr;
     // The index of the current level; -1 when CurLevel stands for no level of the document.
     int currentLevelIndex() const;
     void onLevelMoved(int from, int to);
