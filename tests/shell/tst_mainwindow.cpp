@@ -158,7 +158,8 @@ private slots:
         QCOMPARE(captionsOf(w.mnuEdition),
                  QStringList({"&Annuler\tCtrl+Z", "&Rétablir\tCtrl+Y", "-", "Co&uper\tCtrl+X",
                               "&Copier\tCtrl+C", "C&oller\tShift+Ins", "&Effacer\tDel", "-",
-                              "&Tout sélectionner\tCtrl+A"}));
+                              "&Tout sélectionner\tCtrl+A", "-",
+                              "Chercher et &remplacer…\tCtrl+F"}));
         QCOMPARE(captionsOf(w.mnu[0]),
                  QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
                               "&Tester dans le jeu\tCtrl+R", "Enregistrer &sous", "-",

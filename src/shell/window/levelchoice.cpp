@@ -56,8 +56,13 @@ LevelChoice::LevelChoice(QTreeView &tree, LevelTreeModel &treeModel, QListView &
             &LevelChoice::followTree);
     connect(mGrid.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LevelChoice::followGrid);
-    // A search that brings levels back shows them as chosen as they are.
-    connect(&mFilter, &LevelFilterModel::filterChanged, this, &LevelChoice::followTree);
+    // The rows a search hides leave the grid's selection, not the choice; those it brings
+    // back show as chosen as they are.
+    connect(&mFilter, &LevelFilterModel::filterAboutToChange, this, [this] { mFiltering = true; });
+    connect(&mFilter, &LevelFilterModel::filterChanged, this, [this] {
+        mFiltering = false;
+        followTree();
+    });
 }
 
 std::vector<int> LevelChoice::levels() const
@@ -101,7 +106,7 @@ void LevelChoice::followTree()
 
 void LevelChoice::followGrid(const QItemSelection &, const QItemSelection &)
 {
-    if (mFollowing)
+    if (mFollowing || mFiltering)
         return;
     const QScopedValueRollback<bool> following(mFollowing, true);
     // The levels the search hides keep their place in the choice.

@@ -42,6 +42,7 @@ private:
     QListView &mGrid;
     LevelFilterModel &mFilter;
     bool mFollowing = false;
+    bool mFiltering = false;
 };
 
 } // namespace Vortalis

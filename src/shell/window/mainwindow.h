@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -266,6 +267,11 @@ public:
     // Writes the chosen levels as a map of their own, through the file chooser, as Save writes.
     void exportChosenLevels();
 
+    // --- Find and replace (mainwindow_replace.cpp) ---
+    // "Chercher et &remplacer…" (Ctrl+F), last in "&Edition".
+    QAction *mnuChercherRemplacer = nullptr;
+    void findAndReplace();
+
     // --- Rule status (mainwindow_status.cpp) ---
     const LevelStatus &levelStatus() const { return *mStatus; }
     // Shows the document as it is now on the blank page.
@@ -329,6 +335,11 @@ private:
     // The chosen levels of the level commands, as a store of their own (levels 0..).
     std::unique_ptr<LevelStore> chosenLevelsStore(const std::vector<int> &levels) const;
     LevelChoice *mLevelChoice = nullptr;
+    void createReplaceItem(); // mainwindow_replace.cpp
+    // The level whose page is on show; -1 on the overview or with no level.
+    int shownLevel() const;
+    // The cells selected on the map page on show; nothing without a selection.
+    std::optional<CellSet> selectedCells() const;
     // The index of the current level; -1 when CurLevel stands for no level of the document.
     int currentLevelIndex() const;
     void onLevelMoved(int from, int to);

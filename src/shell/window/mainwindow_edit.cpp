@@ -38,6 +38,7 @@ void MainWindow::createEditMenu()
     connect(mnuRetablir, &QAction::triggered, this, &MainWindow::redoStep);
     mnuEdition->addSeparator();
     createClipboardItems();
+    createReplaceItem();
 
     QUndoStack *stack = mDocument->undoStack();
     connect(stack, &QUndoStack::indexChanged, this, &MainWindow::updateEditMenu);
@@ -88,11 +89,13 @@ void MainWindow::runHistoryStep(const std::function<void()> &step)
     int changed = -1;
     bool cells = false;
     bool moved = false;
+    bool shownChanged = false;
     const int shown
             = shownPage() == Page::Overview || shownPage() == Page::None ? -1 : store().CurLevel;
     {
         QObject watch;
         const auto note = [&](int level, bool inCells) {
+            shownChanged = shownChanged || level == shown;
             if (changed < 0) {
                 changed = level;
                 cells = inCells;
@@ -106,7 +109,8 @@ void MainWindow::runHistoryStep(const std::function<void()> &step)
         connect(mDocument, &Document::levelRemoved, &watch, [&] { moved = true; });
         step();
     }
-    if (moved || changed < 0 || changed == shown)
+    // A step over several levels that changed the one on show stays on it.
+    if (moved || changed < 0 || changed == shown || shownChanged)
         return;
     // An undo that changes a level out of sight shows it, as the user would otherwise not see
     // what was taken back: its map for cells, its level page for the decor and the scenario.
