@@ -17,6 +17,7 @@
 #include "editing/tilesheetgenerator.h"
 #include "scriptedprompter.h"
 #include "shell/window/mainwindow.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +30,8 @@
 #include <array>
 #include <chrono>
 #include <memory>
+
+using Vortalis::Testing::action;
 
 using namespace Vortalis;
 
@@ -50,7 +53,7 @@ struct Window
         });
         window->show();
         window->showPage(MainWindow::Page::Map);
-        window->ReDrawMap();
+        window->mapEditor().ReDrawMap();
         QCoreApplication::processEvents();
         if (!prompter.messages.isEmpty() && prompter.messages.size() > startUpMessages())
             qFatal("the bench level breaks a rule");
@@ -77,8 +80,9 @@ void BM_ReDrawMapBesideBareLoop(benchmark::State &state)
     for (int row = 0; row < kRowCount; ++row)
         for (int column = 0; column < kColumnCount; ++column)
             cells[row * kColumnCount + column] = LevelRenderer::sheetCellAt(store, 0, row, column);
-    const TileSheet &sheet = w.window->mapPage->sheetFor(w.window->drawingSheet());
-    QImage target = w.window->mapPage->backImage().copy();
+    const TileSheet &sheet
+            = w.window->mapEditor().mapPage()->sheetFor(w.window->mapEditor().drawingSheet());
+    QImage target = w.window->mapEditor().mapPage()->backImage().copy();
 
     using Clock = std::chrono::steady_clock;
     double redraw = 0;
@@ -86,7 +90,7 @@ void BM_ReDrawMapBesideBareLoop(benchmark::State &state)
     long rounds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        w.window->ReDrawMap();
+        w.window->mapEditor().ReDrawMap();
         const auto t1 = Clock::now();
         {
             QPainter painter(&target);
@@ -122,10 +126,10 @@ void BM_PaintingMove(benchmark::State &state)
     BenchUtil::timeEach(state, "painting move", [&] {
         // Two cells in turn, so that every move paints.
         flip = !flip;
-        w.window->Pict_MouseMove(2, 1, Qt::NoModifier, QPointF(flip ? 305 : 325, 205));
+        w.window->mapEditor().Pict_MouseMove(2, 1, Qt::NoModifier, QPointF(flip ? 305 : 325, 205));
     });
     document.endStroke();
-    w.window->mapTools->freeHandTool().cancel();
+    w.window->mapEditor().mapTools()->freeHandTool().cancel();
     QCoreApplication::processEvents();
 }
 
@@ -192,16 +196,16 @@ void BM_FillWholeLevel(benchmark::State &state)
     document.writeCells(1, floor, QString());
     document.setCurrentLevel(1);
     document.setBrushDensity(8);
-    w.window->mnuForme[2]->trigger();
+    action(*w.window, "mnuFormeRemplissage")->trigger();
     bool guards = false;
     BenchUtil::timeEach(state, "fill of 768 cells", [&] {
         guards = !guards;
         document.setBrush(guards ? 'e' : ' ');
-        w.window->Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(305, 205));
+        w.window->mapEditor().Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(305, 205));
     });
     if (store.cell(1, 23, 31) != store.Brush)
         state.SkipWithError("the fill did not reach the far corner");
-    w.window->mnuForme[0]->trigger();
+    action(*w.window, "mnuFormeMainLevee")->trigger();
     document.setCurrentLevel(0);
     document.setBrush('e');
 }
@@ -211,7 +215,7 @@ void BM_ReDrawMapPainted(benchmark::State &state)
 {
     Window &w = window();
     BenchUtil::timeEach(state, "ReDrawMap, painted", [&] {
-        w.window->ReDrawMap();
+        w.window->mapEditor().ReDrawMap();
         QCoreApplication::processEvents();
     });
 }
@@ -222,27 +226,27 @@ void BM_ReDrawMapPainted(benchmark::State &state)
 void rectangleMoves(benchmark::State &state, const std::string &name, bool paint)
 {
     Window &w = window();
-    MapPage *page = w.window->mapPage;
+    MapPage *page = w.window->mapEditor().mapPage();
     PaintCounter counter;
     page->installEventFilter(&counter);
-    w.window->mnuForme[1]->trigger();
-    w.window->Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(25, 25));
+    action(*w.window, "mnuFormeRectangle")->trigger();
+    w.window->mapEditor().Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(25, 25));
     QCoreApplication::processEvents();
     counter.paints = 0;
     bool flip = false;
     long moves = 0;
     BenchUtil::timeEach(state, name, [&] {
         flip = !flip;
-        w.window->Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier,
-                                 QPointF(flip ? 605 : 585, flip ? 445 : 425));
+        w.window->mapEditor().Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier,
+                                             QPointF(flip ? 605 : 585, flip ? 445 : 425));
         if (paint)
             QCoreApplication::processEvents();
         ++moves;
     });
     state.counters["paints_per_move"] = moves > 0 ? double(counter.paints) / double(moves) : 0;
     page->removeEventFilter(&counter);
-    w.window->mapTools->cancel();
-    w.window->mnuForme[0]->trigger();
+    w.window->mapEditor().mapTools()->cancel();
+    action(*w.window, "mnuFormeMainLevee")->trigger();
     QCoreApplication::processEvents();
 }
 
@@ -288,10 +292,11 @@ void BM_StrokeRepaintStatus(benchmark::State &state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         // Row 2 holds floor alone; walls there break no rule.
-        window.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(45, 45));
+        window.mapEditor().Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(45, 45));
         for (int column = 3; column <= 22; ++column)
-            window.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(20 * column + 5, 45));
-        window.Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, QPointF(445, 45));
+            window.mapEditor().Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier,
+                                              QPointF(20 * column + 5, 45));
+        window.mapEditor().Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, QPointF(445, 45));
         QCoreApplication::processEvents();
         const double seconds
                 = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

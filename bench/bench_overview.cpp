@@ -11,6 +11,7 @@
 #include "shell/pages/levelthumbnailmodel.h"
 #include "shell/pages/overviewpage.h"
 #include "shell/window/mainwindow.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@
 #include <memory>
 
 using namespace Vortalis;
+using Vortalis::Testing::overviewPage;
 using Vortalis::Testing::ScriptedPrompter;
 
 namespace {
@@ -57,7 +59,7 @@ struct Fixture
         window->readMapFile(QStringLiteral("large"));
         QCoreApplication::processEvents();
     }
-    QListView *grid() const { return window->overviewPage->grid; }
+    QListView *grid() const { return overviewPage(*window)->grid; }
     LevelThumbnailModel &thumbnails() const { return *window->levelThumbnails(); }
 
     QTemporaryDir dir;
@@ -124,7 +126,7 @@ void BM_ScreenOfThumbnails(benchmark::State &state)
     qint64 rounds = 0;
     int drawn = 0;
     for (auto _ : state) {
-        f.thumbnails().setTileSheet(f.window->drawingSheet()); // forgets every picture
+        f.thumbnails().setTileSheet(f.window->mapEditor().drawingSheet()); // forgets every picture
         const int before = f.thumbnails().drawnCount();
         timer.start();
         f.grid()->viewport()->repaint();
@@ -163,7 +165,7 @@ void BM_ScrollThroughAll(benchmark::State &state)
     double sum = 0;
     long screens = 0;
     for (auto _ : state) {
-        f.thumbnails().setTileSheet(f.window->drawingSheet());
+        f.thumbnails().setTileSheet(f.window->mapEditor().drawingSheet());
         bar->setValue(0);
         f.grid()->viewport()->repaint();
         qint64 roundNs = 0;
@@ -213,7 +215,7 @@ void BM_StrokeUpdateBesideReDrawMap(benchmark::State &state)
         benchmark::DoNotOptimize(counts.value(LevelCounts::Enemies));
 
         timer.start();
-        w.ReDrawMap();
+        w.mapEditor().ReDrawMap();
         const qint64 redrawNs = timer.nsecsElapsed();
         state.SetIterationTime(double(updateNs) / 1e9);
         updateTotal += updateNs;

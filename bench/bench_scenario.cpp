@@ -12,6 +12,7 @@
 #include "shell/dialogs/fichiers.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/window/mainwindow.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,6 +32,8 @@
 #include <string>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
+using Vortalis::Testing::scenarioPage;
 using Vortalis::Testing::ScriptedPrompter;
 
 namespace {
@@ -138,7 +141,7 @@ void BM_LoadTxt(benchmark::State &state)
         runs.emplace_back(Windows1252::toUnicode(line.mid(open + 1, line.size() - open - 2)),
                           QColor::fromRgba(Catalogue::paletteColour(colour)));
     }
-    QTextDocument *document = f.window->scenarioPage->ScenarioBox->document();
+    QTextDocument *document = scenarioPage(*f.window)->ScenarioBox->document();
     const auto batched = [&] {
         document->setUndoRedoEnabled(false);
         document->clear();
@@ -169,7 +172,7 @@ void BM_SaveTxt(benchmark::State &state)
     f.window->document().setScenarioLines(0, fullRecords());
     f.window->document().setCurrentLevel(0);
     f.window->LoadTxt();
-    const QTextDocument *document = f.window->scenarioPage->ScenarioBox->document();
+    const QTextDocument *document = scenarioPage(*f.window)->ScenarioBox->document();
     const auto pass = [document] {
         qint64 characters = 0;
         quint32 colours = 0;
@@ -245,11 +248,11 @@ void BM_InsertAtStartOfMax(benchmark::State &state)
     timeInTurn(state,
                {"insert at start of max", restore,
                 [&] {
-                    f.window->mnuNiv_Click(0);
+                    action(*f.window, "mnuNiv", 0)->trigger();
                     inserted = inserted && f.window->store().levelCount() == kLevelCapacity;
                 }},
                {"open max", chooseMax, [&] {
-                    f.window->mnuFile_Click(1);
+                    action(*f.window, "mnuFile", 1)->trigger();
                     opened = opened && f.window->store().levelCount() == kLevelCapacity - 1;
                 }});
     if (!inserted || !opened)

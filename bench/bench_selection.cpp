@@ -12,6 +12,7 @@
 #include "editing/maptoolcontroller.h"
 #include "scriptedprompter.h"
 #include "shell/window/mainwindow.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,7 +71,7 @@ Window &window()
 void BM_ReDrawMap(benchmark::State &state)
 {
     Window &w = window();
-    BenchUtil::timeEach(state, "ReDrawMap", [&] { w.window->ReDrawMap(); });
+    BenchUtil::timeEach(state, "ReDrawMap", [&] { w.window->mapEditor().ReDrawMap(); });
     QCoreApplication::processEvents();
 }
 
@@ -78,7 +79,7 @@ void BM_ReDrawMapPainted(benchmark::State &state)
 {
     Window &w = window();
     BenchUtil::timeEach(state, "ReDrawMap, painted", [&] {
-        w.window->ReDrawMap();
+        w.window->mapEditor().ReDrawMap();
         QCoreApplication::processEvents();
     });
 }
@@ -89,18 +90,19 @@ void dragSteps(benchmark::State &state, const std::string &name, bool paint)
 {
     Window &w = window();
     MainWindow &m = *w.window;
-    m.selectAllCells();
-    m.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, centreOf(15, 12));
+    m.mapEditor().selectAllCells();
+    m.mapEditor().Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, centreOf(15, 12));
     bool flip = false;
     BenchUtil::timeEach(state, name, [&] {
         flip = !flip;
-        m.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, centreOf(flip ? 16 : 17, 12));
+        m.mapEditor().Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier,
+                                     centreOf(flip ? 16 : 17, 12));
         if (paint)
             QCoreApplication::processEvents();
     });
-    if (!m.mapPage->preview().floatingCells())
+    if (!m.mapEditor().mapPage()->preview().floatingCells())
         state.SkipWithError("no block floated");
-    m.mapTools->cancel();
+    m.mapEditor().mapTools()->cancel();
     QCoreApplication::processEvents();
 }
 
@@ -150,12 +152,12 @@ void BM_MoveAtRelease(benchmark::State &state)
     double total = 0;
     long rounds = 0;
     for (auto _ : state) {
-        m.selectAllCells();
-        m.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, centreOf(15, 12));
-        m.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, centreOf(16, 12));
+        m.mapEditor().selectAllCells();
+        m.mapEditor().Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, centreOf(15, 12));
+        m.mapEditor().Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, centreOf(16, 12));
         QCoreApplication::processEvents();
         const auto t0 = Clock::now();
-        m.Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, centreOf(16, 12));
+        m.mapEditor().Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, centreOf(16, 12));
         QCoreApplication::processEvents();
         const auto t1 = Clock::now();
         m.undoStep();
@@ -166,7 +168,7 @@ void BM_MoveAtRelease(benchmark::State &state)
     }
     if (rounds > 0)
         BenchUtil::timings()["move at the release, painted"] = total / double(rounds);
-    m.mapTools->cancel();
+    m.mapEditor().mapTools()->cancel();
     QCoreApplication::processEvents();
 }
 
@@ -178,19 +180,20 @@ void BM_CopyPasteWholeLevel(benchmark::State &state)
     Window &w = window();
     MainWindow &m = *w.window;
     Document &document = m.document();
-    m.selectAllCells();
+    m.mapEditor().selectAllCells();
     double total = 0;
     long rounds = 0;
     bool placed = true;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        m.copyCells();
-        m.pasteCells();
-        const QRect landed = document.pasteCells(1, QPoint(1, 0), m.pendingPaste().block());
+        m.mapEditor().copyCells();
+        m.mapEditor().pasteCells();
+        const QRect landed
+                = document.pasteCells(1, QPoint(1, 0), m.mapEditor().pendingPaste().block());
         const auto t1 = Clock::now();
         placed = placed && landed == QRect(1, 0, 31, 24);
         document.undo();
-        m.selectAllCells();
+        m.mapEditor().selectAllCells();
         const double seconds = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(seconds);
         total += seconds;
@@ -200,7 +203,7 @@ void BM_CopyPasteWholeLevel(benchmark::State &state)
         state.SkipWithError("the level was not pasted");
     if (rounds > 0)
         BenchUtil::timings()["copy and paste of a level"] = total / double(rounds);
-    m.mapTools->cancel();
+    m.mapEditor().mapTools()->cancel();
     QCoreApplication::processEvents();
 }
 

@@ -10,6 +10,7 @@
 #include "shell/pages/overviewpage.h"
 #include "shell/tree/leveltreemodel.h"
 #include "shell/window/mainwindow.h"
+#include "windowparts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +35,9 @@
 #include <vector>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
 using Vortalis::Testing::ScriptedPrompter;
+using Vortalis::Testing::tree;
 
 namespace {
 
@@ -129,7 +132,7 @@ void openBesideLoadMap(benchmark::State &state, const QString &name, OpenMode mo
         }
         timer.start();
         if (mode == OpenMode::Command)
-            f.window->mnuFile_Click(1);
+            action(*f.window, "mnuFile", 1)->trigger();
         else
             f.window->readMapFile(name);
         QCoreApplication::processEvents(); // the tree lays itself out and paints
@@ -196,7 +199,7 @@ void BM_WindowWorkAfterRead(benchmark::State &state)
         total += ns;
         ++rounds;
         if (w.store().levelCount() != kLevelCapacity
-            || !w.Tree->isExpanded(w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, 1000))))
+            || !tree(w)->isExpanded(w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, 1000))))
             state.SkipWithError("the map was not listed");
     }
     record(state, "window work after reading 1000 levels", total, rounds);
@@ -433,7 +436,7 @@ void BM_WindowMoveOfMax(benchmark::State &state)
     w.readMapFile(QStringLiteral("max"));
     w.onNodeClicked(w.node(QStringLiteral("Map 1000")));
     QCoreApplication::processEvents();
-    auto *model = static_cast<LevelTreeModel *>(w.Tree->model());
+    auto *model = static_cast<LevelTreeModel *>(tree(w)->model());
     std::vector<qint64> deletion, move, undo, anew;
     QElapsedTimer timer;
     const auto timed = [&](std::vector<qint64> &times, const auto &work) {
@@ -450,7 +453,7 @@ void BM_WindowMoveOfMax(benchmark::State &state)
         timed(undo, [&] { w.undoStep(); });
         timed(anew, [&] {
             model->resetLevels(std::vector<char>(size_t(kLevelCapacity), 1));
-            w.Tree->expandAll();
+            tree(w)->expandAll();
         });
         state.SetIterationTime(double(move.back() + undo.back()) / 1e9);
         w.document().undoStack()->clear();
@@ -481,7 +484,7 @@ void BM_TreeRepaint(benchmark::State &state)
     f.window->readMapFile(QStringLiteral("large"));
     QCoreApplication::processEvents();
     for (auto _ : state)
-        f.window->Tree->viewport()->repaint();
+        tree(*f.window)->viewport()->repaint();
 }
 
 BENCHMARK(BM_WindowReadsMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -9,6 +9,10 @@ namespace Vortalis {
 class FillTool : public MapTool
 {
 public:
+    QString name() const override { return QStringLiteral("Remplissage"); }
+    QString caption() const override { return QStringLiteral("Rem&plissage"); }
+    QString shortcut() const override { return QStringLiteral("Shift+F6"); }
+
     void press(MapToolHost &host, const MapToolEvent &event) override;
     void move(MapToolHost &, const MapToolEvent &) override { }
     void release(MapToolHost &, const MapToolEvent &) override { }

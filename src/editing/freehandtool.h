@@ -15,6 +15,10 @@ namespace Vortalis {
 class FreeHandTool : public MapTool
 {
 public:
+    QString name() const override { return QStringLiteral("MainLevee"); }
+    QString caption() const override { return QStringLiteral("&Main levée"); }
+    QString shortcut() const override { return QStringLiteral("Shift+F4"); }
+
     void press(MapToolHost &host, const MapToolEvent &event) override;
     void move(MapToolHost &host, const MapToolEvent &event) override;
     void release(MapToolHost &host, const MapToolEvent &event) override;

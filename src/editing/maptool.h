@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRgb>
+#include <QString>
 #include <Qt>
 
 #include <optional>
@@ -56,6 +57,17 @@ class MapTool
 {
 public:
     virtual ~MapTool();
+
+    // How the tool is chosen: its item among the shapes of the brush menu, made for it by the
+    // map page's tool registry. The name is the item's lasting identity (what tests and later
+    // code find it by), the caption and the shortcut (portable text, empty for none) what the
+    // user sees. A tool without a name gets no item: the right button's picker and the paste
+    // are chosen by the editor itself.
+    virtual QString name() const { return {}; }
+    virtual QString caption() const { return {}; }
+    virtual QString shortcut() const { return {}; }
+    // Whether its item can be chosen now; asked again whenever what the tools show changes.
+    virtual bool enabled() const { return true; }
 
     virtual void press(MapToolHost &host, const MapToolEvent &event) = 0;
     virtual void move(MapToolHost &host, const MapToolEvent &event) = 0;

@@ -10,6 +10,10 @@ namespace Vortalis {
 class RectangleTool : public MapTool
 {
 public:
+    QString name() const override { return QStringLiteral("Rectangle"); }
+    QString caption() const override { return QStringLiteral("&Rectangle"); }
+    QString shortcut() const override { return QStringLiteral("Shift+F5"); }
+
     void press(MapToolHost &host, const MapToolEvent &event) override;
     void move(MapToolHost &host, const MapToolEvent &event) override;
     void release(MapToolHost &host, const MapToolEvent &event) override;

@@ -12,10 +12,15 @@ namespace Vortalis {
 class SelectionTool : public MapTool
 {
 public:
+    QString name() const override { return QStringLiteral("Selection"); }
+    QString caption() const override { return QStringLiteral("&Sélection"); }
+    QString shortcut() const override { return QStringLiteral("Shift+F7"); }
+
     const MapSelection &state() const { return mSelection; }
     std::optional<QRect> cells() const { return mSelection.cells(); }
     // Cut to the grid; nothing when no cell of it lies there.
     void select(std::optional<QRect> cells) { mSelection.select(cells); }
+    void selectSet(const CellSet &cells) { mSelection.selectSet(cells); }
 
     void press(MapToolHost &host, const MapToolEvent &event) override;
     void move(MapToolHost &host, const MapToolEvent &event) override;

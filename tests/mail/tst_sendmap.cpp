@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
 using Vortalis::Testing::kMailNotSent;
 using Vortalis::Testing::kMailSent;
 using Vortalis::Testing::MimeReader;
@@ -85,7 +86,7 @@ void TestSendMap::sendsTheDocumentInMemory()
 
     f.prompter.onDialog(sendScript(
             {QStringLiteral("Volcan"), QStringLiteral("Lou"), QStringLiteral("Deux niveaux")}));
-    f.window->mnuFile[5]->trigger();
+    action(*f.window, "mnuFile", 5)->trigger();
 
     QCOMPARE(f.prompter.dialogsShown, 1);
     QCOMPARE(f.prompter.texts(), QStringList{kMailSent});

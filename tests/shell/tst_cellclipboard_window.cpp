@@ -16,6 +16,9 @@
 #include <QUndoStack>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
+using Vortalis::Testing::scenarioPage;
+using Vortalis::Testing::tree;
 using Vortalis::Testing::WindowFixture;
 
 namespace {
@@ -90,8 +93,9 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         const auto enabled = [&w] {
-            return QList<bool>{w.mnuCouper->isEnabled(), w.mnuCopier->isEnabled(),
-                               w.mnuColler->isEnabled(), w.mnuEffacer->isEnabled()};
+            return QList<bool>{
+                    action(w, "mnuCouper")->isEnabled(), action(w, "mnuCopier")->isEnabled(),
+                    action(w, "mnuColler")->isEnabled(), action(w, "mnuEffacer")->isEnabled()};
         };
         QCOMPARE(enabled(), QList<bool>({false, false, false, false}));
         setClipboardText(QStringLiteral("any text"));
@@ -103,22 +107,23 @@ private slots:
         QCOMPARE(enabled(), QList<bool>({false, false, true, false}));
 
         f.click(QStringLiteral("Map 1"));
-        w.mnuForme[3]->trigger();
+        action(w, "mnuFormeSelection")->trigger();
         QCOMPARE(enabled(), QList<bool>({false, false, true, false}));
-        drag(w.mapPage, QPoint(2, 2), QPoint(4, 3));
-        QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(2, 2, 3, 2)));
-        QCOMPARE(w.mapPage->preview().selectionCells(), w.selection().cells());
+        drag(w.mapEditor().mapPage(), QPoint(2, 2), QPoint(4, 3));
+        QCOMPARE(w.mapEditor().selection().cells(), std::optional<QRect>(QRect(2, 2, 3, 2)));
+        QCOMPARE(w.mapEditor().mapPage()->preview().selectionCells(),
+                 w.mapEditor().selection().cells());
         QCOMPARE(enabled(), QList<bool>({true, true, true, true}));
         // Another page, another tool, Escape: the selection is gone.
         f.click(QStringLiteral("Niv 1"));
-        QCOMPARE(w.selection().cells(), std::nullopt);
+        QCOMPARE(w.mapEditor().selection().cells(), std::nullopt);
         QCOMPARE(enabled(), QList<bool>({false, false, true, false}));
         f.click(QStringLiteral("Map 1"));
-        drag(w.mapPage, QPoint(2, 2), QPoint(4, 3));
-        w.mnuForme[0]->trigger();
-        QCOMPARE(w.selection().cells(), std::nullopt);
-        QCOMPARE(w.mapPage->preview().selectionCells(), std::nullopt);
-        QVERIFY(!w.mnuCopier->isEnabled());
+        drag(w.mapEditor().mapPage(), QPoint(2, 2), QPoint(4, 3));
+        action(w, "mnuFormeMainLevee")->trigger();
+        QCOMPARE(w.mapEditor().selection().cells(), std::nullopt);
+        QCOMPARE(w.mapEditor().mapPage()->preview().selectionCells(), std::nullopt);
+        QVERIFY(!action(w, "mnuCopier")->isEnabled());
     }
 
     void copyPutsBothFormsAndPasteLandsInAnotherLevel()
@@ -127,10 +132,10 @@ private slots:
         MainWindow &w = *f.window;
         setUpRoom(f);
         f.click(QStringLiteral("Map 1"));
-        w.mnuForme[3]->trigger();
-        drag(w.mapPage, QPoint(6, 4), QPoint(3, 2));
+        action(w, "mnuFormeSelection")->trigger();
+        drag(w.mapEditor().mapPage(), QPoint(6, 4), QPoint(3, 2));
         const int steps = w.document().undoStack()->count();
-        w.mnuCopier->trigger();
+        action(w, "mnuCopier")->trigger();
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QCOMPARE(data->data(CellBlock::mimeType()), QByteArray("\x04\x03mmmmm1bmm2 m"));
         QCOMPARE(data->text(), QStringLiteral("mmmm\nm1bm\nm2 m\n"));
@@ -139,18 +144,20 @@ private slots:
         f.click(QStringLiteral("Niv 2"));
         const int shownBefore = f.prompter.messages.size();
         // From the level page, Coller shows the map page of the current level first.
-        w.mnuColler->trigger();
+        action(w, "mnuColler")->trigger();
         QCOMPARE(w.shownPage(), MainWindow::Page::Map);
         QCOMPARE(w.store().CurLevel, qint16(1));
-        QVERIFY(w.pendingPaste().active());
+        QVERIFY(w.mapEditor().pendingPaste().active());
         // Another program's copy now changes nothing of the paste under way.
         setClipboardText(QStringLiteral("eeee"));
-        mouse(w.mapPage, QEvent::MouseMove, centreOf(8, 9), Qt::NoButton, Qt::NoButton);
-        QCOMPARE(w.mapPage->preview().floatingCells(), std::optional<QRect>(QRect(8, 9, 4, 3)));
-        QVERIFY(!w.mnuCopier->isEnabled());
-        clickAt(w.mapPage, QPoint(8, 9));
-        QVERIFY(!w.pendingPaste().active());
-        QCOMPARE(w.mapPage->preview().floatingCells(), std::nullopt);
+        mouse(w.mapEditor().mapPage(), QEvent::MouseMove, centreOf(8, 9), Qt::NoButton,
+              Qt::NoButton);
+        QCOMPARE(w.mapEditor().mapPage()->preview().floatingCells(),
+                 std::optional<QRect>(QRect(8, 9, 4, 3)));
+        QVERIFY(!action(w, "mnuCopier")->isEnabled());
+        clickAt(w.mapEditor().mapPage(), QPoint(8, 9));
+        QVERIFY(!w.mapEditor().pendingPaste().active());
+        QCOMPARE(w.mapEditor().mapPage()->preview().floatingCells(), std::nullopt);
         QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 4, 3)), QByteArray("mmmmm1bmm2 m"));
         QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("coller"));
         // Checked as after a stroke: two bonuses now.
@@ -158,8 +165,8 @@ private slots:
         QVERIFY(f.prompter.messages.last().text.contains(QStringLiteral("niveau bonus")));
         QVERIFY(w.levelStatus().hasProblems(1));
         // The pasted cells are selected, with the selection tool.
-        QVERIFY(w.mnuForme[3]->isChecked());
-        QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(8, 9, 4, 3)));
+        QVERIFY(action(w, "mnuFormeSelection")->isChecked());
+        QCOMPARE(w.mapEditor().selection().cells(), std::optional<QRect>(QRect(8, 9, 4, 3)));
 
         w.undoStep();
         QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 4, 3)), QByteArray(12, ' '));
@@ -176,24 +183,27 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         f.click(QStringLiteral("Map 1"));
         setClipboardText(QStringLiteral("eee\neee\neee\n"));
-        w.mnuColler->trigger();
-        QVERIFY(w.pendingPaste().active());
-        QCOMPARE(&w.mapTools->currentTool(), static_cast<MapTool *>(w.pasteTool));
+        action(w, "mnuColler")->trigger();
+        QVERIFY(w.mapEditor().pendingPaste().active());
+        QCOMPARE(&w.mapEditor().mapTools()->currentTool(),
+                 static_cast<MapTool *>(w.mapEditor().pasteTool()));
         QTest::keyClick(&w, Qt::Key_Escape);
-        QVERIFY(!w.pendingPaste().active());
-        QCOMPARE(w.mapPage->preview().floatingCells(), std::nullopt);
+        QVERIFY(!w.mapEditor().pendingPaste().active());
+        QCOMPARE(w.mapEditor().mapPage()->preview().floatingCells(), std::nullopt);
         // The left button paints again as it did before Coller.
-        QCOMPARE(&w.mapTools->currentTool(), &w.mapTools->freeHandTool());
-        QVERIFY(w.mnuForme[0]->isChecked());
+        QCOMPARE(&w.mapEditor().mapTools()->currentTool(),
+                 &w.mapEditor().mapTools()->freeHandTool());
+        QVERIFY(action(w, "mnuFormeMainLevee")->isChecked());
 
-        w.mnuColler->trigger();
-        mouse(w.mapPage, QEvent::MouseMove, centreOf(30, 22), Qt::NoButton, Qt::NoButton);
-        clickAt(w.mapPage, QPoint(30, 22));
+        action(w, "mnuColler")->trigger();
+        mouse(w.mapEditor().mapPage(), QEvent::MouseMove, centreOf(30, 22), Qt::NoButton,
+              Qt::NoButton);
+        clickAt(w.mapEditor().mapPage(), QPoint(30, 22));
         // The outer wall is mended by the redraw, within the same step: only (22, 30) keeps
         // its paste.
         QCOMPARE(cellsOf(w.store(), 0, QRect(29, 21, 3, 3)), QByteArray("  m emmmm"));
         QCOMPARE(w.document().undoStack()->count(), 1);
-        QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(30, 22, 2, 2)));
+        QCOMPARE(w.mapEditor().selection().cells(), std::optional<QRect>(QRect(30, 22, 2, 2)));
         w.undoStep();
         QCOMPARE(cellsOf(w.store(), 0, QRect(29, 21, 3, 3)), QByteArray("  m  mmmm"));
     }
@@ -204,12 +214,12 @@ private slots:
         MainWindow &w = *f.window;
         f.click(QStringLiteral("Niv 1"));
         setClipboardText(QStringLiteral("mm\nm\tm\n"));
-        QVERIFY(w.mnuColler->isEnabled());
-        w.mnuColler->trigger();
+        QVERIFY(action(w, "mnuColler")->isEnabled());
+        action(w, "mnuColler")->trigger();
         QCOMPARE(f.prompter.texts().size(), 1);
         QVERIFY(f.prompter.texts().last().contains(QStringLiteral("Ligne 2")));
         QCOMPARE(f.prompter.messages.last().icon, Prompter::Icon::Exclamation);
-        QVERIFY(!w.pendingPaste().active());
+        QVERIFY(!w.mapEditor().pendingPaste().active());
         QCOMPARE(w.shownPage(), MainWindow::Page::Level);
         QCOMPARE(w.document().undoStack()->count(), 0);
     }
@@ -225,20 +235,27 @@ private slots:
         QCOMPARE(f.prompter.messages.size(), 1);
         const QByteArray before = cellsOf(w.store(), 0, QRect(0, 0, 32, 24));
         const int steps = w.document().undoStack()->count();
-        w.mnuForme[3]->trigger();
+        action(w, "mnuFormeSelection")->trigger();
         // Selecting changes nothing: no redraw, no box, and no brush under the pointer.
-        drag(w.mapPage, QPoint(3, 2), QPoint(6, 4));
-        mouse(w.mapPage, QEvent::MouseMove, centreOf(9, 9), Qt::NoButton, Qt::NoButton);
-        QCOMPARE(w.mapPage->preview().hoverCell(), std::nullopt);
+        drag(w.mapEditor().mapPage(), QPoint(3, 2), QPoint(6, 4));
+        mouse(w.mapEditor().mapPage(), QEvent::MouseMove, centreOf(9, 9), Qt::NoButton,
+              Qt::NoButton);
+        QCOMPARE(w.mapEditor().mapPage()->preview().hoverCell(), std::nullopt);
         QCOMPARE(f.prompter.messages.size(), 1);
         // Dragged from inside: the cells float where they would land until the release.
-        mouse(w.mapPage, QEvent::MouseButtonPress, centreOf(4, 3), Qt::LeftButton, Qt::LeftButton);
-        mouse(w.mapPage, QEvent::MouseMove, centreOf(2, 4), Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(w.mapPage->preview().floatingCells(), std::optional<QRect>(QRect(1, 3, 4, 3)));
-        QCOMPARE(w.mapPage->preview().selectionCells(), std::optional<QRect>(QRect(1, 3, 4, 3)));
-        mouse(w.mapPage, QEvent::MouseMove, centreOf(0, 4), Qt::NoButton, Qt::LeftButton);
+        mouse(w.mapEditor().mapPage(), QEvent::MouseButtonPress, centreOf(4, 3), Qt::LeftButton,
+              Qt::LeftButton);
+        mouse(w.mapEditor().mapPage(), QEvent::MouseMove, centreOf(2, 4), Qt::NoButton,
+              Qt::LeftButton);
+        QCOMPARE(w.mapEditor().mapPage()->preview().floatingCells(),
+                 std::optional<QRect>(QRect(1, 3, 4, 3)));
+        QCOMPARE(w.mapEditor().mapPage()->preview().selectionCells(),
+                 std::optional<QRect>(QRect(1, 3, 4, 3)));
+        mouse(w.mapEditor().mapPage(), QEvent::MouseMove, centreOf(0, 4), Qt::NoButton,
+              Qt::LeftButton);
         QCOMPARE(cellsOf(w.store(), 0, QRect(0, 0, 32, 24)), before);
-        mouse(w.mapPage, QEvent::MouseButtonRelease, centreOf(0, 4), Qt::LeftButton, Qt::NoButton);
+        mouse(w.mapEditor().mapPage(), QEvent::MouseButtonRelease, centreOf(0, 4), Qt::LeftButton,
+              Qt::NoButton);
         // Moved 4 left and 1 down: the first column fell past the grid and the second on the
         // wall, which the redraw mends.
         QCOMPARE(cellsOf(w.store(), 0, QRect(0, 2, 7, 4)),
@@ -246,7 +263,7 @@ private slots:
                             "mmm    "
                             "mbm    "
                             "m m    "));
-        QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(0, 3, 3, 3)));
+        QCOMPARE(w.mapEditor().selection().cells(), std::optional<QRect>(QRect(0, 3, 3, 3)));
         QCOMPARE(w.document().undoStack()->count(), steps + 1);
         QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("déplacement"));
         QCOMPARE(f.prompter.messages.size(), 2);
@@ -269,13 +286,13 @@ private slots:
         MainWindow &w = *f.window;
         setUpRoom(f);
         f.click(QStringLiteral("Map 1"));
-        w.mnuForme[3]->trigger();
-        drag(w.mapPage, QPoint(4, 3), QPoint(5, 4));
-        (cut ? w.mnuCouper : w.mnuEffacer)->trigger();
+        action(w, "mnuFormeSelection")->trigger();
+        drag(w.mapEditor().mapPage(), QPoint(4, 3), QPoint(5, 4));
+        (cut ? action(w, "mnuCouper") : action(w, "mnuEffacer"))->trigger();
         QCOMPARE(cellsOf(w.store(), 0, QRect(3, 2, 4, 3)), QByteArray("mmmmm  mm  m"));
         QCOMPARE(w.document().undoStack()->undoText(), step);
         QCOMPARE(QGuiApplication::clipboard()->text(), cut ? QStringLiteral("1b\n2 \n") : "");
-        QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(4, 3, 2, 2)));
+        QCOMPARE(w.mapEditor().selection().cells(), std::optional<QRect>(QRect(4, 3, 2, 2)));
         w.undoStep();
         QCOMPARE(cellsOf(w.store(), 0, QRect(3, 2, 4, 3)), QByteArray("mmmmm1bmm2 m"));
     }
@@ -289,15 +306,15 @@ private slots:
         setUpRoom(f);
         w.document().writeCells(0, {{10, 10, 'b'}}, QStringLiteral("peinture"));
         f.click(QStringLiteral("Map 2"));
-        w.mnuForme[3]->trigger();
-        drag(w.mapPage, QPoint(3, 2), QPoint(6, 4));
-        QVERIFY(w.selection().cells().has_value());
+        action(w, "mnuFormeSelection")->trigger();
+        drag(w.mapEditor().mapPage(), QPoint(3, 2), QPoint(6, 4));
+        QVERIFY(w.mapEditor().selection().cells().has_value());
         w.undoStep();
         QCOMPARE(w.store().CurLevel, 0);
-        QCOMPARE(w.selection().cells(), std::nullopt);
-        QCOMPARE(w.mapPage->preview().selectionCells(), std::nullopt);
-        QVERIFY(!w.mnuEffacer->isEnabled());
-        w.mnuEffacer->trigger();
+        QCOMPARE(w.mapEditor().selection().cells(), std::nullopt);
+        QCOMPARE(w.mapEditor().mapPage()->preview().selectionCells(), std::nullopt);
+        QVERIFY(!action(w, "mnuEffacer")->isEnabled());
+        action(w, "mnuEffacer")->trigger();
         QCOMPARE(cellsOf(w.store(), 0, QRect(3, 2, 4, 3)), QByteArray("mmmmm1bmm2 m"));
     }
 
@@ -319,22 +336,22 @@ private slots:
         f.click(QStringLiteral("Map 1"));
         w.document().writeCells(1, {{20, 20, 'b'}}, QStringLiteral("peinture"));
         setClipboardText(QStringLiteral("eee\n"));
-        w.mnuColler->trigger();
-        QVERIFY(w.pendingPaste().active());
+        action(w, "mnuColler")->trigger();
+        QVERIFY(w.mapEditor().pendingPaste().active());
         if (leaving == 0) {
             f.click(QStringLiteral("Map 2"));
         } else if (leaving == 1) {
-            w.mnuVueEnsemble->trigger();
+            action(w, "mnuVueEnsemble")->trigger();
             f.click(QStringLiteral("Map 2"));
         } else {
             w.undoStep();
         }
         QCOMPARE(w.store().CurLevel, qint16(1));
         QCOMPARE(w.shownPage(), MainWindow::Page::Map);
-        QVERIFY(!w.pendingPaste().active());
-        QCOMPARE(w.mapPage->preview().floatingCells(), std::nullopt);
+        QVERIFY(!w.mapEditor().pendingPaste().active());
+        QCOMPARE(w.mapEditor().mapPage()->preview().floatingCells(), std::nullopt);
         // The left button paints a wall again, free hand.
-        clickAt(w.mapPage, QPoint(8, 9));
+        clickAt(w.mapEditor().mapPage(), QPoint(8, 9));
         QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 3, 1)), QByteArray("m  "));
         QVERIFY(w.document().undoStack()->undoText() != QStringLiteral("coller"));
     }
@@ -348,31 +365,31 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         f.click(QStringLiteral("Map 1"));
-        w.Tree->setFocus();
-        QTest::keyClick(w.Tree, Qt::Key_A, Qt::ControlModifier);
-        QVERIFY(w.mnuForme[3]->isChecked());
-        QCOMPARE(w.selection().cells(), std::optional<QRect>(QRect(0, 0, 32, 24)));
-        QTest::keyClick(w.Tree, Qt::Key_Escape);
-        QCOMPARE(w.selection().cells(), std::nullopt);
-        drag(w.mapPage, QPoint(3, 2), QPoint(6, 4));
-        QTest::keyClick(w.Tree, Qt::Key_C, Qt::ControlModifier);
+        tree(w)->setFocus();
+        QTest::keyClick(tree(w), Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(action(w, "mnuFormeSelection")->isChecked());
+        QCOMPARE(w.mapEditor().selection().cells(), std::optional<QRect>(QRect(0, 0, 32, 24)));
+        QTest::keyClick(tree(w), Qt::Key_Escape);
+        QCOMPARE(w.mapEditor().selection().cells(), std::nullopt);
+        drag(w.mapEditor().mapPage(), QPoint(3, 2), QPoint(6, 4));
+        QTest::keyClick(tree(w), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("mmmm\nm1bm\nm2 m\n"));
-        QTest::keyClick(w.Tree, Qt::Key_Delete);
+        QTest::keyClick(tree(w), Qt::Key_Delete);
         QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("effacer"));
-        QTest::keyClick(w.Tree, Qt::Key_Insert, Qt::ShiftModifier);
-        QVERIFY(w.pendingPaste().active());
-        QTest::keyClick(w.Tree, Qt::Key_Escape);
-        QTest::keyClick(w.Tree, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(w.pendingPaste().active());
-        QTest::keyClick(w.Tree, Qt::Key_Escape);
+        QTest::keyClick(tree(w), Qt::Key_Insert, Qt::ShiftModifier);
+        QVERIFY(w.mapEditor().pendingPaste().active());
+        QTest::keyClick(tree(w), Qt::Key_Escape);
+        QTest::keyClick(tree(w), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(w.mapEditor().pendingPaste().active());
+        QTest::keyClick(tree(w), Qt::Key_Escape);
         // Ctrl+V still chooses the vertical guards.
-        QTest::keyClick(w.Tree, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(tree(w), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(w.store().Brush, 'g');
-        QVERIFY(!w.pendingPaste().active());
+        QVERIFY(!w.mapEditor().pendingPaste().active());
 
         // In the scenario box the keys edit the text.
         f.click(QStringLiteral("Scenar 1"));
-        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        QTextEdit *box = scenarioPage(w)->ScenarioBox;
         box->setFocus();
         QTest::keyClicks(box, QStringLiteral("abc"));
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
@@ -382,7 +399,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_Delete);
         QCOMPARE(box->toPlainText(), QString());
         QCOMPARE(w.shownPage(), MainWindow::Page::Scenario);
-        QVERIFY(!w.pendingPaste().active());
+        QVERIFY(!w.mapEditor().pendingPaste().active());
     }
 };
 

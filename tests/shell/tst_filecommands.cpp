@@ -24,8 +24,10 @@
 #include <unistd.h>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
 using Vortalis::Testing::cancelChooser;
 using Vortalis::Testing::chooseFile;
+using Vortalis::Testing::tree;
 using Vortalis::Testing::WindowFixture;
 using Answer = Prompter::Answer;
 
@@ -286,19 +288,19 @@ private slots:
         WindowFixture::writeMap(QStringLiteral("five"), 5, {1, 3});
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(chooseFile(QStringLiteral("five")));
-        w.mnuFile_Click(1);
+        action(w, "mnuFile", 1)->trigger();
         QCOMPARE(w.store().levelCount(), 5);
         f.click(QStringLiteral("Map 4"));
         QCOMPARE(w.shownPage(), MainWindow::Page::Map);
 
         // Cancel: nothing changes.
         f.prompter.answer(Answer::Cancel);
-        w.mnuFile_Click(0);
+        action(w, "mnuFile", 0)->trigger();
         QCOMPARE(w.store().levelCount(), 5);
         QCOMPARE(w.store().Fichier, QStringLiteral("five"));
 
         f.prompter.answer(Answer::Ok);
-        w.mnuFile_Click(0);
+        action(w, "mnuFile", 0)->trigger();
         const auto &question = f.prompter.messages.last();
         QCOMPARE(question.text, kDestroy);
         QCOMPARE(question.buttons, Prompter::Buttons::OkCancel);
@@ -319,7 +321,7 @@ private slots:
         // So Save asks for a name instead of writing over five.map.
         const QByteArray before = WindowFixture::readFile(QStringLiteral("five.map"));
         f.prompter.onDialog(cancelChooser());
-        w.mnuFile_Click(2);
+        action(w, "mnuFile", 2)->trigger();
         QCOMPARE(f.prompter.dialogsShown, 2);
         QCOMPARE(f.prompter.messages.last().text, kNotSaved);
         QCOMPARE(WindowFixture::readFile(QStringLiteral("five.map")), before);
@@ -339,25 +341,25 @@ private slots:
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(chooseFile(QStringLiteral("three"), &caption));
         f.click(QStringLiteral("Map 2"));
-        w.Tree->setCurrentIndex(w.node(QStringLiteral("Map 2")));
+        tree(w)->setCurrentIndex(w.node(QStringLiteral("Map 2")));
         // A level node the user folded is made visible again: its map node shows.
-        w.Tree->setExpanded(w.node(QStringLiteral("Niv 1")), false);
-        w.mnuFile_Click(1);
+        tree(w)->setExpanded(w.node(QStringLiteral("Niv 1")), false);
+        action(w, "mnuFile", 1)->trigger();
         QCOMPARE(caption, QStringLiteral("Charger"));
         for (int n = 1; n <= 3; ++n)
-            QVERIFY(w.Tree->isExpanded(w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, n))));
+            QVERIFY(tree(w)->isExpanded(w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, n))));
         QCOMPARE(f.treeKeys(),
                  QStringList({"Niv 1 [Map 1]", "Niv 2 [Map 2,Scenar 2]", "Niv 3 [Map 3]"}));
         // Nothing of the previous document stays on show or chosen.
         QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
-        QVERIFY(!w.Tree->currentIndex().isValid());
+        QVERIFY(!tree(w)->currentIndex().isValid());
         QCOMPARE(w.store().NbLevel(), QByteArray("3"));
         QCOMPARE(w.store().Fichier, QStringLiteral("three"));
         QCOMPARE(int(w.store().levelDecor(2)), 2);
         QCOMPARE(w.store().cell(2, 1, 3), 'e');
         QCOMPARE(int(w.store().levelScenar(5)), 0);
         QCOMPARE(w.store().cell(6, 4, 4), ' ');
-        QVERIFY(w.Tree->isExpanded(w.node(QStringLiteral("Niv 2"))));
+        QVERIFY(tree(w)->isExpanded(w.node(QStringLiteral("Niv 2"))));
         QCOMPARE(f.prompter.texts(), QStringList{kDestroy});
     }
 
@@ -371,12 +373,12 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             f.prompter.answer(Answer::Ok);
             f.prompter.onDialog(chooseFile(QStringLiteral("three")));
-            w.mnuFile_Click(1);
+            action(w, "mnuFile", 1)->trigger();
             for (int n = 1; n <= 3; ++n)
-                QVERIFY2(
-                        w.Tree->isExpanded(w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, n))),
-                        qPrintable(QString::number(n)));
-            w.Tree->setExpanded(w.node(QStringLiteral("Niv 2")), false);
+                QVERIFY2(tree(w)->isExpanded(
+                                 w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, n))),
+                         qPrintable(QString::number(n)));
+            tree(w)->setExpanded(w.node(QStringLiteral("Niv 2")), false);
         }
         QCOMPARE(f.prompter.unexpected, 0);
     }
@@ -394,7 +396,7 @@ private slots:
         WindowFixture::writeFile(QStringLiteral("odd.map"), bytes);
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(chooseFile(QStringLiteral("odd")));
-        w.mnuFile_Click(1);
+        action(w, "mnuFile", 1)->trigger();
         QStringList expected;
         for (int n = 1; n <= w.store().levelCount(); ++n) {
             expected << QStringLiteral("Niv %1 [Map %1%2]")
@@ -417,28 +419,28 @@ private slots:
         w.MarkerNouvNiv();
 
         f.prompter.answer(Answer::Cancel);
-        w.mnuFile_Click(1);
+        action(w, "mnuFile", 1)->trigger();
         QCOMPARE(f.prompter.dialogsShown, 0);
 
         // Annuler empties the name, the document stays.
         w.document().setFileName(QStringLiteral("two"));
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(cancelChooser());
-        w.mnuFile_Click(1);
+        action(w, "mnuFile", 1)->trigger();
         QVERIFY(w.store().Fichier.isEmpty());
         QCOMPARE(w.store().levelCount(), 3);
 
         // The close box keeps the name: with none, Open stops.
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(closeBox());
-        w.mnuFile_Click(1);
+        action(w, "mnuFile", 1)->trigger();
         QCOMPARE(w.store().levelCount(), 3);
 
         // With one, the current file is read again.
         w.document().setFileName(QStringLiteral("two"));
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(closeBox());
-        w.mnuFile_Click(1);
+        action(w, "mnuFile", 1)->trigger();
         QCOMPARE(w.store().levelCount(), 2);
         QCOMPARE(f.prompter.unexpected, 0);
     }
@@ -477,7 +479,7 @@ private slots:
         w.document().setFileName(QStringLiteral("good"));
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(chooseFile(QStringLiteral("ghost")));
-        w.mnuFile_Click(1);
+        action(w, "mnuFile", 1)->trigger();
         QCOMPARE(f.prompter.messages.size(), 2);
         QVERIFY2(f.prompter.messages[1].text.contains(message),
                  qPrintable(f.prompter.messages[1].text));
@@ -504,7 +506,7 @@ private slots:
         QCOMPARE(listed, QStringLiteral("caf") + QChar(QChar::ReplacementCharacter));
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(chooseFile(listed));
-        w.mnuFile_Click(1);
+        action(w, "mnuFile", 1)->trigger();
         ::unlink(raw.constData()); // the temporary folder cannot see it
         QCOMPARE(f.prompter.messages.size(), 2);
         QVERIFY2(f.prompter.messages[1].text.contains(
@@ -527,7 +529,7 @@ private slots:
         const int expected = MapFile::LoadMap(probe, QStringLiteral("bad.map"), none).ignoredLines;
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(chooseFile(QStringLiteral("bad")));
-        w.mnuFile_Click(1);
+        action(w, "mnuFile", 1)->trigger();
         QCOMPARE(w.store().levelCount(), 2);
         if (expected == 0)
             QSKIP("the reader takes such lines");
@@ -543,10 +545,10 @@ private slots:
         const QByteArray original = WindowFixture::readFile(QStringLiteral("round.map"));
         f.prompter.answer(Answer::Ok);
         f.prompter.onDialog(chooseFile(QStringLiteral("round")));
-        w.mnuFile_Click(1);
+        action(w, "mnuFile", 1)->trigger();
         QFile::remove(QStringLiteral("round.map"));
         // Save with a name writes at once: no chooser, no question.
-        w.mnuFile_Click(2);
+        action(w, "mnuFile", 2)->trigger();
         QCOMPARE(f.prompter.dialogsShown, 1);
         QCOMPARE(f.prompter.messages.size(), 1);
         QCOMPARE(WindowFixture::readFile(QStringLiteral("round.map")), original);

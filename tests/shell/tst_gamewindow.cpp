@@ -24,7 +24,7 @@ void openPack(WindowFixture &f)
     WindowFixture::writeMap(QStringLiteral("pack"), 3, {1});
     f.prompter.answer(Answer::Ok);
     f.prompter.onDialog(chooseFile(QStringLiteral("pack")));
-    f.window->mnuFile_Click(1);
+    action(*f.window, "mnuFile", 1)->trigger();
     QCOMPARE(f.window->store().levelCount(), 3);
 }
 
@@ -47,11 +47,11 @@ private slots:
         // Unsaved: a decor changed, and scenario text typed but not stored yet.
         w.document().setDecor(0, 5);
         f.click(QStringLiteral("Scenar 2"));
-        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        QTextEdit *box = scenarioPage(w)->ScenarioBox;
         box->selectAll();
         QTest::keyClicks(box, QStringLiteral("Essai"));
         const int messages = int(f.prompter.messages.size());
-        w.mnuTester->trigger();
+        action(w, "mnuTester")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(game.ran(), kWaitMsecs);
 
         QCOMPARE(game.mapBytes(), MapFile::serialize(w.store()));
@@ -77,7 +77,7 @@ private slots:
     void noCommandSaysWhatToSetAndWhere()
     {
         WindowFixture f;
-        f.window->mnuTester->trigger();
+        action(*f.window, "mnuTester")->trigger();
         QCOMPARE(f.prompter.messages.size(), 1);
         const QString text = f.prompter.messages.at(0).text;
         QVERIFY2(text.contains(QFileInfo(QStringLiteral("vortalis.ini")).absoluteFilePath()),
@@ -111,7 +111,7 @@ private slots:
                             QLatin1Char('"') + game.program() + QLatin1Char('"'));
         WindowFixture::writeFile(QStringLiteral("vortalis.ini"),
                                  "[jeu]\ncommande=" + commandLine.toUtf8() + '\n');
-        f.window->mnuTester->trigger();
+        action(*f.window, "mnuTester")->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(f.prompter.messages.size(), 1, kWaitMsecs);
         const Prompter::Message message = f.prompter.messages.at(0);
         QCOMPARE(message.icon, Prompter::Icon::Exclamation);

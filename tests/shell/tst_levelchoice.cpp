@@ -1,5 +1,6 @@
 #include "dialogscripts.h"
 #include "windowfixture.h"
+#include "windowparts.h"
 
 #include "document/levelstore.h"
 #include "document/mapfile.h"
@@ -34,6 +35,7 @@
 using namespace Vortalis;
 using Vortalis::Testing::ScriptedPrompter;
 using Vortalis::Testing::WindowFixture;
+using namespace Vortalis::Testing;
 
 namespace {
 
@@ -74,8 +76,8 @@ QList<int> asList(const std::vector<int> &levels)
 QList<int> gridChoice(MainWindow &window)
 {
     QList<int> out;
-    for (const QModelIndex &row : window.overviewPage->grid->selectionModel()->selectedIndexes())
-        out << window.overviewPage->levels()->levelOf(row);
+    for (const QModelIndex &row : overviewPage(window)->grid->selectionModel()->selectedIndexes())
+        out << overviewPage(window)->levels()->levelOf(row);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -128,7 +130,7 @@ private slots:
                     : click.startsWith('^')                          ? Qt::ShiftModifier
                                                                      : Qt::NoModifier;
             const QString key = keys == Qt::NoModifier ? click : click.mid(1);
-            clickRow(*window().Tree, window().node(key), keys);
+            clickRow(*tree(window()), window().node(key), keys);
         }
         QCOMPARE(asList(window().levelChoice()->levels()), chosen);
         QCOMPARE(gridChoice(window()), chosen);
@@ -136,8 +138,8 @@ private slots:
         // Only the plain click chose the level on show.
         QCOMPARE(int(window().store().CurLevel), clicks.constFirst().mid(4).toInt() - 1);
         if (chosen.size() >= 2) {
-            QVERIFY(window().levelPage->choiceLabel->isVisible());
-            QVERIFY(window().levelPage->choiceLabel->text().startsWith(
+            QVERIFY(levelPage(window())->choiceLabel->isVisible());
+            QVERIFY(levelPage(window())->choiceLabel->text().startsWith(
                     QStringLiteral("%1 niveaux choisis, dont ").arg(chosen.size())));
         }
     }
@@ -147,8 +149,8 @@ private slots:
     void overviewClicksShareTheChoice()
     {
         window().showOverview();
-        QListView &grid = *window().overviewPage->grid;
-        LevelFilterModel &rows = *window().overviewPage->levels();
+        QListView &grid = *overviewPage(window())->grid;
+        LevelFilterModel &rows = *overviewPage(window())->levels();
         clickRow(grid, rows.indexOfLevel(2), Qt::ControlModifier);
         clickRow(grid, rows.indexOfLevel(6), Qt::ControlModifier);
         clickRow(grid, rows.indexOfLevel(8), Qt::ShiftModifier);
@@ -156,19 +158,20 @@ private slots:
         const QList<int> chosen{0, 2, 6, 7, 8};
         QCOMPARE(window().shownPage(), MainWindow::Page::Overview);
         QCOMPARE(asList(window().levelChoice()->levels()), chosen);
-        QCOMPARE(window().overviewPage->choiceCount->text(),
+        QCOMPARE(overviewPage(window())->choiceCount->text(),
                  QStringLiteral("5 niveaux choisis, dont 0 à corriger"));
-        window().overviewPage->search->setText(QStringLiteral("Niveau 007"));
+        overviewPage(window())->search->setText(QStringLiteral("Niveau 007"));
         QCOMPARE(asList(window().levelChoice()->levels()), chosen);
-        window().overviewPage->search->clear();
+        overviewPage(window())->search->clear();
         QCOMPARE(gridChoice(window()), chosen);
     }
 
     void chooseEveryLevel()
     {
-        window().mnuChoisirTous->trigger();
+        Testing::action(window(), QStringLiteral("mnuChoisirTous"))->trigger();
         QCOMPARE(window().levelChoice()->count(), kLevels);
-        QCOMPARE(window().mnuChoisirTous->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+A")));
+        QCOMPARE(Testing::action(window(), QStringLiteral("mnuChoisirTous"))->shortcut(),
+                 QKeySequence(QStringLiteral("Ctrl+Shift+A")));
     }
 
     // Each command on the chosen levels is one step; Monter and Descendre move them as a
@@ -196,7 +199,7 @@ private slots:
         chooseLevels({1, 4, 7});
         const QByteArray before = MapFile::serialize(window().store());
         mFixture->prompter.answer(Prompter::Answer::Ok);
-        action(item)->trigger();
+        levelsItem(item)->trigger();
         if (item == QLatin1String("&Supprimer"))
             QCOMPARE(mFixture->prompter.texts(),
                      QStringList{QStringLiteral("Supprimer les 3 niveaux choisis ?")});
@@ -217,14 +220,14 @@ private slots:
     {
         chooseLevels({1, 4});
         mFixture->prompter.answer(Prompter::Answer::Cancel);
-        window().mnuNiv[1]->trigger();
+        Testing::action(window(), "mnuNiv", 1)->trigger();
         QCOMPARE(window().store().levelCount(), kLevels);
     }
 
     void copyOfTheChoice()
     {
         chooseLevels({7, 2});
-        window().mnuCopierNiveau->trigger();
+        Testing::action(window(), QStringLiteral("mnuCopierNiveau"))->trigger();
         LevelStore copied;
         const MapFile::LoadResult read = window().levelClipboard->readLevels(copied);
         QVERIFY(read.accepted());
@@ -247,9 +250,9 @@ private slots:
         QFETCH(int, onto);
         QFETCH(QList<int>, order);
         chooseLevels({4, 7});
-        auto *model = static_cast<LevelTreeModel *>(window().Tree->model());
+        auto *model = static_cast<LevelTreeModel *>(tree(window())->model());
         std::unique_ptr<QMimeData> data(
-                model->mimeData(window().Tree->selectionModel()->selectedIndexes()));
+                model->mimeData(tree(window())->selectionModel()->selectedIndexes()));
         QVERIFY(data);
         const QModelIndex parent
                 = onto ? model->nodeIndex(LevelTreeModel::Level, onto) : QModelIndex();
@@ -264,22 +267,22 @@ private slots:
     {
         chooseLevels({1, 3, 4});
         QCOMPARE(window().shownPage(), MainWindow::Page::Level);
-        QCOMPARE(window().cDecor->currentIndex(), -1);
-        QCOMPARE(window().cSenar->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(cDecor(window())->currentIndex(), -1);
+        QCOMPARE(cSenar(window())->checkState(), Qt::PartiallyChecked);
 
-        window().cSenar->click();
-        QCOMPARE(window().cSenar->checkState(), Qt::Checked);
+        cSenar(window())->click();
+        QCOMPARE(cSenar(window())->checkState(), Qt::Checked);
         for (const int level : {1, 3, 4})
             QCOMPARE(int(window().store().levelScenar(level)), 1);
         QCOMPARE(window().document().undoStack()->undoText(),
                  QStringLiteral("ajout du scénario de 2 niveaux"));
 
-        window().cDecor->setCurrentIndex(5);
+        cDecor(window())->setCurrentIndex(5);
         for (const int level : {1, 3, 4})
             QCOMPARE(int(window().store().levelDecor(level)), 5);
         QCOMPARE(window().document().undoStack()->count(), 2);
         window().undoStep();
-        QCOMPARE(window().cDecor->currentIndex(), -1);
+        QCOMPARE(cDecor(window())->currentIndex(), -1);
     }
 
     // The dialog tells what would change as the choices change, greys Remplacer when nothing
@@ -306,7 +309,7 @@ private slots:
             d.replaceButton->click();
             return d.result();
         });
-        window().mnuChercherRemplacer->trigger();
+        Testing::action(window(), QStringLiteral("mnuChercherRemplacer"))->trigger();
         QVERIFY(greyedWhenNothing);
         QCOMPARE(said,
                  (QStringList{"aucune case",
@@ -327,7 +330,7 @@ private slots:
     {
         chooseLevels({2, 5});
         mFixture->prompter.onDialog(Vortalis::Testing::chooseFile(QStringLiteral("choix")));
-        window().mnuExporterChoisis->trigger();
+        Testing::action(window(), QStringLiteral("mnuExporterChoisis"))->trigger();
         LevelStore expected;
         expected.blankAll();
         expected.setLevelCount(2);
@@ -341,9 +344,9 @@ private slots:
 
 private:
     MainWindow &window() { return *mFixture->window; }
-    QAction *action(const QString &caption)
+    QAction *levelsItem(const QString &caption)
     {
-        for (QAction *a : window().mnu[1]->actions()) {
+        for (QAction *a : menu(window(), "mnu_1")->actions()) {
             if (a->text() == caption)
                 return a;
         }
@@ -353,10 +356,10 @@ private:
     void chooseLevels(QList<int> levels)
     {
         std::sort(levels.begin(), levels.end());
-        clickRow(*window().Tree, window().node(QStringLiteral("Niv %1").arg(levels[0] + 1)),
+        clickRow(*tree(window()), window().node(QStringLiteral("Niv %1").arg(levels[0] + 1)),
                  Qt::NoModifier);
         for (qsizetype k = 1; k < levels.size(); ++k)
-            clickRow(*window().Tree, window().node(QStringLiteral("Niv %1").arg(levels[k] + 1)),
+            clickRow(*tree(window()), window().node(QStringLiteral("Niv %1").arg(levels[k] + 1)),
                      Qt::ControlModifier);
     }
 

@@ -22,7 +22,11 @@
 #include <QUndoStack>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
+using Vortalis::Testing::cDecor;
+using Vortalis::Testing::scenarioPage;
 using Vortalis::Testing::ScriptedPrompter;
+using Vortalis::Testing::tree;
 using Vortalis::Testing::WindowFixture;
 
 namespace {
@@ -70,7 +74,7 @@ QList<int> collapsedLevels(const MainWindow &window)
 {
     QList<int> out;
     for (int number = 1; number <= window.store().levelCount(); ++number) {
-        if (!window.Tree->isExpanded(
+        if (!tree(window)->isExpanded(
                     window.node(LevelTreeModel::keyOf(LevelTreeModel::Level, number))))
             out << number;
     }
@@ -79,12 +83,12 @@ QList<int> collapsedLevels(const MainWindow &window)
 
 QString currentKey(const MainWindow &window)
 {
-    return window.nodeKey(window.Tree->currentIndex());
+    return window.nodeKey(tree(window)->currentIndex());
 }
 
 void choose(MainWindow &window, const QString &key)
 {
-    window.Tree->setCurrentIndex(window.node(key));
+    tree(window)->setCurrentIndex(window.node(key));
     window.onNodeClicked(key);
 }
 
@@ -116,18 +120,18 @@ private slots:
         MainWindow &w = *f.window;
         makeDocument(w, 3, {3});
         choose(w, key);
-        QCOMPARE(w.mnuMonter->isEnabled(), up);
-        QCOMPARE(w.mnuDescendre->isEnabled(), down);
-        QVERIFY(w.mnuDupliquer->isEnabled());
-        QVERIFY(!w.mnuCollerNiveaux->isEnabled()); // nothing on the clipboard
+        QCOMPARE(action(w, "mnuMonter")->isEnabled(), up);
+        QCOMPARE(action(w, "mnuDescendre")->isEnabled(), down);
+        QVERIFY(action(w, "mnuDupliquer")->isEnabled());
+        QVERIFY(!action(w, "mnuCollerNiveaux")->isEnabled()); // nothing on the clipboard
 
         // Moved to either end, the chosen level greys the item of that end.
         w.moveLevel(w.store().CurLevel, 0);
-        QVERIFY(!w.mnuMonter->isEnabled());
-        QVERIFY(w.mnuDescendre->isEnabled());
+        QVERIFY(!action(w, "mnuMonter")->isEnabled());
+        QVERIFY(action(w, "mnuDescendre")->isEnabled());
         w.moveLevel(0, 2);
-        QVERIFY(w.mnuMonter->isEnabled());
-        QVERIFY(!w.mnuDescendre->isEnabled());
+        QVERIFY(action(w, "mnuMonter")->isEnabled());
+        QVERIFY(!action(w, "mnuDescendre")->isEnabled());
     }
 
     void duplicateShowsTheCopy()
@@ -136,14 +140,14 @@ private slots:
         MainWindow &w = *f.window;
         makeDocument(w, 3, {2});
         choose(w, QStringLiteral("Niv 2"));
-        w.mnuDupliquer->trigger();
+        action(w, "mnuDupliquer")->trigger();
         QCOMPARE(marks(w), (QList<int>{1, 2, 2, 3}));
         QCOMPARE(w.store().scenarLine(2, 0), QByteArray(" 4,\"histoire 2\""));
         QCOMPARE(scenarioNodes(w), (QList<int>{2, 3}));
         QCOMPARE(int(w.store().CurLevel), 2);
         QCOMPARE(w.shownPage(), MainWindow::Page::Map);
         QCOMPARE(currentKey(w), QStringLiteral("Map 3"));
-        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : duplication"));
+        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler : duplication"));
         QVERIFY(f.prompter.messages.isEmpty());
     }
 
@@ -155,7 +159,7 @@ private slots:
         choose(w, QStringLiteral("Niv 10"));
         const QByteArray before = MapFile::serialize(w.store());
         f.prompter.answer(Prompter::Answer::Ok);
-        w.mnuDupliquer->trigger();
+        action(w, "mnuDupliquer")->trigger();
         QCOMPARE(f.prompter.messages.size(), 1);
         QVERIFY(f.prompter.messages[0].text.contains(QStringLiteral("1000")));
         QCOMPARE(MapFile::serialize(w.store()), before);
@@ -172,8 +176,8 @@ private slots:
         // Level 4 breaks a rule: two bonuses.
         w.document().writeCells(3, {{5, 5, 'b'}, {6, 6, 'b'}}, QStringLiteral("forme"));
         choose(w, QStringLiteral("Map 4"));
-        w.mnuMonter->trigger();
-        w.mnuMonter->trigger();
+        action(w, "mnuMonter")->trigger();
+        action(w, "mnuMonter")->trigger();
         QCOMPARE(marks(w), (QList<int>{1, 4, 2, 3, 5}));
         QCOMPARE(int(w.store().CurLevel), 1);
         QCOMPARE(currentKey(w), QStringLiteral("Map 2"));
@@ -183,7 +187,8 @@ private slots:
         const QModelIndex level2 = w.node(QStringLiteral("Niv 2"));
         QVERIFY(!level2.data(Qt::ToolTipRole).toString().isEmpty());
         QVERIFY(w.node(QStringLiteral("Niv 4")).data(Qt::ToolTipRole).isNull());
-        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : déplacement du niveau"));
+        QCOMPARE(action(w, "mnuAnnuler")->text(),
+                 QStringLiteral("&Annuler : déplacement du niveau"));
 
         w.undoStep();
         w.undoStep();
@@ -204,7 +209,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         choose(w, QStringLiteral("Niv 2"));
-        QComboBox *decor = w.levelPage->cDecor;
+        QComboBox *decor = cDecor(w);
         decor->setFocus();
         QTest::keyClick(decor, Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(marks(w), (QList<int>{1, 2, 3}));
@@ -214,8 +219,8 @@ private slots:
         QCOMPARE(marks(w), (QList<int>{1, 2, 3}));
         decor->hidePopup();
         // Elsewhere they move the level.
-        w.Tree->setFocus();
-        QTest::keyClick(w.Tree, Qt::Key_Down, Qt::AltModifier);
+        tree(w)->setFocus();
+        QTest::keyClick(tree(w), Qt::Key_Down, Qt::AltModifier);
         QCOMPARE(marks(w), (QList<int>{1, 3, 2}));
     }
 
@@ -229,7 +234,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         choose(w, QStringLiteral("Scenar 1"));
-        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        QTextEdit *box = scenarioPage(w)->ScenarioBox;
         box->setFocus();
         box->moveCursor(QTextCursor::End);
         QTest::keyClicks(box, QStringLiteral(" suite"));
@@ -250,11 +255,11 @@ private slots:
         MainWindow &w = *f.window;
         makeDocument(w, 3, {3});
         choose(w, QStringLiteral("Scenar 3"));
-        w.scenarioPage->ScenarioBox->setPlainText(QStringLiteral("avant"));
-        w.mnuMonter->trigger();
+        scenarioPage(w)->ScenarioBox->setPlainText(QStringLiteral("avant"));
+        action(w, "mnuMonter")->trigger();
         QCOMPARE(w.shownPage(), MainWindow::Page::Scenario);
         QVERIFY(w.store().scenarLine(1, 0).contains("avant"));
-        w.scenarioPage->ScenarioBox->setPlainText(QStringLiteral("après"));
+        scenarioPage(w)->ScenarioBox->setPlainText(QStringLiteral("après"));
         choose(w, QStringLiteral("Niv 1"));
         QVERIFY(w.store().scenarLine(1, 0).contains("apr"));
         QVERIFY(w.store().scenarLine(2, 0).isEmpty());
@@ -268,9 +273,9 @@ private slots:
         MainWindow &w = *f.window;
         makeDocument(w, 6, {1});
         choose(w, QStringLiteral("Niv 1"));
-        QCOMPARE(w.Tree->dragDropMode(), QAbstractItemView::InternalMove);
-        QVERIFY(w.Tree->showDropIndicator());
-        auto *model = static_cast<LevelTreeModel *>(w.Tree->model());
+        QCOMPARE(tree(w)->dragDropMode(), QAbstractItemView::InternalMove);
+        QVERIFY(tree(w)->showDropIndicator());
+        auto *model = static_cast<LevelTreeModel *>(tree(w)->model());
         std::unique_ptr<QMimeData> drag(model->mimeData({w.node(QStringLiteral("Niv 1"))}));
         QVERIFY(model->dropMimeData(drag.get(), Qt::MoveAction, -1, 0,
                                     w.node(QStringLiteral("Niv 4"))));
@@ -289,24 +294,24 @@ private slots:
         MainWindow &w = *f.window;
         makeDocument(w, 3, {2});
         choose(w, QStringLiteral("Niv 2"));
-        w.mnuCopierNiveau->trigger();
+        action(w, "mnuCopierNiveau")->trigger();
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QCOMPARE(data->data(LevelClipboard::mimeType()), MapFile::serializeLevels(w.store(), 1, 1));
         QVERIFY(data->text().startsWith(QStringLiteral("LVL  1\r\nTYP  2\r\nLDS  4,")));
-        QVERIFY(w.mnuCollerNiveaux->isEnabled());
+        QVERIFY(action(w, "mnuCollerNiveaux")->isEnabled());
 
         choose(w, QStringLiteral("Niv 3"));
-        w.mnuCollerNiveaux->trigger();
+        action(w, "mnuCollerNiveaux")->trigger();
         QCOMPARE(marks(w), (QList<int>{1, 2, 3, 2}));
         QCOMPARE(scenarioNodes(w), (QList<int>{2, 4}));
-        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : collage de niveaux"));
+        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler : collage de niveaux"));
 
         // Plain text, as a text editor gives it: two levels, after the current one.
         QByteArray text = MapFile::serializeLevels(w.store(), 0, 2);
         text.replace("\r\n", "\n");
         QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
         choose(w, QStringLiteral("Map 1"));
-        w.mnuCollerNiveaux->trigger();
+        action(w, "mnuCollerNiveaux")->trigger();
         QCOMPARE(marks(w), (QList<int>{1, 1, 2, 2, 3, 2}));
         QVERIFY(w.document().undo());
         QCOMPARE(marks(w), (QList<int>{1, 2, 3, 2}));
@@ -345,14 +350,14 @@ private slots:
         if (operation.startsWith(QLatin1String("paste"))) {
             QGuiApplication::clipboard()->setText(
                     QString::fromLatin1(MapFile::serializeLevels(w.store(), 0, 3)));
-            w.mnuCollerNiveaux->trigger();
+            action(w, "mnuCollerNiveaux")->trigger();
             if (operation.contains(QLatin1String("undo"))) {
                 QVERIFY(w.document().undo());
                 QCOMPARE(w.store().levelCount(), 4);
                 QVERIFY(w.document().redo());
             }
         } else if (operation == QLatin1String("duplicate")) {
-            w.mnuDupliquer->trigger();
+            action(w, "mnuDupliquer")->trigger();
         } else {
             w.moveLevel(0, 3);
         }
@@ -386,7 +391,7 @@ private slots:
         const QByteArray before = MapFile::serialize(w.store());
         if (!message.isEmpty())
             f.prompter.answer(Prompter::Answer::Ok);
-        w.mnuCollerNiveaux->trigger();
+        action(w, "mnuCollerNiveaux")->trigger();
         if (message.isEmpty()) {
             QCOMPARE(w.store().levelCount(), count + 2);
             QCOMPARE(f.prompter.messages.size(), 0);

@@ -23,8 +23,12 @@
 #include <memory>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
+using Vortalis::Testing::cSenar;
 using Vortalis::Testing::isBlank;
+using Vortalis::Testing::scenarioPage;
 using Vortalis::Testing::ScriptedPrompter;
+using Vortalis::Testing::tree;
 using Vortalis::Testing::WindowFixture;
 
 namespace {
@@ -57,7 +61,7 @@ QList<int> marks(const MainWindow &window)
 QList<int> scenarioNodes(const MainWindow &window)
 {
     QList<int> out;
-    const QAbstractItemModel *model = window.Tree->model();
+    const QAbstractItemModel *model = tree(window)->model();
     for (int i = 0; i < model->rowCount(); ++i) {
         const QModelIndex level = model->index(i, 0);
         for (int c = 0; c < model->rowCount(level); ++c) {
@@ -72,7 +76,7 @@ QList<int> scenarioNodes(const MainWindow &window)
 QStringList levelKeys(const MainWindow &window)
 {
     QStringList out;
-    const QAbstractItemModel *model = window.Tree->model();
+    const QAbstractItemModel *model = tree(window)->model();
     for (int i = 0; i < model->rowCount(); ++i) {
         const QModelIndex level = model->index(i, 0);
         out << window.nodeKey(level);
@@ -89,7 +93,7 @@ void verifyCheckBoxesMatchTree(MainWindow &window)
         window.onNodeClicked(window.node(LevelTreeModel::keyOf(LevelTreeModel::Level, number)));
         const bool hasNode
                 = window.node(LevelTreeModel::keyOf(LevelTreeModel::Scenario, number)).isValid();
-        QVERIFY2(window.cSenar->isChecked() == hasNode, qPrintable(QString::number(number)));
+        QVERIFY2(cSenar(window)->isChecked() == hasNode, qPrintable(QString::number(number)));
         QCOMPARE(window.store().levelScenar(number - 1) == 1, hasNode);
     }
 }
@@ -145,7 +149,7 @@ private slots:
         makeDocument(3, {2});
 
         scriptAjout(*mPrompter, option, number);
-        mWindow->mnuNiv[0]->trigger();
+        action(*mWindow, "mnuNiv", 0)->trigger();
 
         QCOMPARE(mPrompter->dialogsShown, 1);
         QCOMPARE(mPrompter->messages.size(), 0);
@@ -155,7 +159,7 @@ private slots:
         QCOMPARE(levelKeys(*mWindow).filter(QStringLiteral("Map ")),
                  (QStringList{"Map 1", "Map 2", "Map 3", "Map 4"}));
         QVERIFY(isBlank(mWindow->store(), 4));
-        QVERIFY(mWindow->Tree->isExpanded(mWindow->node(QStringLiteral("Map 4")).parent()));
+        QVERIFY(tree(*mWindow)->isExpanded(mWindow->node(QStringLiteral("Map 4")).parent()));
         verifyCheckBoxesMatchTree(*mWindow);
     }
 
@@ -163,8 +167,8 @@ private slots:
     {
         makeDocument(3);
         scriptAjout(*mPrompter, 2, QStringLiteral(" 2 "));
-        mWindow->mnuNiv[0]->trigger();
-        QCOMPARE(mWindow->mnuNiv[0]->data().toString(), QStringLiteral("2"));
+        action(*mWindow, "mnuNiv", 0)->trigger();
+        QCOMPARE(action(*mWindow, "mnuNiv", 0)->data().toString(), QStringLiteral("2"));
     }
 
     void cancelledInsertChangesNothing_data() { Testing::addCancelAndCloseBoxRows(); }
@@ -182,8 +186,8 @@ private slots:
                 ajout.Command1[1]->click();
             return ajout.result();
         });
-        mWindow->mnuNiv[0]->trigger();
-        QCOMPARE(mWindow->mnuNiv[0]->data().toString(), QStringLiteral("no"));
+        action(*mWindow, "mnuNiv", 0)->trigger();
+        QCOMPARE(action(*mWindow, "mnuNiv", 0)->data().toString(), QStringLiteral("no"));
         QCOMPARE(::marks(*mWindow), (QList<int>{1, 2, 3}));
         QCOMPARE(levelKeys(*mWindow), keys);
     }
@@ -191,13 +195,13 @@ private slots:
     void insertIntoAFullDocumentIsRefused()
     {
         makeDocument(kLevelCapacity, {1000});
-        mWindow->mnuNiv[0]->trigger();
+        action(*mWindow, "mnuNiv", 0)->trigger();
         QCOMPARE(mPrompter->dialogsShown, 0);
         QCOMPARE(mPrompter->messages.size(), 1);
         QVERIFY(mPrompter->messages[0].text.contains(QLatin1String("1000")));
         QCOMPARE(mWindow->store().levelCount(), kLevelCapacity);
         QCOMPARE(markOf(mWindow->store(), 999), 1000);
-        QCOMPARE(mWindow->Tree->model()->rowCount(), kLevelCapacity);
+        QCOMPARE(tree(*mWindow)->model()->rowCount(), kLevelCapacity);
         QVERIFY(mWindow->node(QStringLiteral("Scenar 1000")).isValid());
     }
 
@@ -226,7 +230,7 @@ private slots:
         mWindow->onNodeClicked(mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Level, number)));
 
         mPrompter->answer(Prompter::Answer::Ok);
-        mWindow->mnuNiv[1]->trigger();
+        action(*mWindow, "mnuNiv", 1)->trigger();
 
         QCOMPARE(mPrompter->texts(),
                  QStringList{QStringLiteral("Etes vous sur de vouloir supprimer le niveau %1")
@@ -238,7 +242,7 @@ private slots:
         QCOMPARE(mWindow->store().levelCount(), count - 1);
         QCOMPARE(::marks(*mWindow), marks);
         QCOMPARE(scenarioNodes(*mWindow), scenarios);
-        QCOMPARE(mWindow->Tree->model()->rowCount(), count - 1);
+        QCOMPARE(tree(*mWindow)->model()->rowCount(), count - 1);
         QVERIFY(!mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Level, count)).isValid());
         QVERIFY(!mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Map, count)).isValid());
         QVERIFY(isBlank(mWindow->store(), count - 1));
@@ -253,7 +257,7 @@ private slots:
         mWindow->onNodeClicked(mWindow->node(QStringLiteral("Niv 2")));
         const QStringList keys = levelKeys(*mWindow);
         mPrompter->answer(Prompter::Answer::Cancel);
-        mWindow->mnuNiv[1]->trigger();
+        action(*mWindow, "mnuNiv", 1)->trigger();
         QCOMPARE(mPrompter->messages.size(), 1);
         QCOMPARE(::marks(*mWindow), (QList<int>{1, 2, 3}));
         QCOMPARE(levelKeys(*mWindow), keys);
@@ -264,20 +268,20 @@ private slots:
     {
         makeDocument(1);
         mPrompter->answer(Prompter::Answer::Ok);
-        mWindow->mnuNiv[1]->trigger();
+        action(*mWindow, "mnuNiv", 1)->trigger();
         QCOMPARE(mWindow->store().levelCount(), 0);
 
         // Nothing left to delete: no question, no change, and a word why.
-        mWindow->mnuNiv[1]->trigger();
+        action(*mWindow, "mnuNiv", 1)->trigger();
         QCOMPARE(mPrompter->messages.size(), 2);
         QCOMPARE(mPrompter->messages[1].text,
                  QStringLiteral("La carte ne contient aucun niveau à supprimer."));
         QCOMPARE(mWindow->store().levelCount(), 0);
-        QCOMPARE(mWindow->Tree->model()->rowCount(), 0);
+        QCOMPARE(tree(*mWindow)->model()->rowCount(), 0);
 
         // The next insertion lists level 1 again, blank.
         scriptAjout(*mPrompter, 0);
-        mWindow->mnuNiv[0]->trigger();
+        action(*mWindow, "mnuNiv", 0)->trigger();
         QCOMPARE(levelKeys(*mWindow), (QStringList{"Niv 1", "Map 1"}));
         QVERIFY(isBlank(mWindow->store(), 0));
     }
@@ -287,12 +291,12 @@ private slots:
         makeDocument(3);
         mWindow->onNodeClicked(mWindow->node(QStringLiteral("Niv 3")));
         mPrompter->answer(Prompter::Answer::Ok);
-        mWindow->mnuNiv[1]->trigger();
+        action(*mWindow, "mnuNiv", 1)->trigger();
         QCOMPARE(mWindow->store().CurLevel, 2);
         QCOMPARE(mWindow->shownPage(), MainWindow::Page::Overview);
 
         // Index 2 lies beyond the count of 2: deleting again deletes nothing and says why.
-        mWindow->mnuNiv[1]->trigger();
+        action(*mWindow, "mnuNiv", 1)->trigger();
         QCOMPARE(mPrompter->messages.size(), 2);
         QCOMPARE(mPrompter->messages[1].buttons, Prompter::Buttons::Ok);
         QVERIFY(mPrompter->messages[1].text.contains(QStringLiteral("arbre")));
@@ -300,7 +304,7 @@ private slots:
 
         // An insertion at the end finds that level blank, as every level beyond the count.
         scriptAjout(*mPrompter, 0);
-        mWindow->mnuNiv[0]->trigger();
+        action(*mWindow, "mnuNiv", 0)->trigger();
         QCOMPARE(::marks(*mWindow), (QList<int>{1, 2, 0}));
     }
 
@@ -309,7 +313,7 @@ private slots:
         makeDocument(kLevelCapacity);
         mWindow->onNodeClicked(mWindow->node(QStringLiteral("Niv 500")));
         mPrompter->answer(Prompter::Answer::Ok);
-        mWindow->mnuNiv[1]->trigger();
+        action(*mWindow, "mnuNiv", 1)->trigger();
         QCOMPARE(mWindow->store().levelCount(), 999);
         QCOMPARE(markOf(mWindow->store(), 498), 499);
         QCOMPARE(markOf(mWindow->store(), 499), 501);
@@ -317,7 +321,7 @@ private slots:
         QVERIFY(isBlank(mWindow->store(), 999));
 
         scriptAjout(*mPrompter, 0);
-        mWindow->mnuNiv[0]->trigger();
+        action(*mWindow, "mnuNiv", 0)->trigger();
         QCOMPARE(mWindow->store().levelCount(), kLevelCapacity);
         QVERIFY(isBlank(mWindow->store(), 999));
     }
@@ -346,17 +350,17 @@ private slots:
         QFETCH(int, typedLevel);
         makeDocument(3, {1, 2, 3});
         mWindow->onNodeClicked(mWindow->node(QStringLiteral("Scenar 2")));
-        QTextEdit *box = mWindow->scenarioPage->ScenarioBox;
+        QTextEdit *box = scenarioPage(*mWindow)->ScenarioBox;
         QCOMPARE(box->toPlainText(), QStringLiteral("level 2"));
         box->moveCursor(QTextCursor::End);
         box->insertPlainText(QStringLiteral(" typed"));
 
         if (option < 0) {
             mPrompter->answer(Prompter::Answer::Ok);
-            mWindow->mnuNiv[1]->trigger();
+            action(*mWindow, "mnuNiv", 1)->trigger();
         } else {
             scriptAjout(*mPrompter, option, number);
-            mWindow->mnuNiv[0]->trigger();
+            action(*mWindow, "mnuNiv", 0)->trigger();
         }
 
         // Only a level that moves takes the typed text with it; the page stays only while the
@@ -388,13 +392,13 @@ private slots:
         mWindow->show();
         QVERIFY(QTest::qWaitForWindowActive(mWindow.get()));
         mWindow->onNodeClicked(mWindow->node(QStringLiteral("Scenar 1")));
-        QTextEdit *box = mWindow->scenarioPage->ScenarioBox;
-        mWindow->Tree->setFocus();
-        QVERIFY(mWindow->Tree->hasFocus());
+        QTextEdit *box = scenarioPage(*mWindow)->ScenarioBox;
+        tree(*mWindow)->setFocus();
+        QVERIFY(tree(*mWindow)->hasFocus());
         const QString before = box->toPlainText();
 
         scriptAjout(*mPrompter, 0);
-        QTest::keyClick(mWindow->Tree, Qt::Key_Insert, Qt::ControlModifier);
+        QTest::keyClick(tree(*mWindow), Qt::Key_Insert, Qt::ControlModifier);
 
         QCOMPARE(mPrompter->dialogsShown, 1);
         QCOMPARE(mWindow->store().levelCount(), 3);
@@ -416,21 +420,21 @@ private slots:
         QFETCH(QList<int>, scenarios);
         makeDocument(4, {3, 4});
         for (int number = 1; number <= 4; ++number)
-            mWindow->Tree->setExpanded(
+            tree(*mWindow)->setExpanded(
                     mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Level, number)), false);
 
         if (insert) {
             scriptAjout(*mPrompter, 1);
-            mWindow->mnuNiv[0]->trigger();
+            action(*mWindow, "mnuNiv", 0)->trigger();
         } else {
             mWindow->onNodeClicked(mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Level, 1)));
             mPrompter->answer(Prompter::Answer::Ok);
-            mWindow->mnuNiv[1]->trigger();
+            action(*mWindow, "mnuNiv", 1)->trigger();
         }
 
         QCOMPARE(scenarioNodes(*mWindow), scenarios);
         for (int number : scenarios) {
-            QVERIFY2(mWindow->Tree->isExpanded(
+            QVERIFY2(tree(*mWindow)->isExpanded(
                              mWindow->node(LevelTreeModel::keyOf(LevelTreeModel::Level, number))),
                      qPrintable(QString::number(number)));
         }

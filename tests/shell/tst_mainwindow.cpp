@@ -13,11 +13,21 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QToolTip>
 
+#include <functional>
+
 using namespace Vortalis;
+using Vortalis::Testing::action;
+using Vortalis::Testing::cDecor;
+using Vortalis::Testing::cSenar;
+using Vortalis::Testing::levelPage;
+using Vortalis::Testing::menu;
+using Vortalis::Testing::pict;
+using Vortalis::Testing::tree;
 using Vortalis::Testing::WindowFixture;
 
 Q_DECLARE_METATYPE(WindowFixture::Tiles)
@@ -63,25 +73,25 @@ private slots:
         QCOMPARE(f.treeKeys(), QStringList{QStringLiteral("Niv 1 [Map 1]")});
         QCOMPARE(w.node(QStringLiteral("Niv 1")).data().toString(), QStringLiteral("Niveau 001"));
         QCOMPARE(w.node(QStringLiteral("Map 1")).data().toString(), QStringLiteral("Carte 001"));
-        QVERIFY(w.Tree->isExpanded(w.node(QStringLiteral("Niv 1"))));
+        QVERIFY(tree(w)->isExpanded(w.node(QStringLiteral("Niv 1"))));
         QCOMPARE(w.store().NbLevel(), QByteArray("1"));
         QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
         for (int i = 1; i < 4; ++i) {
-            QCOMPARE(w.Pict[i]->geometry(), QRect(w.Pict[0]->pos(), QSize(644, 484)));
+            QCOMPARE(pict(w, i)->geometry(), QRect(pict(w, 0)->pos(), QSize(644, 484)));
         }
-        QCOMPARE(w.Pict[0]->size(), QSize(649, 489));
-        QCOMPARE(w.Tree->geometry(), QRect(8, 0, 129, 489));
-        QCOMPARE(w.cDecor->count(), 10);
-        QCOMPARE(w.cDecor->itemText(0), QStringLiteral("Chateau"));
-        QCOMPARE(w.cDecor->itemText(9), QStringLiteral("Désert"));
-        QCOMPARE(w.cDecor->currentIndex(), 0);
+        QCOMPARE(pict(w, 0)->size(), QSize(649, 489));
+        QCOMPARE(tree(w)->geometry(), QRect(8, 0, 129, 489));
+        QCOMPARE(cDecor(w)->count(), 10);
+        QCOMPARE(cDecor(w)->itemText(0), QStringLiteral("Chateau"));
+        QCOMPARE(cDecor(w)->itemText(9), QStringLiteral("Désert"));
+        QCOMPARE(cDecor(w)->currentIndex(), 0);
         QCOMPARE(w.store().Brush, 'm');
         QCOMPARE(int(w.store().BrushDensity), 8);
         QCOMPARE(int(w.store().CurLevel), 0);
-        QCOMPARE(w.mapTools->freeHandTool().lastCell(), QPoint(0, 0));
+        QCOMPARE(w.mapEditor().mapTools()->freeHandTool().lastCell(), QPoint(0, 0));
         QVERIFY(w.store().Fichier.isEmpty());
-        QVERIFY(w.levelPage->senarTag.isEmpty());
-        QVERIFY(!w.Tiles.isNull());
+        QVERIFY(levelPage(w)->senarTag.isEmpty());
+        QVERIFY(!w.mapEditor().tiles().isNull());
         QCOMPARE(w.pos(), QPoint(0, 0));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QVERIFY(!(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -97,7 +107,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         w.document().setScenarioFlag(0, true);
-        QCOMPARE(w.Tree->iconSize(), QSize(13, 13));
+        QCOMPARE(tree(w)->iconSize(), QSize(13, 13));
         auto picture = [&w](const QString &key) {
             return w.node(key)
                     .data(Qt::DecorationRole)
@@ -137,7 +147,7 @@ private slots:
     {
         QFETCH(WindowFixture::Tiles, tiles);
         WindowFixture f(tiles);
-        QVERIFY(f.window->Tiles.isNull());
+        QVERIFY(f.window->mapEditor().tiles().isNull());
         QCOMPARE(f.prompter.messages.size(), 1);
         QVERIFY(f.prompter.messages[0].text.contains(QStringLiteral("\"tiles.bmp\"")));
         if (tiles == WindowFixture::Tiles::Fifo)
@@ -155,37 +165,68 @@ private slots:
         for (QAction *a : w.menuBar()->actions())
             titles << a->text();
         QCOMPARE(titles, QStringList({"&Fichier", "&Edition", "&Niveaux", "&Objet", "&Pinceau"}));
-        QCOMPARE(captionsOf(w.mnuEdition),
+        QCOMPARE(captionsOf(menu(w, "mnuEdition")),
                  QStringList({"&Annuler\tCtrl+Z", "&Rétablir\tCtrl+Y", "-", "Co&uper\tCtrl+X",
                               "&Copier\tCtrl+C", "C&oller\tShift+Ins", "&Effacer\tDel", "-",
-                              "&Tout sélectionner\tCtrl+A", "-",
+                              "&Tout sélectionner\tCtrl+A", "Sélectionner les &semblables", "-",
                               "Chercher et &remplacer…\tCtrl+F"}));
-        QCOMPARE(captionsOf(w.mnu[0]),
+        QCOMPARE(captionsOf(menu(w, "mnu_0")),
                  QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
                               "&Tester dans le jeu\tCtrl+R", "Enregistrer &sous", "-",
                               "Envoyer au &Korvane", "-", "&Quiter\tCtrl+Q"}));
-        QCOMPARE(captionsOf(w.mnu[1]),
+        QCOMPARE(captionsOf(menu(w, "mnu_1")),
                  QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
                               "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",
                               "Co&ller les niveaux", "Choisir &tous les niveaux\tCtrl+Shift+A",
                               "&Exporter les niveaux choisis…", "-",
                               "&Vue d'ensemble\tCtrl+E"}));
-        QCOMPARE(captionsOf(w.mnu[2]),
+        QCOMPARE(captionsOf(menu(w, "mnu_2")),
                  QStringList({"Sol\tF1", "Mur\tF2 (x)", "Vie\tF3", "Garde normal\tF4",
                               "Gardien\tF5", "Tireur d'élite\tF6", "Clé\tF7", "Porte\tF8",
                               "Téléporteur", "Vision Tireur d'élite\tF9", "Piege\tF11", "Gardes",
                               "Niveau Bonus\tCtrl+B", "Boules de feu\tCtrl+F11", "Mine\tF12"}));
-        QCOMPARE(captionsOf(w.mnuObj[9]->menu()),
+        QCOMPARE(captionsOf(action(w, "mnuObj", 9)->menu()),
                  QStringList({"Teleport A point 1\tCtrl+F1", "Teleport A point 2\tCtrl+F2",
                               "Teleport B point 1\tCtrl+F3", "Teleport B point 2\tCtrl+F4"}));
-        QCOMPARE(captionsOf(w.mnuObj[12]->menu()),
+        QCOMPARE(captionsOf(action(w, "mnuObj", 12)->menu()),
                  QStringList({"Horizontaux\tCtrl+H", "Verticaux\tCtrl+V"}));
-        QCOMPARE(captionsOf(w.mnu[3]),
+        QCOMPARE(captionsOf(menu(w, "mnu_3")),
                  QStringList({"Saupoudrer &legerement\tShift+F1", "&Saupoudrer\tShift+F2",
                               "&Continu\tShift+F3 (x)", "-", "&Main levée\tShift+F4 (x)",
                               "&Rectangle	Shift+F5", "Rem&plissage	Shift+F6",
                               "&Sélection	Shift+F7", "-",
                               "Signaler les &problèmes après chaque trait (x)"}));
+    }
+
+    // Tests and later code find every item by its name: each menu and item of the menu bar has
+    // one, and no two share it, whichever room made them.
+    void everyItemHasItsOwnName()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        QStringList names;
+        QStringList unnamed;
+        std::function<void(const QMenu *)> visit = [&](const QMenu *menu) {
+            for (const QAction *item : menu->actions()) {
+                if (item->isSeparator())
+                    continue;
+                if (item->objectName().isEmpty())
+                    unnamed << item->text();
+                names << item->objectName();
+                if (item->menu())
+                    visit(item->menu());
+            }
+        };
+        for (const QAction *head : w.menuBar()->actions()) {
+            QVERIFY(head->menu());
+            names << head->menu()->objectName();
+            visit(head->menu());
+        }
+        QCOMPARE(unnamed, QStringList());
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        QCOMPARE(names.mid(0, 2), QStringList({"mnu_0", "mnuFile_0"}));
+        QVERIFY(names.contains(QStringLiteral("mnuEdition")));
+        QVERIFY(names.contains(QStringLiteral("mnuFormeSelection")));
     }
 
     // Each key runs one item: two items on one key make Qt run neither ("ambiguous").
@@ -212,42 +253,42 @@ private slots:
         auto checkedObjects = [&w] {
             QStringList out;
             for (int i = 1; i <= 15; ++i)
-                if (w.mnuObj[i]->isChecked())
+                if (action(w, "mnuObj", i)->isChecked())
                     out << QStringLiteral("Obj %1").arg(i);
             for (int i = 0; i < 2; ++i)
-                if (w.mnuObjGarde[i]->isChecked())
+                if (action(w, "mnuObjGarde", i)->isChecked())
                     out << QStringLiteral("Garde %1").arg(i);
             for (int i = 1; i <= 4; ++i)
-                if (w.mnuObjTele[i]->isChecked())
+                if (action(w, "mnuObjTele", i)->isChecked())
                     out << QStringLiteral("Tele %1").arg(i);
             return out;
         };
-        w.mnuObjTele[3]->trigger();
+        action(w, "mnuObjTele", 3)->trigger();
         QCOMPARE(w.store().Brush, '3');
         QCOMPARE(checkedObjects(), QStringList{"Tele 3"});
-        w.mnuObjGarde[1]->trigger();
+        action(w, "mnuObjGarde", 1)->trigger();
         QCOMPARE(w.store().Brush, 'g');
         QCOMPARE(checkedObjects(), QStringList{"Garde 1"});
-        w.mnuObj[4]->trigger();
+        action(w, "mnuObj", 4)->trigger();
         QCOMPARE(w.store().Brush, 'e');
         QCOMPARE(checkedObjects(), QStringList{"Obj 4"});
         // Chosen again, the item keeps its mark.
-        w.mnuObj[4]->trigger();
+        action(w, "mnuObj", 4)->trigger();
         QCOMPARE(checkedObjects(), QStringList{"Obj 4"});
         // A submenu head has no code: the brush stays; it takes no mark, which is no fault.
-        w.mnuObj_Click(12);
+        action(w, "mnuObj", 12)->trigger();
         QCOMPARE(w.store().Brush, 'e');
         QCOMPARE(checkedObjects(), QStringList());
         // After no mark, the next pick is marked alone.
-        w.mnuObjTele[1]->trigger();
+        action(w, "mnuObjTele", 1)->trigger();
         QCOMPARE(checkedObjects(), QStringList{"Tele 1"});
 
         const quint8 densities[] = {1, 3, 8};
         for (int i : {1, 0, 0, 2}) {
-            w.mnuPinceau[i]->trigger();
+            action(w, "mnuPinceau", i)->trigger();
             QCOMPARE(w.store().BrushDensity, densities[i]);
             for (int k = 0; k < 3; ++k)
-                QCOMPARE(w.mnuPinceau[k]->isChecked(), k == i);
+                QCOMPARE(action(w, "mnuPinceau", k)->isChecked(), k == i);
         }
     }
 
@@ -268,7 +309,7 @@ private slots:
         w.document().setScenarioFlag(4, false);
         w.document().setScenarioFlag(11, false);
         QVERIFY(!w.node(QStringLiteral("Scenar 12")).isValid());
-        QCOMPARE(w.Tree->model()->rowCount(), 12);
+        QCOMPARE(tree(w)->model()->rowCount(), 12);
 
         WindowFixture::setUpDocument(w, [](LevelStore &store) { store.setLevelCount(999); });
         w.MarkerNouvNiv();
@@ -301,7 +342,7 @@ private slots:
         QCOMPARE(int(w.store().CurLevel), level);
         QCOMPARE(int(w.shownPage()), page);
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(w.Pict[i]->isHidden(), i != page);
+            QCOMPARE(pict(w, i)->isHidden(), i != page);
         // The blank page never shows again.
         f.click(QStringLiteral("Map 1"));
         QCOMPARE(w.shownPage(), MainWindow::Page::Map);
@@ -314,10 +355,10 @@ private slots:
         w.MarkerNouvNiv();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.Tree->setFocus();
-        w.Tree->setCurrentIndex(w.node(QStringLiteral("Map 2")));
+        tree(w)->setFocus();
+        tree(w)->setCurrentIndex(w.node(QStringLiteral("Map 2")));
         QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
-        QTest::keyClick(w.Tree, Qt::Key_Return);
+        QTest::keyClick(tree(w), Qt::Key_Return);
         QCOMPARE(int(w.store().CurLevel), 1);
         QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     }
@@ -333,19 +374,19 @@ private slots:
         // The box really changes: the tag makes the switch ignore this one change, and uses
         // itself up.
         f.click(QStringLiteral("Niv 2"));
-        QCOMPARE(w.cDecor->currentIndex(), 4);
-        QVERIFY(w.cSenar->isChecked());
-        QVERIFY(w.levelPage->senarTag.isEmpty());
+        QCOMPARE(cDecor(w)->currentIndex(), 4);
+        QVERIFY(cSenar(w)->isChecked());
+        QVERIFY(levelPage(w)->senarTag.isEmpty());
         QVERIFY(f.prompter.messages.isEmpty());
         QVERIFY(w.node(QStringLiteral("Scenar 2")).isValid());
 
         // The box already shows the flag: no tag is left behind for the user.
         f.click(QStringLiteral("Niv 2"));
-        QVERIFY(w.levelPage->senarTag.isEmpty());
+        QVERIFY(levelPage(w)->senarTag.isEmpty());
 
         // So the user's next click on the box is handled in full.
         f.prompter.answer(Prompter::Answer::Ok);
-        w.cSenar->click();
+        cSenar(w)->click();
         QCOMPARE(f.prompter.texts(), QStringList{removeQuestion()});
         QVERIFY(!w.node(QStringLiteral("Scenar 2")).isValid());
         QCOMPARE(int(w.store().levelScenar(1)), 0);
@@ -353,10 +394,10 @@ private slots:
         // A level of a decor that only a file can bring: no entry shown, value kept.
         w.document().setDecor(0, 12);
         f.click(QStringLiteral("Niv 1"));
-        QCOMPARE(w.cDecor->currentIndex(), -1);
+        QCOMPARE(cDecor(w)->currentIndex(), -1);
         QCOMPARE(int(w.store().levelDecor(0)), 12);
-        QVERIFY(!w.cSenar->isChecked());
-        QVERIFY(w.levelPage->senarTag.isEmpty());
+        QVERIFY(!cSenar(w)->isChecked());
+        QVERIFY(levelPage(w)->senarTag.isEmpty());
     }
 
     void decorChangeWarnsAboutFire_data()
@@ -384,7 +425,7 @@ private slots:
         w.document().setDecor(1, 7);
         f.click(QStringLiteral("Niv 2"));
         f.prompter.messages.clear();
-        w.cDecor->setCurrentIndex(decor);
+        cDecor(w)->setCurrentIndex(decor);
         QCOMPARE(int(w.store().levelDecor(1)), decor);
         QCOMPARE(f.prompter.texts(), warns ? QStringList{fireWarning()} : QStringList());
         if (warns) {
@@ -403,7 +444,7 @@ private slots:
         w.document().writeCells(1, {{qint8(5), qint8(5), 'f'}}, QString());
         w.document().setDecor(1, 3);
         auto shownWhenWarned = MainWindow::Page::Overview;
-        QObject::connect(w.cDecor, &QComboBox::currentIndexChanged, &w,
+        QObject::connect(cDecor(w), &QComboBox::currentIndexChanged, &w,
                          [&] { shownWhenWarned = w.shownPage(); });
         f.click(QStringLiteral("Niv 2"));
         QCOMPARE(f.prompter.texts(), QStringList{fireWarning()});
@@ -421,10 +462,10 @@ private slots:
         f.prompter.messages.clear();
         w.show();
         w.activateWindow();
-        w.cDecor->setFocus();
+        cDecor(w)->setFocus();
         // Volcan -> 3 -> 4 -> back to 3 -> 2 (Volcan) -> 1.
         for (auto key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up})
-            QTest::keyClick(w.cDecor, key);
+            QTest::keyClick(cDecor(w), key);
         QCOMPARE(f.prompter.texts(), QStringList(4, fireWarning()));
         QCOMPARE(int(w.store().levelDecor(0)), 1);
     }
@@ -447,17 +488,17 @@ private slots:
             store.setLevelDecor(0, 3);
         });
         f.click(QStringLiteral("Niv 1"));
-        QCOMPARE(w.cDecor->currentIndex(), 3);
+        QCOMPARE(cDecor(w)->currentIndex(), 3);
         f.prompter.messages.clear();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.cDecor->showPopup();
-        QAbstractItemView *view = w.cDecor->view();
+        cDecor(w)->showPopup();
+        QAbstractItemView *view = cDecor(w)->view();
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        const QRect entry = view->visualRect(w.cDecor->model()->index(chosen, 0));
+        const QRect entry = view->visualRect(cDecor(w)->model()->index(chosen, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, entry.center());
         QTRY_VERIFY(!view->isVisible());
-        QCOMPARE(w.cDecor->currentIndex(), chosen);
+        QCOMPARE(cDecor(w)->currentIndex(), chosen);
         QCOMPARE(int(w.store().levelDecor(0)), chosen);
         QCOMPARE(f.prompter.texts(), QStringList{fireWarning()});
     }
@@ -471,34 +512,34 @@ private slots:
         w.document().setScenarioLines(2, {"\"texte\""});
         f.click(QStringLiteral("Niv 3"));
 
-        w.cSenar->click();
+        cSenar(w)->click();
         QVERIFY(w.node(QStringLiteral("Scenar 3")).isValid());
         QCOMPARE(w.node(QStringLiteral("Scenar 3")).parent(), w.node(QStringLiteral("Niv 3")));
-        QVERIFY(w.Tree->isExpanded(w.node(QStringLiteral("Niv 3"))));
+        QVERIFY(tree(w)->isExpanded(w.node(QStringLiteral("Niv 3"))));
         QCOMPARE(int(w.store().levelScenar(2)), 1);
         QVERIFY(f.prompter.messages.isEmpty());
 
         // Cancel: ticked again without a second question.
         f.prompter.answer(Prompter::Answer::Cancel);
-        w.cSenar->click();
+        cSenar(w)->click();
         QCOMPARE(f.prompter.texts(), QStringList{removeQuestion()});
         QCOMPARE(f.prompter.messages[0].buttons, Prompter::Buttons::OkCancel);
         QCOMPARE(f.prompter.messages[0].icon, Prompter::Icon::Exclamation);
         QCOMPARE(f.prompter.messages[0].defaultButton, 1);
-        QVERIFY(w.cSenar->isChecked());
-        QVERIFY(w.levelPage->senarTag.isEmpty());
+        QVERIFY(cSenar(w)->isChecked());
+        QVERIFY(levelPage(w)->senarTag.isEmpty());
         QCOMPARE(int(w.store().levelScenar(2)), 1);
         QVERIFY(w.node(QStringLiteral("Scenar 3")).isValid());
 
         // OK: the node goes, the text stays in the store.
         f.prompter.answer(Prompter::Answer::Ok);
-        w.cSenar->click();
+        cSenar(w)->click();
         QCOMPARE(f.prompter.messages.size(), 2);
         QVERIFY(!w.node(QStringLiteral("Scenar 3")).isValid());
         QCOMPARE(int(w.store().levelScenar(2)), 0);
         QCOMPARE(w.store().scenarLine(2, 0), QByteArray("\"texte\""));
 
-        w.cSenar->click();
+        cSenar(w)->click();
         QVERIFY(w.node(QStringLiteral("Scenar 3")).isValid());
         QCOMPARE(int(w.store().levelScenar(2)), 1);
         QCOMPARE(f.prompter.unexpected, 0);
@@ -516,7 +557,7 @@ private slots:
         });
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTreeView *tree = w.Tree;
+        QTreeView *tree = Vortalis::Testing::tree(w);
         QCOMPARE(tree->width(), 129);
         QVERIFY(tree->indentation() >= 8);
 
@@ -552,8 +593,8 @@ private slots:
         QFETCH(bool, richText);
         WindowFixture f;
         MainWindow &w = *f.window;
-        QWidget *editor = richText ? static_cast<QWidget *>(new QTextEdit(w.Pict[1]))
-                                   : static_cast<QWidget *>(new QLineEdit(w.Pict[1]));
+        QWidget *editor = richText ? static_cast<QWidget *>(new QTextEdit(pict(w, 1)))
+                                   : static_cast<QWidget *>(new QLineEdit(pict(w, 1)));
         editor->setGeometry(10, 100, 200, 50);
         f.click(QStringLiteral("Niv 1"));
         w.show();
@@ -563,7 +604,7 @@ private slots:
         editor->setFocus();
         QVERIFY(editor->hasFocus());
 
-        QSignalSpy insert(w.mnuNiv[0], &QAction::triggered);
+        QSignalSpy insert(action(w, "mnuNiv", 0), &QAction::triggered);
         QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(w.store().Brush, 'g');
         QTest::keyClick(editor, Qt::Key_Insert, Qt::ControlModifier);

@@ -14,7 +14,10 @@
 #include <QSettings>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
+using Vortalis::Testing::pict;
 using Vortalis::Testing::ScriptedRandom;
+using Vortalis::Testing::tree;
 using Vortalis::Testing::WindowFixture;
 
 namespace {
@@ -67,15 +70,13 @@ QRgb shownAt(MapPage *page, QPoint area)
 QList<QAction *> markedObjects(const MainWindow &w)
 {
     QList<QAction *> marked;
-    for (QAction *a : w.mnuObj)
-        if (a && a->isChecked())
-            marked << a;
-    for (QAction *a : w.mnuObjGarde)
-        if (a->isChecked())
-            marked << a;
-    for (QAction *a : w.mnuObjTele)
-        if (a && a->isChecked())
-            marked << a;
+    // In the order of the three families, as their items' marks are cleared.
+    for (const char *family : {"mnuObj_", "mnuObjGarde_", "mnuObjTele_"}) {
+        for (QAction *a : w.findChildren<QAction *>()) {
+            if (a->objectName().startsWith(QLatin1String(family)) && a->isChecked())
+                marked << a;
+        }
+    }
     return marked;
 }
 
@@ -150,15 +151,15 @@ void TestMapPageWindow::mapNodeDrawsAndReports()
     f.click(QStringLiteral("Map 3"));
     QCOMPARE(store.CurLevel, qint16(2));
     QCOMPARE(w.shownPage(), MainWindow::Page::Map);
-    QVERIFY(w.Pict[2] == w.mapPage);
+    QVERIFY(pict(w, 2) == w.mapEditor().mapPage());
     QCOMPARE(f.prompter.texts(), QStringList{reportFor({2, 6})});
     QCOMPARE(f.prompter.messages.last().buttons, Prompter::Buttons::Ok);
     QCOMPARE(f.prompter.messages.last().icon, Prompter::Icon::None);
     // The repair is written into the level.
     QCOMPARE(store.cell(2, 2, 0), 'm');
     QCOMPARE(store.cell(2, 1, 1), ' ');
-    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(2, 3)),
-             cellOf(w.Tiles, TileSheet::cellRect(Catalogue::sheetCell('e', 0))));
+    QCOMPARE(cellOf(w.mapEditor().mapPage()->backImage(), mapCell(2, 3)),
+             cellOf(w.mapEditor().tiles(), TileSheet::cellRect(Catalogue::sheetCell('e', 0))));
 
     // Clicking again draws again and repeats the message.
     f.click(QStringLiteral("Map 3"));
@@ -177,16 +178,16 @@ void TestMapPageWindow::drawsWithTheBuiltInSheetWhenTilesAreMissing()
 {
     WindowFixture f(WindowFixture::Tiles::Missing);
     MainWindow &w = *f.window;
-    QVERIFY(w.Tiles.isNull());
+    QVERIFY(w.mapEditor().tiles().isNull());
     const int startUpMessages = f.prompter.messages.size();
     w.document().setDecor(0, 6);
     w.document().writeCells(0, {{qint8(7), qint8(7), 'g'}}, QString());
     f.click(QStringLiteral("Map 1"));
     QCOMPARE(f.prompter.messages.size(), startUpMessages);
     const QImage &sheet = TileSheetGenerator::shared();
-    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(7, 7)),
+    QCOMPARE(cellOf(w.mapEditor().mapPage()->backImage(), mapCell(7, 7)),
              cellOf(sheet, TileSheet::cellRect(19 + 6 * 20)));
-    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(1, 1)),
+    QCOMPARE(cellOf(w.mapEditor().mapPage()->backImage(), mapCell(1, 1)),
              cellOf(sheet, TileSheet::cellRect(9 + 6 * 20)));
 }
 
@@ -214,9 +215,9 @@ void TestMapPageWindow::menusChooseWhatIsPainted()
     WindowFixture f;
     MainWindow &w = *f.window;
     f.click(QStringLiteral("Map 1"));
-    QAction *item = group == "obj" ? w.mnuObj[index]
-            : group == "garde"     ? w.mnuObjGarde[index]
-                                   : w.mnuObjTele[index];
+    QAction *item = group == "obj" ? action(w, "mnuObj", index)
+            : group == "garde"     ? action(w, "mnuObjGarde", index)
+                                   : action(w, "mnuObjTele", index);
     item->trigger();
 
     // Exactly the chosen item is marked in the three groups.
@@ -225,7 +226,7 @@ void TestMapPageWindow::menusChooseWhatIsPainted()
     QCOMPARE(markedObjects(w), head ? QList<QAction *>{} : QList<QAction *>{item});
 
     w.document().writeCells(0, {{qint8(6), qint8(4), 'v'}}, QString());
-    press(w.mapPage, QPointF(85, 125));
+    press(w.mapEditor().mapPage(), QPointF(85, 125));
     QCOMPARE(w.store().cell(0, 6, 4), code);
 }
 
@@ -236,35 +237,35 @@ void TestMapPageWindow::strokeThenReleaseRedraws()
     MainWindow &w = *f.window;
     f.click(QStringLiteral("Map 1"));
     const int messages = f.prompter.messages.size();
-    w.mnuObj[4]->trigger(); // Garde normal
-    const QImage &sheet = w.drawingSheet();
+    action(w, "mnuObj", 4)->trigger(); // Garde normal
+    const QImage &sheet = w.mapEditor().drawingSheet();
     const QImage wallTile = cellOf(sheet, TileSheet::cellRect(1));
     const QImage guardTile = cellOf(sheet, TileSheet::cellRect(3));
     const QImage floorTile = cellOf(sheet, TileSheet::cellRect(0));
 
     // Each cell shows its tile as soon as it is painted; the rest of the page stays as drawn.
-    press(w.mapPage, QPointF(105, 5)); // on the outer wall
+    press(w.mapEditor().mapPage(), QPointF(105, 5)); // on the outer wall
     QCOMPARE(w.store().cell(0, 0, 5), 'e');
-    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(0, 5)), guardTile);
-    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(0, 6)), wallTile);
+    QCOMPARE(cellOf(w.mapEditor().mapPage()->backImage(), mapCell(0, 5)), guardTile);
+    QCOMPARE(cellOf(w.mapEditor().mapPage()->backImage(), mapCell(0, 6)), wallTile);
     for (qreal x = 106; x < 160; x += 3)
-        move(w.mapPage, QPointF(x, 45));
+        move(w.mapEditor().mapPage(), QPointF(x, 45));
     // From the wall straight down to row 2, then along it.
     QCOMPARE(w.store().cell(0, 1, 5), 'e');
     QCOMPARE(w.store().mapRow(0, 2).toByteArray().mid(4, 5), QByteArray(" eee "));
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), 7);
-    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(1, 5)), guardTile);
-    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(2, 7)), guardTile);
-    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(2, 8)), floorTile);
+    QCOMPARE(w.mapEditor().mapTools()->freeHandTool().lastCell().x(), 7);
+    QCOMPARE(cellOf(w.mapEditor().mapPage()->backImage(), mapCell(1, 5)), guardTile);
+    QCOMPARE(cellOf(w.mapEditor().mapPage()->backImage(), mapCell(2, 7)), guardTile);
+    QCOMPARE(cellOf(w.mapEditor().mapPage()->backImage(), mapCell(2, 8)), floorTile);
     QCOMPARE(f.prompter.messages.size(), messages);
 
-    release(w.mapPage, QPointF(150, 45));
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), -1);
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().y(), -1);
+    release(w.mapEditor().mapPage(), QPointF(150, 45));
+    QCOMPARE(w.mapEditor().mapTools()->freeHandTool().lastCell().x(), -1);
+    QCOMPARE(w.mapEditor().mapTools()->freeHandTool().lastCell().y(), -1);
     // The redraw put the wall back and drew every cell with its tile again.
     QCOMPARE(w.store().cell(0, 0, 5), 'm');
-    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(0, 5)), wallTile);
-    QCOMPARE(cellOf(w.mapPage->backImage(), mapCell(2, 6)), guardTile);
+    QCOMPARE(cellOf(w.mapEditor().mapPage()->backImage(), mapCell(0, 5)), wallTile);
+    QCOMPARE(cellOf(w.mapEditor().mapPage()->backImage(), mapCell(2, 6)), guardTile);
     QCOMPARE(f.prompter.messages.size(), messages);
 }
 
@@ -278,14 +279,14 @@ void TestMapPageWindow::otherButtonsPaintNothingButReleaseRedraws()
     QCOMPARE(f.prompter.messages.size(), 1);
     const LevelStore before = w.store();
 
-    press(w.mapPage, QPointF(205, 205), Qt::RightButton);
-    move(w.mapPage, QPointF(225, 205), Qt::RightButton);
-    move(w.mapPage, QPointF(245, 205), Qt::LeftButton | Qt::RightButton);
+    press(w.mapEditor().mapPage(), QPointF(205, 205), Qt::RightButton);
+    move(w.mapEditor().mapPage(), QPointF(225, 205), Qt::RightButton);
+    move(w.mapEditor().mapPage(), QPointF(245, 205), Qt::LeftButton | Qt::RightButton);
     for (int row = 0; row < kRowCount; ++row)
         QCOMPARE(w.store().mapRow(0, row), before.mapRow(0, row));
-    release(w.mapPage, QPointF(245, 205), Qt::RightButton);
+    release(w.mapEditor().mapPage(), QPointF(245, 205), Qt::RightButton);
     QCOMPARE(f.prompter.messages.size(), 2);
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), -1);
+    QCOMPARE(w.mapEditor().mapTools()->freeHandTool().lastCell().x(), -1);
 }
 
 // Off, the release still draws and checks the level, and the lists show its problems; only
@@ -296,26 +297,26 @@ void TestMapPageWindow::ruleBoxAfterEachStrokeCanBeTurnedOff()
     {
         WindowFixture f;
         MainWindow &w = *f.window;
-        QVERIFY(w.mnuSignaler->isChecked());
+        QVERIFY(action(w, "mnuSignaler")->isChecked());
         w.document().writeCells(0, {{qint8(3), qint8(3), 'b'}}, QString());
         w.document().writeCells(0, {{qint8(3), qint8(4), 'b'}}, QString());
         f.click(QStringLiteral("Map 1"));
         QCOMPARE(f.prompter.messages.size(), 1); // showing the map still tells
-        press(w.mapPage, QPointF(205, 205));
-        release(w.mapPage, QPointF(205, 205));
+        press(w.mapEditor().mapPage(), QPointF(205, 205));
+        release(w.mapEditor().mapPage(), QPointF(205, 205));
         QCOMPARE(f.prompter.messages.size(), 2);
 
-        w.mnuSignaler->trigger();
-        QVERIFY(!w.mnuSignaler->isChecked());
-        press(w.mapPage, QPointF(225, 205));
-        release(w.mapPage, QPointF(225, 205));
+        action(w, "mnuSignaler")->trigger();
+        QVERIFY(!action(w, "mnuSignaler")->isChecked());
+        press(w.mapEditor().mapPage(), QPointF(225, 205));
+        release(w.mapEditor().mapPage(), QPointF(225, 205));
         QCOMPARE(w.store().cell(0, 10, 11), 'm');
         QCOMPARE(f.prompter.messages.size(), 2);
         QVERIFY(!w.levelStatus().problems(0).isEmpty());
     }
     WindowFixture again;
-    QVERIFY(!again.window->mnuSignaler->isChecked());
-    again.window->mnuSignaler->trigger();
+    QVERIFY(!action(*again.window, "mnuSignaler")->isChecked());
+    action(*again.window, "mnuSignaler")->trigger();
     QVERIFY(QSettings().value(QStringLiteral("carte/signalerApresChaqueTrait")).toBool());
 }
 
@@ -324,15 +325,15 @@ void TestMapPageWindow::densityUsesTheWindowsGenerator()
     WindowFixture f;
     MainWindow &w = *f.window;
     f.click(QStringLiteral("Map 1"));
-    w.mnuPinceau[0]->trigger(); // one in eight
-    QVERIFY(w.mnuPinceau[0]->isChecked());
-    QVERIFY(!w.mnuPinceau[1]->isChecked() && !w.mnuPinceau[2]->isChecked());
+    action(w, "mnuPinceau", 0)->trigger(); // one in eight
+    QVERIFY(action(w, "mnuPinceau", 0)->isChecked());
+    QVERIFY(!action(w, "mnuPinceau", 1)->isChecked() && !action(w, "mnuPinceau", 2)->isChecked());
     ScriptedRandom random;
     random.values = {0.5, 0.124, 0.1, 0.1, 0.1};
-    w.setRandomSource(random);
-    press(w.mapPage, QPointF(45, 45));
+    w.mapEditor().setRandomSource(random);
+    press(w.mapEditor().mapPage(), QPointF(45, 45));
     QCOMPARE(w.store().cell(0, 2, 2), ' ');
-    move(w.mapPage, QPointF(46, 46));
+    move(w.mapEditor().mapPage(), QPointF(46, 46));
     QCOMPARE(w.store().cell(0, 2, 2), 'm');
     QCOMPARE(random.draws, 2);
 }
@@ -341,17 +342,19 @@ void TestMapPageWindow::shapeItemsAreOneExclusiveGroup()
 {
     WindowFixture f;
     MainWindow &w = *f.window;
-    MapToolController &tools = *w.mapTools;
+    MapToolController &tools = *w.mapEditor().mapTools();
     QCOMPARE(&tools.currentTool(), &tools.freeHandTool());
-    const MapTool *const kinds[]
-            = {&tools.freeHandTool(), &tools.rectangleTool(), &tools.fillTool(), w.selectionTool};
+    const MapTool *const kinds[] = {&tools.freeHandTool(), &tools.rectangleTool(),
+                                    &tools.fillTool(), w.mapEditor().selectionTool()};
+    const char *const items[] = {"mnuFormeMainLevee", "mnuFormeRectangle", "mnuFormeRemplissage",
+                                 "mnuFormeSelection"};
     for (int i : {2, 3, 1, 1, 0}) {
-        w.mnuForme[i]->trigger();
+        action(w, items[i])->trigger();
         QCOMPARE(&tools.currentTool(), kinds[i]);
         for (int k = 0; k < 4; ++k)
-            QCOMPARE(w.mnuForme[k]->isChecked(), k == i);
+            QCOMPARE(action(w, items[k])->isChecked(), k == i);
         // The density is a choice of its own.
-        QVERIFY(w.mnuPinceau[2]->isChecked());
+        QVERIFY(action(w, "mnuPinceau", 2)->isChecked());
     }
 }
 
@@ -360,32 +363,34 @@ void TestMapPageWindow::rectangleShowsItsOutlineThenWritesAtRelease()
     WindowFixture f;
     MainWindow &w = *f.window;
     f.click(QStringLiteral("Map 1"));
-    w.mnuObj[13]->trigger(); // Niveau Bonus
-    w.mnuForme[1]->trigger();
+    action(w, "mnuObj", 13)->trigger(); // Niveau Bonus
+    action(w, "mnuFormeRectangle")->trigger();
     const LevelStore before = w.store();
-    const QImage picture = w.mapPage->backImage();
+    const QImage picture = w.mapEditor().mapPage()->backImage();
 
-    press(w.mapPage, centreOf(2, 4));
-    move(w.mapPage, centreOf(1, 3));
-    move(w.mapPage, QPointF(45, -30)); // above the page: the nearest cell, on the top row
-    QCOMPARE(w.mapPage->preview().outlineCells(), QRect(QPoint(2, 0), QPoint(4, 2)));
+    press(w.mapEditor().mapPage(), centreOf(2, 4));
+    move(w.mapEditor().mapPage(), centreOf(1, 3));
+    move(w.mapEditor().mapPage(),
+         QPointF(45, -30)); // above the page: the nearest cell, on the top row
+    QCOMPARE(w.mapEditor().mapPage()->preview().outlineCells(), QRect(QPoint(2, 0), QPoint(4, 2)));
     // Shown over the picture: the document and the page's own picture stay as they were.
     QCOMPARE(rowsOf(w.store(), 0), rowsOf(before, 0));
-    QCOMPARE(w.mapPage->backImage(), picture);
-    QCOMPARE(shownAt(w.mapPage, QPoint(40, 0)), qRgb(255, 255, 255));
-    QCOMPARE(shownAt(w.mapPage, QPoint(41, 1)), qRgb(0, 0, 0));
-    QCOMPARE(shownAt(w.mapPage, QPoint(50, 10)), picture.pixel(50, 10));
+    QCOMPARE(w.mapEditor().mapPage()->backImage(), picture);
+    QCOMPARE(shownAt(w.mapEditor().mapPage(), QPoint(40, 0)), qRgb(255, 255, 255));
+    QCOMPARE(shownAt(w.mapEditor().mapPage(), QPoint(41, 1)), qRgb(0, 0, 0));
+    QCOMPARE(shownAt(w.mapEditor().mapPage(), QPoint(50, 10)), picture.pixel(50, 10));
     QVERIFY(f.prompter.messages.isEmpty());
 
-    release(w.mapPage, QPointF(45, -30));
-    QVERIFY(!w.mapPage->preview().outlineCells());
-    QCOMPARE(shownAt(w.mapPage, QPoint(40, 0)), w.mapPage->backImage().pixel(40, 0));
+    release(w.mapEditor().mapPage(), QPointF(45, -30));
+    QVERIFY(!w.mapEditor().mapPage()->preview().outlineCells());
+    QCOMPARE(shownAt(w.mapEditor().mapPage(), QPoint(40, 0)),
+             w.mapEditor().mapPage()->backImage().pixel(40, 0));
     // Redrawn and checked as after a stroke: the top row is wall again, six bonus cells stay.
     QCOMPARE(w.store().mapRow(0, 0), LevelStore::blankRow(0));
     QCOMPARE(w.store().mapRow(0, 1).toByteArray().mid(2, 3), QByteArray("bbb"));
     QCOMPARE(w.store().mapRow(0, 2).toByteArray().mid(1, 5), QByteArray(" bbb "));
     QCOMPARE(f.prompter.texts(), QStringList{reportFor({6})});
-    QCOMPARE(w.mapTools->freeHandTool().lastCell().x(), -1);
+    QCOMPARE(w.mapEditor().mapTools()->freeHandTool().lastCell().x(), -1);
 }
 
 void TestMapPageWindow::escapeDropsTheRectangle()
@@ -396,27 +401,27 @@ void TestMapPageWindow::escapeDropsTheRectangle()
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    w.Tree->setFocus();
-    w.mnuObj[4]->trigger();
-    w.mnuForme[1]->trigger();
+    tree(w)->setFocus();
+    action(w, "mnuObj", 4)->trigger();
+    action(w, "mnuFormeRectangle")->trigger();
     const LevelStore before = w.store();
     ScriptedRandom random;
-    w.setRandomSource(random);
+    w.mapEditor().setRandomSource(random);
 
-    press(w.mapPage, centreOf(3, 3));
-    move(w.mapPage, centreOf(8, 9));
-    QVERIFY(w.mapPage->preview().outlineCells());
-    QTest::keyClick(w.Tree, Qt::Key_Escape);
-    QVERIFY(!w.mapPage->preview().outlineCells());
-    move(w.mapPage, centreOf(9, 9));
-    QVERIFY(!w.mapPage->preview().outlineCells());
-    release(w.mapPage, centreOf(9, 9));
+    press(w.mapEditor().mapPage(), centreOf(3, 3));
+    move(w.mapEditor().mapPage(), centreOf(8, 9));
+    QVERIFY(w.mapEditor().mapPage()->preview().outlineCells());
+    QTest::keyClick(tree(w), Qt::Key_Escape);
+    QVERIFY(!w.mapEditor().mapPage()->preview().outlineCells());
+    move(w.mapEditor().mapPage(), centreOf(9, 9));
+    QVERIFY(!w.mapEditor().mapPage()->preview().outlineCells());
+    release(w.mapEditor().mapPage(), centreOf(9, 9));
     QCOMPARE(rowsOf(w.store(), 0), rowsOf(before, 0));
     QCOMPARE(random.draws, 0);
 
     // The next drag starts afresh.
-    press(w.mapPage, centreOf(3, 3));
-    release(w.mapPage, centreOf(3, 4));
+    press(w.mapEditor().mapPage(), centreOf(3, 3));
+    release(w.mapEditor().mapPage(), centreOf(3, 4));
     QCOMPARE(w.store().mapRow(0, 3).toByteArray().mid(2, 4), QByteArray(" ee "));
 }
 
@@ -425,29 +430,29 @@ void TestMapPageWindow::fillWritesAtThePressAndReleaseChecks()
     WindowFixture f;
     MainWindow &w = *f.window;
     f.click(QStringLiteral("Map 1"));
-    w.mnuObj[4]->trigger(); // Garde normal
-    w.mnuForme[2]->trigger();
+    action(w, "mnuObj", 4)->trigger(); // Garde normal
+    action(w, "mnuFormeRemplissage")->trigger();
     ScriptedRandom random;
-    w.setRandomSource(random);
+    w.mapEditor().setRandomSource(random);
 
     // The floor inside the ring, start cell included, is one region.
-    press(w.mapPage, centreOf(10, 10));
+    press(w.mapEditor().mapPage(), centreOf(10, 10));
     QCOMPARE(random.draws, 22 * 30);
     QCOMPARE(w.store().cell(0, 1, 1), 'e');
     QCOMPARE(w.store().cell(0, 22, 30), 'e');
     QCOMPARE(w.store().cell(0, 0, 5), 'm');
     QVERIFY(f.prompter.messages.isEmpty());
-    release(w.mapPage, centreOf(10, 10));
+    release(w.mapEditor().mapPage(), centreOf(10, 10));
     QCOMPARE(w.store().cell(0, 1, 1), ' ');
     QCOMPARE(f.prompter.texts(), QStringList{reportFor({2})});
 
     // On a cell that holds the brush already: nothing, and no number drawn.
-    press(w.mapPage, centreOf(5, 5));
+    press(w.mapEditor().mapPage(), centreOf(5, 5));
     QCOMPARE(random.draws, 22 * 30);
-    release(w.mapPage, centreOf(5, 5));
+    release(w.mapEditor().mapPage(), centreOf(5, 5));
     // A press beside the drawing area fills nothing.
-    w.mnuObj[1]->trigger();
-    press(w.mapPage, QPointF(-1, 100));
+    action(w, "mnuObj", 1)->trigger();
+    press(w.mapEditor().mapPage(), QPointF(-1, 100));
     QCOMPARE(w.store().cell(0, 5, 1), 'e');
 }
 
@@ -476,17 +481,17 @@ void TestMapPageWindow::pickerChoosesTheCellsItem()
     WindowFixture f;
     MainWindow &w = *f.window;
     f.click(QStringLiteral("Map 1"));
-    w.mnuObj[4]->trigger(); // Garde normal
+    action(w, "mnuObj", 4)->trigger(); // Garde normal
     w.document().writeCells(0, {{qint8(cell.y()), qint8(cell.x()), code}}, QString());
     const LevelStore before = w.store();
     ScriptedRandom random;
-    w.setRandomSource(random);
+    w.mapEditor().setRandomSource(random);
 
-    press(w.mapPage, centreOf(cell.y(), cell.x()), Qt::RightButton);
+    press(w.mapEditor().mapPage(), centreOf(cell.y(), cell.x()), Qt::RightButton);
     QCOMPARE(w.store().Brush, brush);
-    QAction *item = group == "obj" ? w.mnuObj[index]
-            : group == "garde"     ? w.mnuObjGarde[index]
-                                   : w.mnuObjTele[index];
+    QAction *item = group == "obj" ? action(w, "mnuObj", index)
+            : group == "garde"     ? action(w, "mnuObjGarde", index)
+                                   : action(w, "mnuObjTele", index);
     QCOMPARE(markedObjects(w), QList<QAction *>{item});
     // It paints nothing.
     QCOMPARE(rowsOf(w.store(), 0), rowsOf(before, 0));
@@ -499,21 +504,21 @@ void TestMapPageWindow::hoverShowsTheBrushOverThePicture()
     MainWindow &w = *f.window;
     w.document().setDecor(0, 3);
     f.click(QStringLiteral("Map 1"));
-    w.mnuObj[4]->trigger(); // Garde normal
-    const QImage picture = w.mapPage->backImage();
+    action(w, "mnuObj", 4)->trigger(); // Garde normal
+    const QImage picture = w.mapEditor().mapPage()->backImage();
     const QImage guard = cellOf(TileSheetGenerator::shared(),
                                 TileSheet::cellRect(Catalogue::sheetCell('e', 3)));
 
-    move(w.mapPage, centreOf(5, 6), Qt::NoButton);
-    QCOMPARE(w.mapPage->preview().hoverCell(), QPoint(6, 5));
-    QCOMPARE(w.mapPage->backImage(), picture);
+    move(w.mapEditor().mapPage(), centreOf(5, 6), Qt::NoButton);
+    QCOMPARE(w.mapEditor().mapPage()->preview().hoverCell(), QPoint(6, 5));
+    QCOMPARE(w.mapEditor().mapPage()->backImage(), picture);
     // A thin light outline round the guard's tile, dimmed over the floor.
-    QCOMPARE(shownAt(w.mapPage, QPoint(120, 100)), qRgb(255, 255, 255));
-    QCOMPARE(shownAt(w.mapPage, QPoint(139, 119)), qRgb(255, 255, 255));
+    QCOMPARE(shownAt(w.mapEditor().mapPage(), QPoint(120, 100)), qRgb(255, 255, 255));
+    QCOMPARE(shownAt(w.mapEditor().mapPage(), QPoint(139, 119)), qRgb(255, 255, 255));
     bool differs = false;
     for (int y = 1; y < 19; ++y) {
         for (int x = 1; x < 19; ++x) {
-            const QColor shown = shownAt(w.mapPage, QPoint(120 + x, 100 + y));
+            const QColor shown = shownAt(w.mapEditor().mapPage(), QPoint(120 + x, 100 + y));
             const QColor tile = guard.pixel(x, y);
             const QColor under = picture.pixel(120 + x, 100 + y);
             const qreal o = MapPreview::kHoverOpacity;
@@ -525,23 +530,24 @@ void TestMapPageWindow::hoverShowsTheBrushOverThePicture()
     QVERIFY(differs);
 
     // A new brush shows at once; with a button held, or once the pointer has left, none.
-    w.mnuObj[3]->trigger(); // Vie
-    QCOMPARE(w.mapPage->preview().hoverSheetCell(), Catalogue::sheetCell('v', 3));
-    w.mnuForme[1]->trigger();
-    press(w.mapPage, centreOf(5, 6));
-    QVERIFY(!w.mapPage->preview().hoverCell());
-    move(w.mapPage, centreOf(5, 7));
-    QVERIFY(!w.mapPage->preview().hoverCell());
-    release(w.mapPage, centreOf(5, 7));
-    move(w.mapPage, centreOf(5, 7), Qt::NoButton);
-    QCOMPARE(w.mapPage->preview().hoverCell(), QPoint(7, 5));
-    move(w.mapPage, QPointF(640, 100), Qt::NoButton);
-    QVERIFY(!w.mapPage->preview().hoverCell());
-    move(w.mapPage, centreOf(5, 7), Qt::NoButton);
+    action(w, "mnuObj", 3)->trigger(); // Vie
+    QCOMPARE(w.mapEditor().mapPage()->preview().hoverSheetCell(), Catalogue::sheetCell('v', 3));
+    action(w, "mnuFormeRectangle")->trigger();
+    press(w.mapEditor().mapPage(), centreOf(5, 6));
+    QVERIFY(!w.mapEditor().mapPage()->preview().hoverCell());
+    move(w.mapEditor().mapPage(), centreOf(5, 7));
+    QVERIFY(!w.mapEditor().mapPage()->preview().hoverCell());
+    release(w.mapEditor().mapPage(), centreOf(5, 7));
+    move(w.mapEditor().mapPage(), centreOf(5, 7), Qt::NoButton);
+    QCOMPARE(w.mapEditor().mapPage()->preview().hoverCell(), QPoint(7, 5));
+    move(w.mapEditor().mapPage(), QPointF(640, 100), Qt::NoButton);
+    QVERIFY(!w.mapEditor().mapPage()->preview().hoverCell());
+    move(w.mapEditor().mapPage(), centreOf(5, 7), Qt::NoButton);
     QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(w.mapPage, &leave);
-    QVERIFY(!w.mapPage->preview().hoverCell());
-    QCOMPARE(shownAt(w.mapPage, QPoint(140, 100)), w.mapPage->backImage().pixel(140, 100));
+    QCoreApplication::sendEvent(w.mapEditor().mapPage(), &leave);
+    QVERIFY(!w.mapEditor().mapPage()->preview().hoverCell());
+    QCOMPARE(shownAt(w.mapEditor().mapPage(), QPoint(140, 100)),
+             w.mapEditor().mapPage()->backImage().pixel(140, 100));
 }
 
 QTEST_MAIN(TestMapPageWindow)

@@ -19,6 +19,11 @@
 #include <QTextEdit>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
+using Vortalis::Testing::levelPage;
+using Vortalis::Testing::overviewPage;
+using Vortalis::Testing::scenarioPage;
+using Vortalis::Testing::tree;
 using Vortalis::Testing::WindowFixture;
 
 namespace {
@@ -72,7 +77,7 @@ private:
 void TestOverview::onlyThumbnailsInViewAreDrawn()
 {
     MainWindow &w = *mFixture->window;
-    QListView *grid = w.overviewPage->grid;
+    QListView *grid = overviewPage(w)->grid;
     const LevelThumbnailModel &thumbnails = *w.levelThumbnails();
     QVERIFY(QTest::qWaitFor([&] { return thumbnails.drawnCount() > 0; }));
     // A screen holds three rows of three, the last one cut.
@@ -89,26 +94,26 @@ void TestOverview::vueEnsembleShowsTheCurrentLevel()
 {
     WindowFixture &f = *mFixture;
     MainWindow &w = *f.window;
-    QListView *grid = w.overviewPage->grid;
+    QListView *grid = overviewPage(w)->grid;
     f.click(QStringLiteral("Map 27"));
     QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QTest::keyClick(&w, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     const QModelIndex current = grid->currentIndex();
-    QCOMPARE(w.overviewPage->levels()->levelOf(current), 26);
+    QCOMPARE(overviewPage(w)->levels()->levelOf(current), 26);
     QVERIFY(grid->selectionModel()->isSelected(current));
     QVERIFY(grid->viewport()->rect().contains(grid->visualRect(current)));
     QVERIFY(grid->hasFocus());
 
     // The text typed on the scenario page is stored first, as a node click stores it.
     f.click(QStringLiteral("Scenar 12"));
-    QTextEdit *box = w.scenarioPage->ScenarioBox;
+    QTextEdit *box = scenarioPage(w)->ScenarioBox;
     box->moveCursor(QTextCursor::End);
     QTest::keyClicks(box, QStringLiteral(" et la suite"));
-    w.mnuVueEnsemble->trigger();
+    action(w, "mnuVueEnsemble")->trigger();
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QVERIFY(w.store().scenarLine(11, 0).contains("et la suite"));
-    QCOMPARE(w.overviewPage->levels()->levelOf(grid->currentIndex()), 11);
+    QCOMPARE(overviewPage(w)->levels()->levelOf(grid->currentIndex()), 11);
     QCOMPARE(f.prompter.unexpected, 0);
 }
 
@@ -116,9 +121,9 @@ void TestOverview::thumbnailLeadsToItsMapPage()
 {
     WindowFixture &f = *mFixture;
     MainWindow &w = *f.window;
-    QListView *grid = w.overviewPage->grid;
+    QListView *grid = overviewPage(w)->grid;
     w.document().setBrush('b');
-    const QModelIndex third = w.overviewPage->levels()->indexOfLevel(2);
+    const QModelIndex third = overviewPage(w)->levels()->indexOfLevel(2);
     QVERIFY(QTest::qWaitFor([&] { return grid->visualRect(third).isValid(); }));
     const QPoint centre = grid->visualRect(third).center();
     const QByteArray before = w.store().levelCells(2).toByteArray();
@@ -128,8 +133,9 @@ void TestOverview::thumbnailLeadsToItsMapPage()
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre);
     QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QCOMPARE(w.store().CurLevel, 2);
-    const QPoint onMap = w.mapPage->mapFromGlobal(grid->viewport()->mapToGlobal(centre));
-    QTest::mouseDClick(w.mapPage, Qt::LeftButton, {}, onMap);
+    const QPoint onMap
+            = w.mapEditor().mapPage()->mapFromGlobal(grid->viewport()->mapToGlobal(centre));
+    QTest::mouseDClick(w.mapEditor().mapPage(), Qt::LeftButton, {}, onMap);
     QCOMPARE(w.store().levelCells(2).toByteArray(), before);
 
     // A click after the double click's time paints.
@@ -140,7 +146,7 @@ void TestOverview::thumbnailLeadsToItsMapPage()
     QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QTest::qWait(5);
     f.prompter.answer(Prompter::Answer::Ok);
-    QTest::mouseClick(w.mapPage, Qt::LeftButton, {}, onMap);
+    QTest::mouseClick(w.mapEditor().mapPage(), Qt::LeftButton, {}, onMap);
     QVERIFY(w.store().levelCells(2).toByteArray() != before);
 
     // Enter, and the arrow keys between thumbnails.
@@ -151,14 +157,14 @@ void TestOverview::thumbnailLeadsToItsMapPage()
     QTest::keyClick(grid, Qt::Key_Return);
     QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QVERIFY(w.store().CurLevel > 3);
-    QCOMPARE(w.Tree->currentIndex(), w.node(QStringLiteral("Map %1").arg(w.store().CurLevel + 1)));
+    QCOMPARE(tree(w)->currentIndex(), w.node(QStringLiteral("Map %1").arg(w.store().CurLevel + 1)));
 }
 
 void TestOverview::searchAndCheckBoxNarrowTheGrid()
 {
     WindowFixture &f = *mFixture;
     MainWindow &w = *f.window;
-    OverviewPage &page = *w.overviewPage;
+    OverviewPage &page = *overviewPage(w);
     // Two levels to mend: 5 (two bonuses) and 14 (fire outside the volcano).
     w.document().writeCells(4, {{3, 3, 'b'}, {3, 5, 'b'}}, QStringLiteral("rectangle"));
     w.document().writeCells(13, {{3, 3, 'f'}}, QStringLiteral("rectangle"));
@@ -192,7 +198,7 @@ void TestOverview::searchFieldKeepsItsEditingKeys()
 {
     WindowFixture &f = *mFixture;
     MainWindow &w = *f.window;
-    OverviewPage &page = *w.overviewPage;
+    OverviewPage &page = *overviewPage(w);
     w.document().writeCells(4, {{3, 3, 'b'}}, QStringLiteral("rectangle"));
     page.search->setFocus();
     QTest::keyClicks(page.search, QStringLiteral("volcan"));
@@ -213,7 +219,7 @@ void TestOverview::levelPageCountsFollowAStroke()
 {
     WindowFixture &f = *mFixture;
     MainWindow &w = *f.window;
-    LevelPage &page = *w.levelPage;
+    LevelPage &page = *levelPage(w);
     w.document().writeCells(0, {{3, 3, '1'}, {4, 4, '2'}, {5, 5, 't'}},
                             QStringLiteral("rectangle"));
     f.click(QStringLiteral("Niv 1"));
@@ -229,15 +235,15 @@ void TestOverview::levelPageCountsFollowAStroke()
     // Two bonuses while the button is still down: the count follows, marked.
     f.click(QStringLiteral("Map 1"));
     w.document().setBrush('b');
-    w.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(105, 105));
-    w.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
+    w.mapEditor().Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(105, 105));
+    w.mapEditor().Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
     QLabel *bonus = page.countLabels[LevelCounts::Bonus];
     QCOMPARE(bonus->text(), QStringLiteral("Bonus : 2 / 1"));
     QVERIFY(bonus->font().bold());
     QCOMPARE(bonus->accessibleName(), bonus->text());
     QVERIFY(!bonus->accessibleDescription().isEmpty());
     f.prompter.answer(Prompter::Answer::Ok);
-    w.Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
+    w.mapEditor().Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
     w.undoStep();
     QCOMPARE(bonus->text(), QStringLiteral("Bonus : 0 / 1"));
     QVERIFY(!bonus->font().bold());

@@ -20,9 +20,11 @@
 #include <QUndoStack>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
 using Vortalis::Testing::chooseFile;
 using Vortalis::Testing::leaveLockOfEndedProcess;
 using Vortalis::Testing::readBytes;
+using Vortalis::Testing::scenarioPage;
 using Vortalis::Testing::WindowFixture;
 using Answer = Prompter::Answer;
 
@@ -127,7 +129,7 @@ private slots:
         // It is this editor's own file now: nothing is offered twice.
         QCOMPARE(filesIn(folder()).size(), 1);
 
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(readBytes(QStringLiteral("pack.map")), worked);
         QVERIFY(filesIn(folder()).isEmpty());
         QCOMPARE(f.prompter.unexpected, 0);
@@ -147,7 +149,7 @@ private slots:
         f.window->openStartUpMap(QStringLiteral("pack.map"));
         f.window->startRecovery(folder());
         f.click(QStringLiteral("Scenar 2"));
-        QTextEdit *box = f.window->scenarioPage->ScenarioBox;
+        QTextEdit *box = scenarioPage(*f.window)->ScenarioBox;
         box->moveCursor(QTextCursor::End);
         QTest::keyClicks(box, QStringLiteral(" etait une fois"));
         waitForRecoveryFile(*f.window);
@@ -225,7 +227,7 @@ private slots:
         if (command == 0 || command == 1) {
             // Called off at the question: the work is still only in memory.
             f.prompter.answer(Answer::Cancel);
-            f.window->mnuFile_Click(command);
+            action(*f.window, "mnuFile", command)->trigger();
             QCOMPARE(filesIn(folder()).size(), 1);
             f.prompter.answer(Answer::Ok);
             if (command == 1)
@@ -234,7 +236,7 @@ private slots:
             f.prompter.answer(Answer::No); // not saved
             f.prompter.answer(Answer::No); // no return to the game
         }
-        f.window->mnuFile_Click(command);
+        action(*f.window, "mnuFile", command)->trigger();
         QVERIFY(filesIn(folder()).isEmpty());
         QVERIFY(filesIn(folder(), QStringLiteral("*.lock")).size() == (command == 7 ? 0 : 1));
         QCOMPARE(f.prompter.unexpected, 0);
@@ -312,11 +314,11 @@ private slots:
         QCOMPARE(MapFile::serialize(f.window->store()), mine);
         f.prompter.answer(Answer::No);
         f.prompter.answer(Answer::Ok);
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(f.prompter.texts().mid(1), (QStringList{kWriteOver, kNotSaved}));
         QCOMPARE(readBytes(QStringLiteral("pack.map")), mapOf(2, 1));
         f.prompter.answer(Answer::Yes);
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(readBytes(QStringLiteral("pack.map")), mine);
         // Written by the editor itself: no question follows.
         QTest::qWait(600);
@@ -355,7 +357,7 @@ private slots:
         if (!changed) {
             // The file is the one the work was read from: no question, and Save writes.
             QTest::qWait(600);
-            f.window->mnuFile_Click(2);
+            action(*f.window, "mnuFile", 2)->trigger();
             QCOMPARE(readBytes(QStringLiteral("pack.map")), mine);
             QCOMPARE(f.prompter.messages.size(), 1);
             QCOMPARE(f.prompter.unexpected, 0);
@@ -372,7 +374,7 @@ private slots:
         QCOMPARE(MapFile::serialize(f.window->store()), mine);
         f.prompter.answer(Answer::No);
         f.prompter.answer(Answer::Ok);
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(f.prompter.texts().mid(2), (QStringList{kWriteOver, kNotSaved}));
         QCOMPARE(readBytes(QStringLiteral("pack.map")), mapOf(2, 1));
         QCOMPARE(f.prompter.unexpected, 0);
@@ -386,7 +388,7 @@ private slots:
         f.window->openStartUpMap(QStringLiteral("pack.map"));
         for (int decor = 1; decor <= 3; ++decor) {
             f.window->document().setDecor(0, decor);
-            f.window->mnuFile_Click(2);
+            action(*f.window, "mnuFile", 2)->trigger();
         }
         QTest::qWait(600);
         QVERIFY(f.prompter.messages.isEmpty());
@@ -396,7 +398,7 @@ private slots:
         QTest::qWait(600);
         QVERIFY(f.prompter.messages.isEmpty());
         f.window->document().setDecor(1, 5);
-        f.window->mnuFile_Click(2);
+        action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(readBytes(QStringLiteral("pack.map")), MapFile::serialize(f.window->store()));
         QVERIFY(f.prompter.messages.isEmpty());
 

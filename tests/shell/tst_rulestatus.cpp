@@ -19,6 +19,11 @@
 #include <QTreeView>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
+using Vortalis::Testing::cDecor;
+using Vortalis::Testing::levelPage;
+using Vortalis::Testing::overviewPage;
+using Vortalis::Testing::tree;
 using Vortalis::Testing::WindowFixture;
 using Answer = Prompter::Answer;
 
@@ -90,16 +95,16 @@ void TestRuleStatus::treeAndLevelPageFollowStrokeAndDeletion()
     // Two bonuses painted on level 2: the row warns while the button is still down.
     f.click(QStringLiteral("Map 2"));
     w.document().setBrush('b');
-    w.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(105, 105));
+    w.mapEditor().Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(105, 105));
     checkRow(w, 2, {});
-    w.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
+    w.mapEditor().Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
     checkRow(w, 2, {kBonus});
     // A map row tells nothing of its own: only a cut text is shown whole by the tree.
     QVERIFY(!w.node(LevelTreeModel::keyOf(LevelTreeModel::Map, 2)).data(Qt::ToolTipRole).isValid());
     // The release still tells in its box.
     const int before = f.prompter.messages.size();
     f.prompter.answer(Answer::Ok);
-    w.Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
+    w.mapEditor().Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, QPointF(125, 105));
     QCOMPARE(f.prompter.texts().mid(before), QStringList{RuleCheck::report({kBonus})});
     // Undo and redo of the stroke take the mark away and bring it back, with no box.
     w.undoStep();
@@ -110,18 +115,18 @@ void TestRuleStatus::treeAndLevelPageFollowStrokeAndDeletion()
 
     // The level page lists the same; Enter on a message shows the map page with its box.
     f.click(QStringLiteral("Niv 1"));
-    QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{QStringLiteral("Aucun problème")});
+    QCOMPARE(itemTexts(levelPage(w)->problemsList), QStringList{QStringLiteral("Aucun problème")});
     // Shown as plain text, not as a chosen entry.
-    QCOMPARE(w.levelPage->problemsList->item(0)->flags(), Qt::ItemIsEnabled);
-    QVERIFY(w.levelPage->problemsList->selectedItems().isEmpty());
+    QCOMPARE(levelPage(w)->problemsList->item(0)->flags(), Qt::ItemIsEnabled);
+    QVERIFY(levelPage(w)->problemsList->selectedItems().isEmpty());
     f.click(QStringLiteral("Niv 2"));
-    QCOMPARE(w.levelPage->problemsList->accessibleName(), QStringLiteral("Problèmes"));
-    QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{kBonus});
+    QCOMPARE(levelPage(w)->problemsList->accessibleName(), QStringLiteral("Problèmes"));
+    QCOMPARE(itemTexts(levelPage(w)->problemsList), QStringList{kBonus});
     f.prompter.answer(Answer::Ok);
-    QTest::keyClick(w.levelPage->problemsList, Qt::Key_Return);
+    QTest::keyClick(levelPage(w)->problemsList, Qt::Key_Return);
     QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QCOMPARE(w.store().CurLevel, 1);
-    QCOMPARE(w.Tree->currentIndex(), w.node(LevelTreeModel::keyOf(LevelTreeModel::Map, 2)));
+    QCOMPARE(tree(w)->currentIndex(), w.node(LevelTreeModel::keyOf(LevelTreeModel::Map, 2)));
     QCOMPARE(f.prompter.texts().mid(before + 1), QStringList{RuleCheck::report({kBonus})});
 
     // Deleting level 1: the faulty level keeps its status in its new row.
@@ -142,11 +147,11 @@ void TestRuleStatus::levelPageFollowsTheDecor()
     f.click(QStringLiteral("Niv 1"));
     // Each choice of a decor tells of the fire anew.
     f.prompter.answer(Answer::Ok);
-    w.cDecor->setCurrentIndex(5);
-    QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{kFire});
+    cDecor(w)->setCurrentIndex(5);
+    QCOMPARE(itemTexts(levelPage(w)->problemsList), QStringList{kFire});
     checkRow(w, 1, {kFire});
-    w.cDecor->setCurrentIndex(Catalogue::kFireDecor);
-    QCOMPARE(itemTexts(w.levelPage->problemsList), QStringList{QStringLiteral("Aucun problème")});
+    cDecor(w)->setCurrentIndex(Catalogue::kFireDecor);
+    QCOMPARE(itemTexts(levelPage(w)->problemsList), QStringList{QStringLiteral("Aucun problème")});
     checkRow(w, 1, {});
     QCOMPARE(f.prompter.unexpected, 0);
 }
@@ -157,7 +162,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
     MainWindow &w = *f.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    OverviewPage &page = *w.overviewPage;
+    OverviewPage &page = *overviewPage(w);
     auto texts = [&page] {
         return QStringList{page.fileName->text(), page.levelCount->text(),
                            page.faultyCount->text()};
@@ -191,7 +196,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
         chooser.Command1[0]->click();
         return d.result();
     });
-    w.mnuFile_Click(1);
+    action(w, "mnuFile", 1)->trigger();
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QCOMPARE(texts(), (QStringList{"pack.map", "5 niveau(x)", "2 niveau(x) à corriger"}));
     QCOMPARE(grid->rowCount(), 5);
@@ -210,11 +215,11 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
     QTest::keyClick(page.grid, Qt::Key_Enter);
     QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QCOMPARE(w.store().CurLevel, 3);
-    QCOMPARE(w.Tree->currentIndex(), w.node(LevelTreeModel::keyOf(LevelTreeModel::Map, 4)));
+    QCOMPARE(tree(w)->currentIndex(), w.node(LevelTreeModel::keyOf(LevelTreeModel::Map, 4)));
     QCOMPARE(f.prompter.texts().last(), RuleCheck::report({kBonus, kFire}));
 
     f.prompter.answer(Answer::Ok);
-    w.mnuFile_Click(0);
+    action(w, "mnuFile", 0)->trigger();
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
     QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
     QCOMPARE(grid->rowCount(), 1);
@@ -233,7 +238,7 @@ void TestRuleStatus::accessibleTreeTellsTheProblems()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(w.Tree);
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(Vortalis::Testing::tree(w));
     QVERIFY(tree);
     QCOMPARE(tree->role(), QAccessible::Tree);
     QCOMPARE(tree->text(QAccessible::Name), QStringLiteral("Niveaux"));

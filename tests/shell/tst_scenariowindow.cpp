@@ -25,6 +25,8 @@
 #include <memory>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
+using Vortalis::Testing::scenarioPage;
 using Vortalis::Testing::ScriptedPrompter;
 using Vortalis::Testing::WindowFixture;
 using Lines = QList<QByteArray>;
@@ -66,7 +68,7 @@ private slots:
             }
             store.setLevelCount(3);
         });
-        mBox = mWindow->scenarioPage->ScenarioBox;
+        mBox = scenarioPage(*mWindow)->ScenarioBox;
     }
     void cleanup() { mShared.close(); }
 
@@ -88,7 +90,7 @@ private slots:
         QCOMPARE(cursor.charFormat().foreground().color(), palette(4));
         cursor.setPosition(5);
         QCOMPARE(cursor.charFormat().foreground().color(), palette(9));
-        QCOMPARE(mWindow->scenarioPage->typingColour(), palette(15));
+        QCOMPARE(scenarioPage(*mWindow)->typingColour(), palette(15));
     }
 
     void emptyScenarioShowsAnEmptyEditor()
@@ -97,7 +99,7 @@ private slots:
         click(QStringLiteral("Scenar 1"));
         click(QStringLiteral("Scenar 2"));
         QVERIFY(mBox->document()->isEmpty());
-        QCOMPARE(mWindow->scenarioPage->typingColour(), palette(15));
+        QCOMPARE(scenarioPage(*mWindow)->typingColour(), palette(15));
         // Storing a shorter text empties every line after its end.
         mWindow->document().setScenarioLines(0, {" 1,\"x\"", " 1,\"y\"", " 1,\"z\""});
         click(QStringLiteral("Scenar 1"));
@@ -127,20 +129,20 @@ private slots:
         typeOnPage();
         mWindow->document().setFileName(QStringLiteral("stored"));
         if (moment == QLatin1String("save")) {
-            mWindow->mnuFile[2]->trigger();
+            action(*mWindow, "mnuFile", 2)->trigger();
         } else if (moment == QLatin1String("save as")) {
             mPrompter->onDialog(Testing::chooseFile(QStringLiteral("other")));
-            mWindow->mnuFile[3]->trigger();
+            action(*mWindow, "mnuFile", 3)->trigger();
         } else if (moment == QLatin1String("open")) {
             mPrompter->answer(Prompter::Answer::Ok);
             mPrompter->onDialog(Testing::cancelChooser());
-            mWindow->mnuFile[1]->trigger();
+            action(*mWindow, "mnuFile", 1)->trigger();
         } else if (moment == QLatin1String("send")) {
             mPrompter->onDialog([](QDialog &dialog) {
                 dialog.reject();
                 return dialog.result();
             });
-            mWindow->mnuFile[5]->trigger();
+            action(*mWindow, "mnuFile", 5)->trigger();
         } else {
             click(moment);
         }
@@ -169,7 +171,7 @@ private slots:
         // The editor keeps its text while hidden; changing it there must reach no level.
         mBox->setPlainText(QStringLiteral("changed while hidden"));
         mWindow->document().setFileName(QStringLiteral("hidden"));
-        mWindow->mnuFile[2]->trigger();
+        action(*mWindow, "mnuFile", 2)->trigger();
         click(QStringLiteral("Niv 2"));
         QCOMPARE(linesOf(mWindow->store(), 0), Lines{" 6,\"old 1\""});
         QFile file(QStringLiteral("hidden.map"));
@@ -182,12 +184,12 @@ private slots:
         click(QStringLiteral("Scenar 1"));
         typeOnPage();
         mPrompter->answer(Prompter::Answer::Ok);
-        mWindow->mnuFile[0]->trigger();
+        action(*mWindow, "mnuFile", 0)->trigger();
         QCOMPARE(mWindow->store().levelCount(), 1);
         QVERIFY(mWindow->shownPage() != MainWindow::Page::Scenario);
         click(QStringLiteral("Niv 1"));
         mWindow->document().setFileName(QStringLiteral("fresh"));
-        mWindow->mnuFile[2]->trigger();
+        action(*mWindow, "mnuFile", 2)->trigger();
         QCOMPARE(mWindow->store().scenarLineExtent(0), 0);
     }
 
@@ -205,7 +207,7 @@ private slots:
         typeOnPage();
         mPrompter->answer(Prompter::Answer::Ok);
         mPrompter->onDialog(Testing::chooseFile(QStringLiteral("other")));
-        mWindow->mnuFile[1]->trigger();
+        action(*mWindow, "mnuFile", 1)->trigger();
         QCOMPARE(mWindow->store().levelCount(), 2);
         QVERIFY(mWindow->shownPage() != MainWindow::Page::Scenario);
         click(QStringLiteral("Scenar 1"));
@@ -413,7 +415,7 @@ private slots:
         mBox->setFocus();
         mBox->selectAll();
         QTest::keyClick(mBox, Qt::Key_Delete);
-        const QLabel *label = mWindow->scenarioPage->refusalLabel();
+        const QLabel *label = scenarioPage(*mWindow)->refusalLabel();
         // A typed refusal shows until the next key lets a character in.
         QString message;
         if (paste) {
@@ -434,7 +436,7 @@ private slots:
             QVERIFY2(message.contains(refusal), qPrintable(message));
 
         mWindow->document().setFileName(QStringLiteral("fit"));
-        mWindow->mnuFile[2]->trigger();
+        action(*mWindow, "mnuFile", 2)->trigger();
         const QByteArray bytes = WindowFixture::readFile(QStringLiteral("fit.map"));
         const qsizetype at = bytes.indexOf("LDS ");
         QVERIFY(at >= 0);
@@ -455,7 +457,7 @@ private slots:
         QTest::keyClick(mBox, Qt::Key_V, Qt::ControlModifier);
         click(QStringLiteral("Niv 1"));
         QCOMPARE(linesOf(mWindow->store(), 0), (Lines{" 12,\"l'oeil\"", " 10,\" ...\""}));
-        QVERIFY(mWindow->scenarioPage->refusalLabel()->text().contains(QStringLiteral(u"« ñ »")));
+        QVERIFY(scenarioPage(*mWindow)->refusalLabel()->text().contains(QStringLiteral(u"« ñ »")));
     }
 
 private:
@@ -472,10 +474,10 @@ private:
         mBox->setFocus();
         mBox->selectAll();
         QTest::keyClick(mBox, Qt::Key_Delete);
-        mWindow->scenarioPage->onSwatchClicked(4);
+        scenarioPage(*mWindow)->onSwatchClicked(4);
         QTest::keyClicks(mBox, QStringLiteral("ab"));
         QTest::keyClick(mBox, Qt::Key_Return);
-        mWindow->scenarioPage->onSwatchClicked(9);
+        scenarioPage(*mWindow)->onSwatchClicked(9);
         QTest::keyClicks(mBox, QStringLiteral("c\"d\te"));
     }
     const Lines typedLines{" 4,\"ab\"", "-1,\"\"", " 9,\"c'de\""};

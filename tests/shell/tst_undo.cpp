@@ -19,6 +19,12 @@
 #include <QUndoStack>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
+using Vortalis::Testing::cDecor;
+using Vortalis::Testing::cSenar;
+using Vortalis::Testing::menu;
+using Vortalis::Testing::scenarioPage;
+using Vortalis::Testing::tree;
 using Vortalis::Testing::WindowFixture;
 
 namespace {
@@ -44,7 +50,7 @@ void insertAtTheStart(WindowFixture &f)
         ajout.Command1[0]->click();
         return ajout.result();
     });
-    f.window->mnuNiv[0]->trigger();
+    action(*f.window, "mnuNiv", 0)->trigger();
 }
 
 QString nbLevel(const MainWindow &window)
@@ -64,21 +70,21 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         // What the editor starts with is no step.
-        QVERIFY(!w.mnuAnnuler->isEnabled());
-        QVERIFY(!w.mnuRetablir->isEnabled());
-        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler"));
-        QCOMPARE(w.mnuRetablir->shortcuts(),
+        QVERIFY(!action(w, "mnuAnnuler")->isEnabled());
+        QVERIFY(!action(w, "mnuRetablir")->isEnabled());
+        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler"));
+        QCOMPARE(action(w, "mnuRetablir")->shortcuts(),
                  (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y),
                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}));
 
         w.MarkerNouvNiv();
-        QVERIFY(w.mnuAnnuler->isEnabled());
-        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : ajout d'un niveau"));
-        w.mnuAnnuler->trigger();
+        QVERIFY(action(w, "mnuAnnuler")->isEnabled());
+        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler : ajout d'un niveau"));
+        action(w, "mnuAnnuler")->trigger();
         QCOMPARE(w.store().levelCount(), 1);
-        QVERIFY(!w.mnuAnnuler->isEnabled());
-        QCOMPARE(w.mnuRetablir->text(), QStringLiteral("&Rétablir : ajout d'un niveau"));
-        w.mnuRetablir->trigger();
+        QVERIFY(!action(w, "mnuAnnuler")->isEnabled());
+        QCOMPARE(action(w, "mnuRetablir")->text(), QStringLiteral("&Rétablir : ajout d'un niveau"));
+        action(w, "mnuRetablir")->trigger();
         QCOMPARE(w.store().levelCount(), 2);
         QCOMPARE(f.prompter.messages.size(), 0);
     }
@@ -104,9 +110,10 @@ private slots:
 
         f.click(QStringLiteral("Niv 2"));
         f.prompter.answer(Prompter::Answer::Ok);
-        w.mnuNiv[1]->trigger();
+        action(w, "mnuNiv", 1)->trigger();
         QCOMPARE(f.treeKeys(), (QStringList{"Niv 1 [Map 1]", "Niv 2 [Map 2]"}));
-        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : suppression d'un niveau"));
+        QCOMPARE(action(w, "mnuAnnuler")->text(),
+                 QStringLiteral("&Annuler : suppression d'un niveau"));
         w.undoStep();
         QCOMPARE(f.treeKeys(), keys);
         QCOMPARE(nbLevel(w), QStringLiteral("3"));
@@ -124,43 +131,43 @@ private slots:
         threeLevels(w);
         w.document().writeCells(0, {{6, 6, 'f'}}, QString()); // fire: any decor but one warns
         f.click(QStringLiteral("Niv 1"));
-        w.cDecor->setCurrentIndex(4);
+        cDecor(w)->setCurrentIndex(4);
         QCOMPARE(f.prompter.messages.size(), 2); // the missing sheet, the fire warning
-        w.cSenar->setChecked(true);
+        cSenar(w)->setChecked(true);
         QVERIFY(w.node(QStringLiteral("Scenar 1")).isValid());
 
         w.undoStep();
-        QVERIFY(!w.cSenar->isChecked());
+        QVERIFY(!cSenar(w)->isChecked());
         QVERIFY(!w.node(QStringLiteral("Scenar 1")).isValid());
         w.undoStep();
-        QCOMPARE(w.cDecor->currentIndex(), 0);
+        QCOMPARE(cDecor(w)->currentIndex(), 0);
         QCOMPARE(w.store().levelDecor(0), quint8(0));
         w.redoStep();
-        QCOMPARE(w.cDecor->currentIndex(), 4);
+        QCOMPARE(cDecor(w)->currentIndex(), 4);
         QCOMPARE(f.prompter.messages.size(), 2);
         // The box's next change by the user is handled in full: no tag was left behind.
         w.undoStep();
-        w.cSenar->setChecked(true);
+        cSenar(w)->setChecked(true);
         QCOMPARE(w.store().levelScenar(0), quint8(1));
 
         // The map page on show is drawn again in the decor the undo gives back.
         w.document().setDecor(0, 7);
         f.click(QStringLiteral("Map 1"));
-        const QImage inDecor7 = w.mapPage->backImage();
+        const QImage inDecor7 = w.mapEditor().mapPage()->backImage();
         w.undoStep();
-        QVERIFY(w.mapPage->backImage() != inDecor7);
+        QVERIFY(w.mapEditor().mapPage()->backImage() != inDecor7);
 
         f.click(QStringLiteral("Map 2"));
         const int messages = f.prompter.messages.size();
-        const QImage before = w.mapPage->backImage();
-        w.Pict_MouseDown(2, 1, Qt::NoModifier, QPointF(105, 105));
-        w.Pict_MouseMove(2, 1, Qt::NoModifier, QPointF(125, 105));
-        w.Pict_MouseUp(2, 1, Qt::NoModifier, QPointF(125, 105));
-        QCOMPARE(w.mnuAnnuler->text(), QStringLiteral("&Annuler : peinture"));
-        QVERIFY(w.mapPage->backImage() != before);
+        const QImage before = w.mapEditor().mapPage()->backImage();
+        w.mapEditor().Pict_MouseDown(2, 1, Qt::NoModifier, QPointF(105, 105));
+        w.mapEditor().Pict_MouseMove(2, 1, Qt::NoModifier, QPointF(125, 105));
+        w.mapEditor().Pict_MouseUp(2, 1, Qt::NoModifier, QPointF(125, 105));
+        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler : peinture"));
+        QVERIFY(w.mapEditor().mapPage()->backImage() != before);
         const int afterStroke = f.prompter.messages.size();
         w.undoStep();
-        QCOMPARE(w.mapPage->backImage(), before);
+        QCOMPARE(w.mapEditor().mapPage()->backImage(), before);
         QCOMPARE(f.prompter.messages.size(), afterStroke);
         QVERIFY(afterStroke >= messages);
     }
@@ -169,20 +176,20 @@ private slots:
     // gives the level back as it was, one redo gives the repaired shape.
     void shapeIsOneStepWithItsWallRepair_data()
     {
-        QTest::addColumn<int>("shape"); // index in mnuForme
+        QTest::addColumn<QString>("shape"); // the objectName of its item
         QTest::addColumn<QPointF>("from");
         QTest::addColumn<QPointF>("to");
         QTest::addColumn<QString>("caption");
         // Over the top-left corner of the outer wall, which the repair puts back.
-        QTest::newRow("rectangle")
-                << 1 << QPointF(5, 5) << QPointF(85, 65) << QStringLiteral("&Annuler : rectangle");
+        QTest::newRow("rectangle") << QStringLiteral("mnuFormeRectangle") << QPointF(5, 5)
+                                   << QPointF(85, 65) << QStringLiteral("&Annuler : rectangle");
         // The floor reaches the gap in the top wall, which the repair closes.
-        QTest::newRow("fill") << 2 << QPointF(205, 205) << QPointF(205, 205)
-                              << QStringLiteral("&Annuler : remplissage");
+        QTest::newRow("fill") << QStringLiteral("mnuFormeRemplissage") << QPointF(205, 205)
+                              << QPointF(205, 205) << QStringLiteral("&Annuler : remplissage");
     }
     void shapeIsOneStepWithItsWallRepair()
     {
-        QFETCH(int, shape);
+        QFETCH(QString, shape);
         QFETCH(QPointF, from);
         QFETCH(QPointF, to);
         QFETCH(QString, caption);
@@ -202,18 +209,18 @@ private slots:
         const QList<QByteArray> before = rows();
         w.document().undoStack()->clear();
         w.showPage(MainWindow::Page::Map);
-        w.mnuObj[4]->trigger(); // Garde normal
-        w.mnuForme[shape]->trigger();
+        action(w, "mnuObj", 4)->trigger(); // Garde normal
+        action(w, shape)->trigger();
 
-        w.Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, from);
-        w.Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, to);
-        w.Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, to);
+        w.mapEditor().Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, from);
+        w.mapEditor().Pict_MouseMove(2, Qt::LeftButton, Qt::NoModifier, to);
+        w.mapEditor().Pict_MouseUp(2, Qt::LeftButton, Qt::NoModifier, to);
         const QList<QByteArray> after = rows();
         QCOMPARE(after[0].at(10), 'm');
         QCOMPARE(after[0].at(0), 'm');
         QCOMPARE(after[3].at(4), 'e');
         QCOMPARE(w.document().undoStack()->count(), 1);
-        QCOMPARE(w.mnuAnnuler->text(), caption);
+        QCOMPARE(action(w, "mnuAnnuler")->text(), caption);
 
         w.undoStep();
         QCOMPARE(rows(), before);
@@ -233,7 +240,7 @@ private slots:
         QVERIFY(w.document().undoStack()->isClean());
 
         f.click(QStringLiteral("Niv 3"));
-        w.cDecor->setCurrentIndex(7);
+        cDecor(w)->setCurrentIndex(7);
         QVERIFY(!w.document().undoStack()->isClean());
         w.undoStep();
         QVERIFY(w.document().undoStack()->isClean());
@@ -245,7 +252,7 @@ private slots:
         f.prompter.answer(Prompter::Answer::Ok);
         w.newMap();
         QCOMPARE(w.document().undoStack()->count(), 0);
-        QVERIFY(!w.mnuAnnuler->isEnabled());
+        QVERIFY(!action(w, "mnuAnnuler")->isEnabled());
     }
 
     // In the scenario box, Ctrl+Z takes back the typing first, then the document's steps; never
@@ -259,7 +266,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.document().setDecor(1, 5);
         f.click(QStringLiteral("Scenar 2"));
-        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        QTextEdit *box = scenarioPage(w)->ScenarioBox;
         box->setFocus();
         box->moveCursor(QTextCursor::End);
         QTest::keyClicks(box, QStringLiteral("ab"));
@@ -303,14 +310,14 @@ private slots:
         threeLevels(w);
         w.document().setDecor(1, 5);
         f.click(QStringLiteral("Scenar 2"));
-        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        QTextEdit *box = scenarioPage(w)->ScenarioBox;
         box->moveCursor(QTextCursor::End);
         box->insertPlainText(QStringLiteral(" suite"));
-        w.mnuAnnuler->trigger();
+        action(w, "mnuAnnuler")->trigger();
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire"));
         QCOMPARE(w.store().levelDecor(1), quint8(5));
-        QCOMPARE(w.mnuRetablir->text(), QStringLiteral("&Rétablir : texte du scénario"));
-        w.mnuRetablir->trigger();
+        QCOMPARE(action(w, "mnuRetablir")->text(), QStringLiteral("&Rétablir : texte du scénario"));
+        action(w, "mnuRetablir")->trigger();
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire suite"));
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire suite\""));
     }
@@ -323,19 +330,20 @@ private slots:
         MainWindow &w = *f.window;
         threeLevels(w);
         f.click(QStringLiteral("Scenar 2"));
-        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        QTextEdit *box = scenarioPage(w)->ScenarioBox;
         box->moveCursor(QTextCursor::End);
         box->insertPlainText(QStringLiteral(" PQR"));
         f.prompter.answer(Prompter::Answer::Ok);
-        w.mnuNiv[1]->trigger();
+        action(w, "mnuNiv", 1)->trigger();
         QCOMPARE(w.store().levelCount(), 2);
-        w.mnuAnnuler->trigger();
+        action(w, "mnuAnnuler")->trigger();
         QCOMPARE(w.store().levelCount(), 3);
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire PQR\""));
-        QCOMPARE(w.mnuRetablir->text(), QStringLiteral("&Rétablir : suppression d'un niveau"));
+        QCOMPARE(action(w, "mnuRetablir")->text(),
+                 QStringLiteral("&Rétablir : suppression d'un niveau"));
         f.click(QStringLiteral("Scenar 2"));
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire PQR"));
-        w.mnuAnnuler->trigger();
+        action(w, "mnuAnnuler")->trigger();
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire\""));
     }
 
@@ -346,17 +354,19 @@ private slots:
         MainWindow &w = *f.window;
         threeLevels(w);
         const auto menu = [&] {
-            emit w.mnuEdition->aboutToShow();
-            return QStringList{w.mnuAnnuler->text() + (w.mnuAnnuler->isEnabled() ? "" : " -"),
-                               w.mnuRetablir->text() + (w.mnuRetablir->isEnabled() ? "" : " -")};
+            emit Vortalis::Testing::menu(w, "mnuEdition")->aboutToShow();
+            return QStringList{action(w, "mnuAnnuler")->text()
+                                       + (action(w, "mnuAnnuler")->isEnabled() ? "" : " -"),
+                               action(w, "mnuRetablir")->text()
+                                       + (action(w, "mnuRetablir")->isEnabled() ? "" : " -")};
         };
         f.click(QStringLiteral("Scenar 2"));
-        QTextEdit *box = w.scenarioPage->ScenarioBox;
+        QTextEdit *box = scenarioPage(w)->ScenarioBox;
         QCOMPARE(menu(), (QStringList{"&Annuler -", "&Rétablir -"}));
         box->moveCursor(QTextCursor::End);
         box->insertPlainText(QStringLiteral("x"));
         // Right after Open, with nothing in the history yet.
-        QVERIFY(w.mnuAnnuler->isEnabled());
+        QVERIFY(action(w, "mnuAnnuler")->isEnabled());
         QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario", "&Rétablir -"}));
         // Typing that gives back the stored text is nothing to take back.
         box->textCursor().deletePreviousChar();
@@ -366,7 +376,7 @@ private slots:
         QCOMPARE(menu(), (QStringList{"&Annuler : peinture", "&Rétablir -"}));
         box->insertPlainText(QStringLiteral("y"));
         QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario", "&Rétablir -"}));
-        w.mnuAnnuler->trigger();
+        action(w, "mnuAnnuler")->trigger();
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire"));
         QCOMPARE(w.store().cell(0, 5, 5), 'v');
         QCOMPARE(menu(), (QStringList{"&Annuler : peinture", "&Rétablir : texte du scénario"}));
@@ -378,9 +388,9 @@ private slots:
         // Off the page, typing left in the hidden box is nobody's.
         box->insertPlainText(QStringLiteral("z"));
         f.click(QStringLiteral("Niv 1"));
-        w.scenarioPage->ScenarioBox->insertPlainText(QStringLiteral("w"));
+        scenarioPage(w)->ScenarioBox->insertPlainText(QStringLiteral("w"));
         QCOMPARE(menu().first(), QStringLiteral("&Annuler : texte du scénario"));
-        w.mnuAnnuler->trigger();
+        action(w, "mnuAnnuler")->trigger();
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire\""));
     }
 
@@ -422,26 +432,26 @@ private slots:
         const int messages = f.prompter.messages.size();
         const int steps = w.document().undoStack()->count();
 
-        w.mnuAnnuler->trigger();
+        action(w, "mnuAnnuler")->trigger();
         QCOMPARE(int(w.shownPage()), page);
         QCOMPARE(w.store().CurLevel, 0);
-        QCOMPARE(w.nodeKey(w.Tree->currentIndex()).section(' ', 1), QStringLiteral("1"));
+        QCOMPARE(w.nodeKey(tree(w)->currentIndex()).section(' ', 1), QStringLiteral("1"));
         QCOMPARE(w.document().undoStack()->count(), steps);
-        QVERIFY(w.mnuRetablir->isEnabled());
+        QVERIFY(action(w, "mnuRetablir")->isEnabled());
         if (page == 1)
-            QCOMPARE(w.cDecor->currentIndex(), 0);
+            QCOMPARE(cDecor(w)->currentIndex(), 0);
         // Now on show, the level takes the redo where it is.
-        w.mnuRetablir->trigger();
+        action(w, "mnuRetablir")->trigger();
         QCOMPARE(int(w.shownPage()), page);
         if (step == QLatin1String("cells")) {
             QCOMPARE(w.store().cell(0, 0, 5), ' ');
-            QCOMPARE(w.mapPage->backImage().pixel(110, 10),
-                     w.mapPage->backImage().pixel(50, 50)); // floor, as inside
+            QCOMPARE(w.mapEditor().mapPage()->backImage().pixel(110, 10),
+                     w.mapEditor().mapPage()->backImage().pixel(50, 50)); // floor, as inside
         }
         if (step == QLatin1String("decor"))
-            QCOMPARE(w.cDecor->currentIndex(), 6);
+            QCOMPARE(cDecor(w)->currentIndex(), 6);
         if (step == QLatin1String("scenario"))
-            QVERIFY(w.cSenar->isChecked());
+            QVERIFY(cSenar(w)->isChecked());
         QCOMPARE(f.prompter.messages.size(), messages);
     }
 
@@ -453,7 +463,7 @@ private slots:
         threeLevels(w);
         w.document().setDecor(2, 3);
         f.click(QStringLiteral("Map 3"));
-        w.mnuAnnuler->trigger();
+        action(w, "mnuAnnuler")->trigger();
         QCOMPARE(w.shownPage(), MainWindow::Page::Map);
         QCOMPARE(w.store().levelDecor(2), quint8(0));
     }

@@ -4,6 +4,7 @@
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
 #include "shell/window/mainwindow.h"
+#include "windowparts.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +117,7 @@ public:
     QStringList treeKeys() const
     {
         QStringList out;
-        const QAbstractItemModel *model = window->Tree->model();
+        const QAbstractItemModel *model = tree(*window)->model();
         for (int i = 0; i < model->rowCount(); ++i) {
             const QModelIndex level = model->index(i, 0);
             QStringList children;

@@ -5,9 +5,9 @@
 #include "document/recoverystore.h"
 #include "editing/documentrecovery.h"
 #include "editing/mappage.h"
-#include "editing/maptoolcontroller.h"
 #include "editing/tilesheetchoice.h"
 #include "menushortcutfilter.h"
+#include "shell/map/mapeditor.h"
 #include "shell/pages/levelpage.h"
 #include "shell/pages/levelthumbnailmodel.h"
 #include "shell/pages/overviewpage.h"
@@ -18,7 +18,6 @@
 #include "shell/tree/treerowdelegate.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -30,7 +29,6 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSessionManager>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTreeView>
@@ -44,8 +42,6 @@ namespace {
 
 constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 540;
-// The user's choice of the rule box after each stroke, kept between runs.
-const QString kReportAfterStrokeKey = QStringLiteral("carte/signalerApresChaqueTrait");
 
 } // namespace
 
@@ -66,6 +62,8 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     mStatus = &mDocument->status();
     auto *central = new QWidget(this);
     setCentralWidget(central);
+    mMapEditor = new MapEditor(*mDocument, mPrompter, *this);
+    connect(mMapEditor, &MapEditor::mapPageWanted, this, &MainWindow::showCurrentMapPage);
     createMenus();
     createTree();
     createPages();
@@ -116,10 +114,10 @@ MainWindow::~MainWindow()
     // must not reach a window that is no more.
     mDocument->undoStack()->disconnect(this);
     mDocument->disconnect(this);
-    // The pages are hidden as the base class takes them down; by then this is no MainWindow,
-    // and the tools may be gone.
-    if (mapPage)
-        mapPage->disconnect();
+    // The pages are hidden as the base class takes them down, when this is no MainWindow any
+    // more: the map editor goes first, so that its page no longer reaches it or its tools.
+    delete mMapEditor;
+    mMapEditor = nullptr;
 }
 
 void MainWindow::createMenus()
@@ -134,6 +132,7 @@ void MainWindow::createMenus()
     };
 
     mnu[0] = bar->addMenu(QStringLiteral("&Fichier"));
+    mnu[0]->setObjectName(QStringLiteral("mnu_0"));
     const struct
     {
         const char *caption;
@@ -149,112 +148,29 @@ void MainWindow::createMenus()
     for (int i = 0; i < 8; ++i) {
         if (QLatin1String(fileItems[i].caption) == QLatin1String("-")) {
             mnuFile[i] = mnu[0]->addSeparator();
-            continue;
+        } else {
+            mnuFile[i] = addItem(mnu[0], QString::fromUtf8(fileItems[i].caption),
+                                 QString::fromLatin1(fileItems[i].shortcut));
+            connect(mnuFile[i], &QAction::triggered, this, [this, i] { mnuFile_Click(i); });
         }
-        mnuFile[i] = addItem(mnu[0], QString::fromUtf8(fileItems[i].caption),
-                             QString::fromLatin1(fileItems[i].shortcut));
-        connect(mnuFile[i], &QAction::triggered, this, [this, i] { mnuFile_Click(i); });
+        mnuFile[i]->setObjectName(QStringLiteral("mnuFile_%1").arg(i));
     }
     createGameItem();
 
     mnu[1] = bar->addMenu(QStringLiteral("&Niveaux"));
+    mnu[1]->setObjectName(QStringLiteral("mnu_1"));
     mnuNiv[0] = addItem(mnu[1], QStringLiteral("&Nouveau"), QStringLiteral("Ctrl+Ins"));
     mnuNiv[1] = addItem(mnu[1], QStringLiteral("&Supprimer"), QString());
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < 2; ++i) {
+        mnuNiv[i]->setObjectName(QStringLiteral("mnuNiv_%1").arg(i));
         connect(mnuNiv[i], &QAction::triggered, this, [this, i] { mnuNiv_Click(i); });
-
-    mnu[2] = bar->addMenu(QStringLiteral("&Objet"));
-    mObjectMarks = new QActionGroup(this);
-    mObjectMarks->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    int count = 0;
-    const Catalogue::ObjectMenuItem *items = Catalogue::objectMenuItems(&count);
-    QMenu *submenu = nullptr;
-    for (int k = 0; k < count; ++k) {
-        const auto &item = items[k];
-        const QString caption = QString::fromUtf8(item.caption);
-        const QString shortcut = QString::fromLatin1(item.shortcut);
-        QAction *action = nullptr;
-        if (item.group == Catalogue::MenuGroup::Obj) {
-            if (item.submenuHead) {
-                submenu = mnu[2]->addMenu(caption);
-                action = submenu->menuAction();
-            } else {
-                submenu = nullptr;
-                action = addItem(mnu[2], caption, shortcut);
-            }
-            mnuObj[item.index] = action;
-            // A submenu head opens its submenu and takes no mark.
-            if (!submenu) {
-                action->setCheckable(true);
-                mObjectMarks->addAction(action);
-            }
-            const int i = item.index;
-            connect(action, &QAction::triggered, this, [this, i] { mnuObj_Click(i); });
-        } else {
-            QMenu *parentMenu = submenu ? submenu : mnu[2];
-            action = addItem(parentMenu, caption, shortcut);
-            action->setCheckable(true);
-            mObjectMarks->addAction(action);
-            const int i = item.index;
-            if (item.group == Catalogue::MenuGroup::ObjGarde) {
-                mnuObjGarde[i] = action;
-                connect(action, &QAction::triggered, this, [this, i] { mnuObjGarde_Click(i); });
-            } else {
-                mnuObjTele[i] = action;
-                connect(action, &QAction::triggered, this, [this, i] { mnuObjTele_Click(i); });
-            }
-        }
     }
 
-    mnu[3] = bar->addMenu(QStringLiteral("&Pinceau"));
-    mDensityMarks = new QActionGroup(this);
-    mDensityMarks->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    const struct
-    {
-        const char *caption;
-        const char *shortcut;
-    } brushItems[] = {{"Saupoudrer &legerement", "Shift+F1"},
-                      {"&Saupoudrer", "Shift+F2"},
-                      {"&Continu", "Shift+F3"}};
-    for (int i = 0; i < 3; ++i) {
-        mnuPinceau[i] = addItem(mnu[3], QString::fromUtf8(brushItems[i].caption),
-                                QString::fromLatin1(brushItems[i].shortcut));
-        mnuPinceau[i]->setCheckable(true);
-        mDensityMarks->addAction(mnuPinceau[i]);
-        connect(mnuPinceau[i], &QAction::triggered, this, [this, i] { mnuPinceau_Click(i); });
-    }
-    mnu[3]->addSeparator();
-    // Which cells a gesture covers; the density above still says which of them are written.
-    auto *shapes = new QActionGroup(this);
-    shapes->setExclusive(true);
-    const struct
-    {
-        const char *caption;
-        const char *shortcut;
-    } shapeItems[] = {{"&Main lev\u00e9e", "Shift+F4"},
-                      {"&Rectangle", "Shift+F5"},
-                      {"Rem&plissage", "Shift+F6"},
-                      {"&S\u00e9lection", "Shift+F7"}};
-    for (int i = 0; i < 4; ++i) {
-        mnuForme[i] = addItem(mnu[3], QString::fromUtf8(shapeItems[i].caption),
-                              QString::fromLatin1(shapeItems[i].shortcut));
-        mnuForme[i]->setCheckable(true);
-        shapes->addAction(mnuForme[i]);
-        connect(mnuForme[i], &QAction::triggered, this, [this, i] { mnuForme_Click(i); });
-    }
-
-    mnu[3]->addSeparator();
-    mnuSignaler = mnu[3]->addAction(QStringLiteral("Signaler les &problèmes après chaque trait"));
-    mnuSignaler->setObjectName(QStringLiteral("mnuSignaler"));
-    mnuSignaler->setCheckable(true);
-    mnuSignaler->setChecked(QSettings().value(kReportAfterStrokeKey, true).toBool());
-    connect(mnuSignaler, &QAction::toggled, this,
-            [](bool on) { QSettings().setValue(kReportAfterStrokeKey, on); });
-
-    if (mnuObj[2])
-        mnuObj[2]->setChecked(true);
-    mnuPinceau[2]->setChecked(true);
-    mnuForme[0]->setChecked(true);
+    // What painting writes, and how: the map editor's.
+    mnu[2] = mMapEditor->objectMenu();
+    mnu[3] = mMapEditor->brushMenu();
+    bar->addMenu(mnu[2]);
+    bar->addMenu(mnu[3]);
 
     createEditMenu();
 }
@@ -295,8 +211,6 @@ void MainWindow::createTree()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == mapPage && isClickTail(event))
-        return true;
     if (watched == Tree && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
@@ -328,7 +242,9 @@ void MainWindow::createPages()
     });
     connect(mStatus, &LevelStatus::statusChanged, this, &MainWindow::levelStatusChanged);
 
-    Pict[2] = createMapPage();
+    // The map editor's mouse handlers know their page by this index.
+    static_assert(MapEditor::kMapPageIndex == int(Page::Map));
+    Pict[2] = mMapEditor->mapPage();
     scenarioPage = new ScenarioPage(pages);
     Pict[3] = scenarioPage;
 
@@ -365,20 +281,17 @@ void MainWindow::startUp()
         cDecor->setCurrentIndex(0);
     mDocument->undoStack()->clear();
 
-    // The brush that the menus' first marks show: wall, at full density.
-    mDocument->setBrushDensity(8);
-    mDocument->setBrush('m');
-
     move(0, 0);
 
     // An unreadable sheet does not stop the editor: ReDrawMap draws with the installed or the
     // built-in one.
     const TileSheetChoice sheet = TileSheetChoice::choose();
-    Tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
-    mThumbnails->setTileSheet(drawingSheet());
+    const QImage tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
+    mMapEditor->setTiles(tiles);
+    mThumbnails->setTileSheet(mMapEditor->drawingSheet());
     // A sheet of the working directory that cannot be read is told of even when the installed
     // one takes its place.
-    if (Tiles.isNull() || !sheet.unreadableFile().isEmpty()) {
+    if (tiles.isNull() || !sheet.unreadableFile().isEmpty()) {
         const QString reason = sheet.unreadableReason();
         mPrompter.warn(reason.isEmpty()
                                ? QStringLiteral("Le fichier \"tiles.bmp\" est introuvable ou "
@@ -443,6 +356,8 @@ QString MainWindow::nodeKey(const QModelIndex &index) const
 
 void MainWindow::showPage(Page page)
 {
+    // Told first: what the map page does as it hides follows that it is no longer on show.
+    mMapEditor->setOnShow(page == Page::Map);
     if (page == Page::None) {
         pages->hide();
         return;
@@ -464,6 +379,14 @@ MainWindow::Page MainWindow::shownPage() const
     if (!pages || pages->isHidden())
         return Page::None;
     return Page(pages->currentIndex());
+}
+
+void MainWindow::showCurrentMapPage()
+{
+    const int level = store().CurLevel;
+    if (level < 0 || level >= store().levelCount())
+        return;
+    chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Map, level + 1));
 }
 
 // --- Node click ---
@@ -488,8 +411,7 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
 
     // A gesture or a selection of the map page belongs to the level on show until now, even
     // when the window is not on screen and the page hides without an event.
-    if (mapTools)
-        mapTools->cancel();
+    mMapEditor->cancelGesture();
 
     // Only the page of the node clicked shows, once it is ready: a warning of the decor change
     // comes before it.
@@ -511,7 +433,10 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
     }
     case LevelTreeModel::Map:
         showPage(Page::Map);
-        ReDrawMap();
+        if (mShowingStep)
+            mMapEditor->drawLevelAsItIs();
+        else
+            mMapEditor->ReDrawMap();
         break;
     case LevelTreeModel::Scenario:
         showPage(Page::Scenario);

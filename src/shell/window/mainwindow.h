@@ -6,8 +6,6 @@
 #include "editing/levelstatus.h"
 #include "ui/prompter.h"
 
-#include <QElapsedTimer>
-#include <QImage>
 #include <QMainWindow>
 
 #include <array>
@@ -17,7 +15,6 @@
 #include <vector>
 
 class QAction;
-class QActionGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -29,32 +26,24 @@ class QTreeView;
 
 namespace Vortalis {
 
-class CellClipboard;
 class DocumentRecovery;
 class LevelChoice;
 class LevelClipboard;
 class LevelFilterModel;
 class MapFileWatch;
-class MapPaste;
-class MapSelection;
-class MapTool;
-class PasteTool;
 class RecoveryStore;
-class SelectionTool;
 class LevelPage;
 class LevelThumbnailModel;
 class LevelTreeModel;
-class MapPage;
-class MapToolController;
-class RandomSource;
+class MapEditor;
 class MailClient;
 class ScenarioPage;
 class MenuShortcutFilter;
 class OverviewPage;
 
 // The editor's one top-level window. It owns the document for the whole run, lists its levels
-// in the tree and shows one of four pages beside it. Its operations are split by topic over
-// several files (mainwindow_*.cpp).
+// in the tree and shows one of four pages beside it; the map page is its map editor's. Its
+// operations are split by topic over several files (mainwindow_*.cpp).
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -66,47 +55,14 @@ public:
     Document &document() { return *mDocument; }
     const LevelStore &store() const { return mDocument->store(); }
     Prompter &prompter() { return mPrompter; }
+    // The room of the map page: its tools, the object and brush menus, the selected cells.
+    MapEditor &mapEditor() const { return *mMapEditor; }
 
-    // Controls, under the names the rest of the editor uses.
-    QTreeView *Tree = nullptr;
     // The four pages, one on show at a time, in the order of Page.
     enum class Page { None = -1, Overview = 0, Level = 1, Map = 2, Scenario = 3 };
     Q_ENUM(Page)
-    QStackedWidget *pages = nullptr;
-    std::array<QWidget *, 4> Pict{}; // the pages of `pages`, by Page
-    OverviewPage *overviewPage = nullptr; // Pict[0]
-    LevelPage *levelPage = nullptr;
-    QComboBox *cDecor = nullptr; // on the level page
-    QCheckBox *cSenar = nullptr; // on the level page
-    QImage Tiles; // "tiles.bmp"; null when it could not be read
-
-    std::array<QMenu *, 4> mnu{};
-    std::array<QAction *, 8> mnuFile{};
-    std::array<QAction *, 2> mnuNiv{};
-    std::array<QAction *, 16> mnuObj{}; // index 0 unused
-    std::array<QAction *, 2> mnuObjGarde{};
-    std::array<QAction *, 5> mnuObjTele{}; // index 0 unused
-    std::array<QAction *, 3> mnuPinceau{};
-    // Shapes of the brush menu, one checked: 0 free hand, 1 rectangle, 2 fill, 3 selection.
-    std::array<QAction *, 4> mnuForme{};
-    // Checkable, in the brush menu: the rule box after each stroke (remembered between runs).
-    QAction *mnuSignaler = nullptr;
-    // "&Edition", between "&Fichier" and "&Niveaux": undo and redo of the document's steps.
-    QMenu *mnuEdition = nullptr;
-    QAction *mnuAnnuler = nullptr;
-    QAction *mnuRetablir = nullptr;
-    // Then the cells of the map page (mainwindow_clipboard.cpp).
-    QAction *mnuCouper = nullptr;
-    QAction *mnuCopier = nullptr;
-    QAction *mnuColler = nullptr;
-    QAction *mnuEffacer = nullptr;
-    QAction *mnuToutSelectionner = nullptr;
 
     // --- Public operations of the window ---
-    void ReDrawMap(); // mainwindow_map.cpp
-    // The redraw at the release of a stroke or a shape: the rule box only when "Signaler les
-    // problèmes après chaque trait" is checked.
-    void redrawAfterStroke(); // mainwindow_map.cpp
     void SaveTxt(); // mainwindow_scenario.cpp
     void LoadTxt(); // mainwindow_scenario.cpp
     void MarkerNouvNiv();
@@ -142,11 +98,6 @@ public:
     // --- Menus ---
     void mnuFile_Click(int index);
     void mnuNiv_Click(int index);
-    void mnuObj_Click(int index);
-    void mnuObjGarde_Click(int index);
-    void mnuObjTele_Click(int index);
-    void mnuPinceau_Click(int index);
-    void mnuForme_Click(int index);
 
     // --- Level page (mainwindow_levelpage.cpp) ---
     void cDecor_Click(int index);
@@ -164,8 +115,6 @@ public:
     void showChooser(const QString &caption);
 
     // --- Trying the level in the game (mainwindow_game.cpp) ---
-    // "&Tester dans le jeu" (Ctrl+R), after "&Enregistrer" in "&Fichier".
-    QAction *mnuTester = nullptr;
     // Starts the game of vortalis.ini on a temporary copy of the document as it is, at the
     // current level; the window stays usable while it runs.
     void testInGame();
@@ -178,70 +127,12 @@ public:
     // Ends the program once the hand-off file is written; tests replace it.
     std::function<void()> endProgram;
 
-    // --- Map page (mainwindow_map.cpp) ---
-    static constexpr int kMapPageIndex = int(Page::Map); // of Pict_Mouse*
-    MapPage *mapPage = nullptr; // Pict[2]
-    // The tools of the map page; the shape menu chooses the left button's.
-    MapToolController *mapTools = nullptr;
-    QWidget *createMapPage();
-    // Painting and shapes draw their chances from here; tests put in their own.
-    void setRandomSource(RandomSource &random);
-    // What ReDrawMap draws with: Tiles, or the built-in sheet when "tiles.bmp" could not be read.
-    const QImage &drawingSheet() const;
-    // Mouse events of the pages, in the drawing area's coordinates; only the map page paints.
-    void Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
-    void Pict_MouseMove(int index, int buttons, Qt::KeyboardModifiers shift, QPointF position);
-    void Pict_MouseUp(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
-
-    // --- Selected cells and the clipboard (mainwindow_clipboard.cpp) ---
-    SelectionTool *selectionTool = nullptr; // mnuForme[3]'s
-    PasteTool *pasteTool = nullptr; // current while a paste waits for its place
-    const MapSelection &selection() const;
-    const MapPaste &pendingPaste() const;
-    void cutCells();
-    void copyCells();
-    // Takes the clipboard's cells and lets them float over the map page until a click places
-    // them; a clipboard without cells is refused with its reason.
-    void pasteCells();
-    void eraseCells();
-    void selectAllCells();
-
-private:
-    void createClipboardTools();
-    void createClipboardItems();
-    void updateClipboardItems();
-    // The tools' preview changed: a paste given up gives the left button back to the tool it
-    // had, and the items follow the selection.
-    void followClipboardTools();
-    // After a release: a paste that landed leaves its cells selected, with the selection tool.
-    void selectPastedCells();
-    // A change of the cells of the current level through the selection: redrawn and checked
-    // as a stroke's release is, its wall repair within the same step.
-    void changeCells(const std::function<void()> &change);
-    // Shows the current level's map page unless it is on show; false when there is none.
-    bool showCurrentMapPage();
-
-    CellClipboard *mCellClipboard = nullptr;
-    // The left button's tool before Coller, given back when the paste is given up.
-    MapTool *mToolBeforePaste = nullptr;
-    // Draws the current level on the map page, after its wall repair when asked, then shows
-    // the rule box when asked and it breaks a rule.
-    void drawCurrentLevel(bool repair, bool report);
-
-public:
     // --- Scenario page (mainwindow_scenario.cpp, mainwindow_levels.cpp) ---
-    ScenarioPage *scenarioPage = nullptr; // Pict[3]
     // After an insertion or deletion that gives the current index another level: the page on
     // show gives way to the blank page and the scenario text is bound to no level any more.
     void leaveMovedLevel();
 
     // --- Level operations (mainwindow_leveloperations.cpp) ---
-    // "&Niveaux" after "&Supprimer" and a separator.
-    QAction *mnuDupliquer = nullptr;
-    QAction *mnuMonter = nullptr;
-    QAction *mnuDescendre = nullptr;
-    QAction *mnuCopierNiveau = nullptr;
-    QAction *mnuCollerNiveaux = nullptr;
     LevelClipboard *levelClipboard = nullptr;
     // A copy of the current level right after it, which becomes current with its map shown.
     void duplicateLevel();
@@ -256,10 +147,6 @@ public:
     void updateLevelOperations();
 
     // --- Several levels chosen (mainwindow_choice.cpp) ---
-    // "Choisir &tous les niveaux" (Ctrl+Shift+A) and "&Exporter les niveaux choisis…", in
-    // "&Niveaux" after "Co&ller les niveaux".
-    QAction *mnuChoisirTous = nullptr;
-    QAction *mnuExporterChoisis = nullptr;
     LevelChoice *levelChoice() const { return mLevelChoice; }
     // What the level commands act on: the chosen levels when there are several, else the
     // current level, else none; ascending.
@@ -268,8 +155,6 @@ public:
     void exportChosenLevels();
 
     // --- Find and replace (mainwindow_replace.cpp) ---
-    // "Chercher et &remplacer…" (Ctrl+F), last in "&Edition".
-    QAction *mnuChercherRemplacer = nullptr;
     void findAndReplace();
 
     // --- Rule status (mainwindow_status.cpp) ---
@@ -280,8 +165,6 @@ public:
     void showLevelProblems();
 
     // --- Overview (mainwindow_overview.cpp) ---
-    // "&Vue d'ensemble" (Ctrl+E) in "&Niveaux".
-    QAction *mnuVueEnsemble = nullptr;
     LevelThumbnailModel *levelThumbnails() const { return mThumbnails; }
     // The overview at any time, the scenario page's text stored first as a node click does;
     // the grid shows the current level selected and in view.
@@ -319,9 +202,6 @@ private:
     void createGameItem(); // mainwindow_game.cpp
     void createOverviewItem(); // mainwindow_overview.cpp
     void createOverview(); // mainwindow_overview.cpp
-    // Whether a mouse event of the map page is the rest of a double click whose first click
-    // chose a thumbnail (mainwindow_overview.cpp).
-    bool isClickTail(QEvent *event);
     void updateEditMenu(); // mainwindow_edit.cpp
     // Runs an undo or a redo, then shows the level it changed when another one is on show.
     void runHistoryStep(const std::function<void()> &step); // mainwindow_edit.cpp
@@ -350,16 +230,50 @@ private:
     void onScenarioChanged(int level);
     void onLevelCountChanged(int level); // a level inserted or removed at the index
     void showLevelCount();
-    // One pick in the object menus: the item's mark, and its code as the brush.
-    void chooseObject(Catalogue::MenuGroup group, QAction *item, int index);
-    // The right button's pick: the code's menu item is chosen.
-    void pickCode(char code);
-    // The menu item of an entry of the object menus; nullptr for an index the group lacks.
-    QAction *objectItem(Catalogue::MenuGroup group, int index) const;
     void fitOuterSize();
     void levelStatusChanged();
     // Chooses a node as a click on it does, and makes it the tree's current node.
     void chooseNode(const QString &key);
+    // The map editor asks for the current level's map page: shown as a click on its node does.
+    void showCurrentMapPage();
+
+    // --- Controls, under the names the rest of the editor uses; each has its objectName ---
+    QTreeView *Tree = nullptr;
+    QStackedWidget *pages = nullptr;
+    std::array<QWidget *, 4> Pict{}; // the pages of `pages`, by Page
+    OverviewPage *overviewPage = nullptr; // Pict[0]
+    LevelPage *levelPage = nullptr;
+    QComboBox *cDecor = nullptr; // on the level page
+    QCheckBox *cSenar = nullptr; // on the level page
+    ScenarioPage *scenarioPage = nullptr; // Pict[3]
+
+    std::array<QMenu *, 4> mnu{}; // 2 and 3 are the map editor's
+    std::array<QAction *, 8> mnuFile{};
+    std::array<QAction *, 2> mnuNiv{};
+    // "&Edition", between "&Fichier" and "&Niveaux": undo and redo of the document's steps.
+    QMenu *mnuEdition = nullptr;
+    QAction *mnuAnnuler = nullptr;
+    QAction *mnuRetablir = nullptr;
+    // Then the map editor's cut, copy, paste, erase and select all.
+
+    // "&Tester dans le jeu" (Ctrl+R), after "&Enregistrer" in "&Fichier".
+    QAction *mnuTester = nullptr;
+    // "&Niveaux" after "&Supprimer" and a separator.
+    QAction *mnuDupliquer = nullptr;
+    QAction *mnuMonter = nullptr;
+    QAction *mnuDescendre = nullptr;
+    QAction *mnuCopierNiveau = nullptr;
+    QAction *mnuCollerNiveaux = nullptr;
+    // "&Vue d'ensemble" (Ctrl+E) in "&Niveaux".
+    QAction *mnuVueEnsemble = nullptr;
+    // "Choisir &tous les niveaux" (Ctrl+Shift+A) and "&Exporter les niveaux choisis…", in
+    // "&Niveaux" after "Co&ller les niveaux".
+    QAction *mnuChoisirTous = nullptr;
+    QAction *mnuExporterChoisis = nullptr;
+    // "Chercher et &remplacer…" (Ctrl+F), last in "&Edition".
+    QAction *mnuChercherRemplacer = nullptr;
+    // Pict[2] and the object and brush menus are its.
+    MapEditor *mMapEditor = nullptr;
 
     Prompter &mPrompter;
     Document *mDocument = nullptr;
@@ -367,24 +281,14 @@ private:
     const LevelStatus *mStatus = nullptr;
     QLabel *mNbLevelLabel = nullptr;
     LevelTreeModel *mTreeModel = nullptr;
-    // Set while ReDrawMap draws the map page, so that the document's changes (its wall repair)
-    // do not draw it twice; the tools' gestures draw it themselves as well.
-    bool mMapPageDraws = false;
     // Set while the scenario page's own text is stored, which must not reload the page.
     bool mStoringScenario = false;
     // Set while the page of a level an undo or a redo changed is being shown: the map is
     // drawn as the step left it, without a wall repair or a rule box.
     bool mShowingStep = false;
     MenuShortcutFilter *mShortcutFilter = nullptr;
-    // Each draws the one check mark of its items: every object item of the three object
-    // menus, and the densities of the brush menu.
-    QActionGroup *mObjectMarks = nullptr;
-    QActionGroup *mDensityMarks = nullptr;
     LevelThumbnailModel *mThumbnails = nullptr;
     LevelFilterModel *mLevelFilter = nullptr;
-    // Since a click on a thumbnail showed the map page; invalid when none did.
-    QElapsedTimer mThumbnailClick;
-    bool mInClickTail = false;
     bool mExitDone = false;
     bool mOuterSizeFitted = false;
 

@@ -2,8 +2,7 @@
 // shown, and the page on show, whatever made the change (a command, undo or redo).
 #include "mainwindow.h"
 
-#include "editing/mappage.h"
-#include "editing/maptoolcontroller.h"
+#include "shell/map/mapeditor.h"
 #include "shell/pages/levelpage.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/tree/leveltreemodel.h"
@@ -25,10 +24,13 @@ namespace Vortalis {
 void MainWindow::createEditMenu()
 {
     mnuEdition = new QMenu(QStringLiteral("&Edition"), this);
+    mnuEdition->setObjectName(QStringLiteral("mnuEdition"));
     menuBar()->insertMenu(mnu[1]->menuAction(), mnuEdition);
     mnuAnnuler = mnuEdition->addAction(QString());
     mnuAnnuler->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z"), QKeySequence::PortableText));
+    mnuAnnuler->setObjectName(QStringLiteral("mnuAnnuler"));
     mnuRetablir = mnuEdition->addAction(QString());
+    mnuRetablir->setObjectName(QStringLiteral("mnuRetablir"));
     mnuRetablir->setShortcuts(
             {QKeySequence(QStringLiteral("Ctrl+Y"), QKeySequence::PortableText),
              QKeySequence(QStringLiteral("Ctrl+Shift+Z"), QKeySequence::PortableText)});
@@ -37,7 +39,7 @@ void MainWindow::createEditMenu()
     connect(mnuAnnuler, &QAction::triggered, this, &MainWindow::undoStep);
     connect(mnuRetablir, &QAction::triggered, this, &MainWindow::redoStep);
     mnuEdition->addSeparator();
-    createClipboardItems();
+    mMapEditor->addClipboardItems(*mnuEdition);
     createReplaceItem();
 
     QUndoStack *stack = mDocument->undoStack();
@@ -152,20 +154,14 @@ void MainWindow::showLevelCount()
 
 void MainWindow::onCellsChanged(int level)
 {
-    // The level page's counts follow a stroke while it is painted, whichever page shows.
+    // The level page's counts follow a stroke while it is painted, whichever page shows. The
+    // map editor draws the map page itself.
     if (level == store().CurLevel)
         showLevelCounts();
-    // The map page draws itself while it paints and at its redraw; any other change shows as
-    // a new picture, without a second rule check.
-    if (mMapPageDraws || mapTools->gestureActive() || level != store().CurLevel
-        || shownPage() != Page::Map)
-        return;
-    mapPage->drawLevel(drawingSheet(), store(), level);
 }
 
 void MainWindow::onDecorChanged(int level)
 {
-    // The map page draws with the tiles of the decor.
     onCellsChanged(level);
     if (level != store().CurLevel || shownPage() != Page::Level)
         return;

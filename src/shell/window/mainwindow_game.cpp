@@ -15,6 +15,7 @@ namespace Vortalis {
 void MainWindow::createGameItem()
 {
     mnuTester = new QAction(QStringLiteral("&Tester dans le jeu"), this);
+    mnuTester->setObjectName(QStringLiteral("mnuTester"));
     mnuTester->setShortcut(QKeySequence(QStringLiteral("Ctrl+R"), QKeySequence::PortableText));
     mnuTester->setShortcutContext(Qt::WindowShortcut);
     mnu[0]->insertAction(mnuFile[3], mnuTester);

@@ -35,6 +35,11 @@ void MainWindow::createLevelOperations()
     mnuDescendre = addItem(QStringLiteral("Des&cendre"), "Alt+Down", nullptr);
     mnuCopierNiveau = addItem(QStringLiteral("Co&pier le niveau"), "", &MainWindow::copyLevel);
     mnuCollerNiveaux = addItem(QStringLiteral("Co&ller les niveaux"), "", &MainWindow::pasteLevels);
+    mnuDupliquer->setObjectName(QStringLiteral("mnuDupliquer"));
+    mnuMonter->setObjectName(QStringLiteral("mnuMonter"));
+    mnuDescendre->setObjectName(QStringLiteral("mnuDescendre"));
+    mnuCopierNiveau->setObjectName(QStringLiteral("mnuCopierNiveau"));
+    mnuCollerNiveaux->setObjectName(QStringLiteral("mnuCollerNiveaux"));
     connect(mnuMonter, &QAction::triggered, this, [this] { moveCurrentLevel(-1); });
     connect(mnuDescendre, &QAction::triggered, this, [this] { moveCurrentLevel(1); });
 

@@ -2,19 +2,15 @@
 // at any time, and a thumbnail leading to its level's map page.
 #include "mainwindow.h"
 
-#include "editing/mappage.h"
+#include "shell/map/mapeditor.h"
 #include "shell/pages/levelfiltermodel.h"
 #include "shell/pages/levelthumbnailmodel.h"
 #include "shell/pages/overviewpage.h"
 #include "shell/tree/leveltreemodel.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QListView>
 #include <QMenu>
-#include <QStyleHints>
-
-#include <utility>
 
 namespace Vortalis {
 
@@ -22,6 +18,7 @@ void MainWindow::createOverviewItem()
 {
     mnu[1]->addSeparator();
     mnuVueEnsemble = mnu[1]->addAction(QStringLiteral("&Vue d'ensemble"));
+    mnuVueEnsemble->setObjectName(QStringLiteral("mnuVueEnsemble"));
     mnuVueEnsemble->setShortcut(QKeySequence(QStringLiteral("Ctrl+E"), QKeySequence::PortableText));
     mnuVueEnsemble->setShortcutContext(Qt::WindowShortcut);
     connect(mnuVueEnsemble, &QAction::triggered, this, &MainWindow::showOverview);
@@ -35,10 +32,9 @@ void MainWindow::createOverview()
     overviewPage->setLevels(mLevelFilter);
     connect(overviewPage, &OverviewPage::levelChosen, this, [this](int number, bool byMouse) {
         if (byMouse)
-            mThumbnailClick.start();
+            mMapEditor->ignoreClickTail();
         chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Map, number));
     });
-    mapPage->installEventFilter(this);
 }
 
 void MainWindow::showOverview()
@@ -48,33 +44,6 @@ void MainWindow::showOverview()
     showPage(Page::Overview);
     overviewPage->showLevel(store().CurLevel);
     overviewPage->grid->setFocus();
-}
-
-bool MainWindow::isClickTail(QEvent *event)
-{
-    // The map page shows under the pointer at the first click's release; the second click of
-    // the double click comes within the desktop's interval for one.
-    const bool soon = mThumbnailClick.isValid()
-            && mThumbnailClick.elapsed()
-                    < QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        mInClickTail = soon;
-        mThumbnailClick.invalidate();
-        return mInClickTail;
-    case QEvent::MouseButtonDblClick:
-        // It follows the press it completes.
-        mInClickTail = mInClickTail || soon;
-        mThumbnailClick.invalidate();
-        return mInClickTail;
-    case QEvent::MouseMove:
-        return mInClickTail;
-    case QEvent::MouseButtonRelease:
-        return std::exchange(mInClickTail, false);
-    default:
-        break;
-    }
-    return false;
 }
 
 } // namespace Vortalis

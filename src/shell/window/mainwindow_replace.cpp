@@ -5,6 +5,7 @@
 #include "editing/mapselection.h"
 #include "levelchoice.h"
 #include "shell/dialogs/findreplacedialog.h"
+#include "shell/map/mapeditor.h"
 
 #include <QAction>
 #include <QMenu>
@@ -33,9 +34,9 @@ int MainWindow::shownLevel() const
 
 std::optional<CellSet> MainWindow::selectedCells() const
 {
-    if (shownPage() != Page::Map || currentLevelIndex() < 0 || !selection().cells())
+    if (shownPage() != Page::Map || currentLevelIndex() < 0 || !mMapEditor->selection().cells())
         return std::nullopt;
-    return CellSet::fromRect(*selection().cells());
+    return mMapEditor->selection().cellSet();
 }
 
 void MainWindow::findAndReplace()
@@ -71,7 +72,7 @@ void MainWindow::findAndReplace()
             : chosen.size() >= 2                 ? FindReplaceDialog::ChosenLevels
             : shown >= 0                         ? FindReplaceDialog::ShownLevel
                                                  : FindReplaceDialog::WholeMap;
-    FindReplaceDialog dialog(drawingSheet(), counter, available, first, this);
+    FindReplaceDialog dialog(mMapEditor->drawingSheet(), counter, available, first, this);
     if (mPrompter.exec(dialog) != QDialog::Accepted)
         return;
     const std::optional<char> from = dialog.findCode();
