@@ -28,6 +28,12 @@ public:
     void cancel() override { mSelection.cancel(); }
     bool busy() const override;
     std::optional<QRect> selection() const override { return mSelection.outline(); }
+    std::optional<CellSet> selectionSet() const override
+    {
+        if (!mSelection.isSet() || mSelection.gesture() != MapSelection::Gesture::None)
+            return std::nullopt;
+        return mSelection.cellSet();
+    }
     Floating floating() const override;
     bool showsBrush() const override { return false; }
     bool redrawsAtRelease() const override { return mMoved; }
