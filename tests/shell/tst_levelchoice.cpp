@@ -166,6 +166,15 @@ private slots:
         QCOMPARE(gridChoice(window()), chosen);
     }
 
+    // Keys held for a command do not change the choice: Ctrl+E shows it as it is.
+    void overviewByItsKeyKeepsTheChoice()
+    {
+        chooseLevels({1, 4, 7});
+        QTest::keyClick(&window(), Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(window().shownPage(), MainWindow::Page::Overview);
+        QCOMPARE(asList(window().levelChoice()->levels()), (QList<int>{1, 4, 7}));
+    }
+
     void chooseEveryLevel()
     {
         Testing::action(window(), QStringLiteral("mnuChoisirTous"))->trigger();

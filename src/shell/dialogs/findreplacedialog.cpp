@@ -107,9 +107,9 @@ FindReplaceDialog::FindReplaceDialog(const QImage &sheet, Counter counter,
     layout->addWidget(countLabel);
     layout->addWidget(buttons);
 
-    // The first object found nothing to take the place of: floor by wall is a safe start.
+    // Nothing to put instead until the user says what: Enter at once changes nothing.
     findBox->setCurrentIndex(0);
-    replaceBox->setCurrentIndex(1);
+    replaceBox->setCurrentIndex(-1);
     for (QComboBox *box : {findBox, replaceBox})
         connect(box, &QComboBox::currentTextChanged, this, &FindReplaceDialog::refresh);
     connect(group, &QButtonGroup::idToggled, this, [this](int, bool on) {
@@ -144,6 +144,13 @@ void FindReplaceDialog::refresh()
     const std::optional<char> from = codeOf(findBox, &error);
     if (!from) {
         countLabel->setText(QStringLiteral("Chercher : ") + error);
+        replaceButton->setEnabled(false);
+        return;
+    }
+    if (replaceBox->currentText().isEmpty()) {
+        // What would be replaced, before the user says by what.
+        const CodeReplace::Count count = mCounter ? mCounter(*from, scope()) : CodeReplace::Count();
+        countLabel->setText(CodeReplace::countText(count));
         replaceButton->setEnabled(false);
         return;
     }

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,7 +143,12 @@ void OverviewPage::showLevel(int level)
         grid->clearSelection();
         return;
     }
-    grid->setCurrentIndex(index);
+    // A level among those chosen keeps the choice; any other becomes the one chosen, whatever
+    // keys are held (Ctrl+E).
+    QItemSelectionModel *selection = grid->selectionModel();
+    selection->setCurrentIndex(index,
+                               selection->isSelected(index) ? QItemSelectionModel::NoUpdate
+                                                            : QItemSelectionModel::ClearAndSelect);
     grid->scrollTo(index);
 }
 

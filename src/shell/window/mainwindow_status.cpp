@@ -6,6 +6,7 @@
 #include "shell/pages/overviewpage.h"
 #include "shell/tree/leveltreemodel.h"
 
+#include <QItemSelectionModel>
 #include <QTreeView>
 
 namespace Vortalis {
@@ -40,7 +41,8 @@ void MainWindow::chooseNode(const QString &key)
     const QModelIndex index = node(key);
     if (!index.isValid())
         return;
-    Tree->setCurrentIndex(index);
+    // One node chosen, whatever keys are held: Ctrl+D must not add the copy to a choice.
+    Tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     onNodeClicked(index);
 }
 
