@@ -329,6 +329,8 @@ private slots:
         QCOMPARE(window().document().undoStack()->undoText(),
                  QStringLiteral("remplacement de Piege par Vie, 2 cases"));
         window().undoStep();
+        // An undo over several levels leaves the page on show.
+        QCOMPARE(window().shownPage(), MainWindow::Page::Level);
         QCOMPARE(window().store().cell(3, 5, 5), 'k');
         QCOMPARE(window().store().cell(8, 6, 6), 'k');
     }

@@ -25,6 +25,8 @@ QComboBox *objectBox(const QImage &sheet, const QString &name, QWidget *parent)
     // A code of one character or an object's name may be typed as well as chosen.
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // A code typed stays the code typed: completing "G" to "Garde normal" would change it.
+    box->setCompleter(nullptr);
     box->setIconSize(QSize(Catalogue::kCellPixels, Catalogue::kCellPixels));
     int count = 0;
     const Catalogue::ObjectMenuItem *items = Catalogue::objectMenuItems(&count);

@@ -92,12 +92,14 @@ void MainWindow::runHistoryStep(const std::function<void()> &step)
     bool cells = false;
     bool moved = false;
     bool shownChanged = false;
+    bool several = false;
     const int shown
             = shownPage() == Page::Overview || shownPage() == Page::None ? -1 : store().CurLevel;
     {
         QObject watch;
         const auto note = [&](int level, bool inCells) {
             shownChanged = shownChanged || level == shown;
+            several = several || (changed >= 0 && level != changed);
             if (changed < 0) {
                 changed = level;
                 cells = inCells;
@@ -111,8 +113,9 @@ void MainWindow::runHistoryStep(const std::function<void()> &step)
         connect(mDocument, &Document::levelRemoved, &watch, [&] { moved = true; });
         step();
     }
-    // A step over several levels that changed the one on show stays on it.
-    if (moved || changed < 0 || changed == shown || shownChanged)
+    // A step over several levels shows them where they are (the tree, the overview): no one
+    // of them is the level it changed.
+    if (moved || changed < 0 || changed == shown || shownChanged || several)
         return;
     // An undo that changes a level out of sight shows it, as the user would otherwise not see
     // what was taken back: its map for cells, its level page for the decor and the scenario.
