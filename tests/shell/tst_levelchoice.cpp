@@ -8,6 +8,7 @@
 #include "shell/dialogs/findreplacedialog.h"
 #include "shell/pages/levelfiltermodel.h"
 #include "shell/pages/levelpage.h"
+#include "shell/pages/levelthumbnailmodel.h"
 #include "shell/pages/overviewpage.h"
 #include "shell/tree/leveltreemodel.h"
 #include "shell/window/levelchoice.h"
@@ -267,6 +268,26 @@ private slots:
                 = onto ? model->nodeIndex(LevelTreeModel::Level, onto) : QModelIndex();
         QVERIFY(model->dropMimeData(data.get(), Qt::MoveAction, -1, 0, parent));
         QCOMPARE(marks(window()), order);
+        QCOMPARE(window().document().undoStack()->count(), 1);
+    }
+
+    // Thumbnails dragged in the overview move their levels as the tree does, through the
+    // search's rows.
+    void dragOfTheChoiceInTheOverview()
+    {
+        window().showOverview();
+        QListView &grid = *overviewPage(window())->grid;
+        LevelFilterModel &rows = *overviewPage(window())->levels();
+        clickRow(grid, rows.indexOfLevel(4), Qt::ControlModifier);
+        clickRow(grid, rows.indexOfLevel(7), Qt::ControlModifier);
+        clickRow(grid, rows.indexOfLevel(0), Qt::ControlModifier); // the current level
+        QCOMPARE(asList(window().levelChoice()->levels()), (QList<int>{4, 7}));
+        std::unique_ptr<QMimeData> data(rows.mimeData(grid.selectionModel()->selectedIndexes()));
+        QVERIFY(data);
+        // As the view gives a drop onto a thumbnail: no row, no column.
+        rows.dropMimeData(data.get(), Qt::MoveAction, -1, -1, rows.indexOfLevel(1));
+        QCOMPARE(marks(window()), (QList<int>{0, 4, 7, 1, 2, 3, 5, 6, 8, 9}));
+        QCOMPARE(asList(window().levelChoice()->levels()), (QList<int>{1, 2}));
         QCOMPARE(window().document().undoStack()->count(), 1);
     }
 

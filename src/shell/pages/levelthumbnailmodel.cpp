@@ -6,6 +6,7 @@
 #include "editing/document.h"
 #include "editing/levelstatus.h"
 
+#include <QMimeData>
 #include <QPixmap>
 
 #include <algorithm>
@@ -55,8 +56,104 @@ int LevelThumbnailModel::rowCount(const QModelIndex &parent) const
 
 Qt::ItemFlags LevelThumbnailModel::flags(const QModelIndex &index) const
 {
+    // Between and after the thumbnails a drop is taken too.
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
-                           : Qt::NoItemFlags;
+                    | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
+                           : Qt::ItemIsDropEnabled;
+}
+
+QString LevelThumbnailModel::thumbnailMimeType()
+{
+    return QStringLiteral("application/x-vortalis-level-thumbnails");
+}
+
+Qt::DropActions LevelThumbnailModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions LevelThumbnailModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+QStringList LevelThumbnailModel::mimeTypes() const
+{
+    return {thumbnailMimeType()};
+}
+
+QMimeData *LevelThumbnailModel::mimeData(const QModelIndexList &indexes) const
+{
+    std::vector<int> levels;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && index.model() == this)
+            levels.push_back(index.row());
+    }
+    if (levels.empty())
+        return nullptr;
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    QByteArrayList texts;
+    for (const int level : levels)
+        texts << QByteArray::number(level + 1);
+    auto *data = new QMimeData;
+    data->setData(thumbnailMimeType(), texts.join(','));
+    return data;
+}
+
+std::vector<int> LevelThumbnailModel::draggedLevels(const QMimeData *data) const
+{
+    if (!data || !data->hasFormat(thumbnailMimeType()))
+        return {};
+    std::vector<int> levels;
+    for (const QByteArray &text : data->data(thumbnailMimeType()).split(',')) {
+        bool ok = false;
+        const int level = text.toInt(&ok) - 1;
+        if (!ok || level < 0 || level >= rowCount() || (!levels.empty() && level <= levels.back()))
+            return {};
+        levels.push_back(level);
+    }
+    return levels;
+}
+
+int LevelThumbnailModel::dropTarget(const std::vector<int> &levels, int row,
+                                    const QModelIndex &parent) const
+{
+    if (levels.empty())
+        return -1;
+    // How many of the others lie before an index.
+    const auto othersBefore = [&levels](int index) {
+        return index - int(std::lower_bound(levels.begin(), levels.end(), index) - levels.begin());
+    };
+    int to = -1;
+    if (parent.isValid()) {
+        // Onto a thumbnail: dragged on they go after it, back before it, as in the tree.
+        const int target = parent.row();
+        const bool chosen = std::binary_search(levels.begin(), levels.end(), target);
+        to = othersBefore(target > levels.front() && !chosen ? target + 1 : target);
+    } else if (row < 0 || row >= rowCount()) {
+        to = rowCount() - int(levels.size());
+    } else {
+        to = othersBefore(row);
+    }
+    return LevelShift::levelSetMoves(levels, to).empty() ? -1 : to;
+}
+
+bool LevelThumbnailModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                          int, const QModelIndex &parent) const
+{
+    return action == Qt::MoveAction && dropTarget(draggedLevels(data), row, parent) >= 0;
+}
+
+bool LevelThumbnailModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                       int column, const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    const std::vector<int> levels = draggedLevels(data);
+    emit levelsMoveRequested(levels, dropTarget(levels, row, parent));
+    // The document moves the levels and tells this model: the view removes nothing.
+    return false;
 }
 
 QVariant LevelThumbnailModel::data(const QModelIndex &index, int role) const

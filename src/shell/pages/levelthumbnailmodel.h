@@ -38,11 +38,30 @@ public:
     // How many thumbnails have been drawn so far: what a view's request cost.
     int drawnCount() const { return mDrawn; }
 
+    // Thumbnails dragged in the grid carry their level numbers; a drop asks for the move.
+    static QString thumbnailMimeType();
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+signals:
+    // The levels (indexes, ascending) are to close up in their order with `to` of the others
+    // before them: the document moves them, and this model follows.
+    void levelsMoveRequested(const std::vector<int> &levels, int to);
+
 private:
+    std::vector<int> draggedLevels(const QMimeData *data) const;
+    // Where the dragged levels land for a drop at (row, parent); -1 for no move.
+    int dropTarget(const std::vector<int> &levels, int row, const QModelIndex &parent) const;
     void onPictureChanged(int level);
     void onDecorChanged(int level);
     void onScenarioChanged(int level);

@@ -61,7 +61,7 @@ OverviewPage::OverviewPage(QWidget *parent)
     grid->setAccessibleName(QStringLiteral("Niveaux"));
     grid->setGeometry(10, 122, 629, 359);
     grid->setViewMode(QListView::IconMode);
-    // The levels keep their order: nothing is dragged about, and the grid follows the width.
+    // The levels keep their order: the grid follows the width, and a drop moves levels.
     grid->setMovement(QListView::Static);
     grid->setResizeMode(QListView::Adjust);
     grid->setWrapping(true);
@@ -72,7 +72,12 @@ OverviewPage::OverviewPage(QWidget *parent)
     grid->setGridSize(QSize(200, 146));
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setDragEnabled(false);
+    // Thumbnails dragged among the others move their levels, as in the tree.
+    grid->setDragEnabled(true);
+    grid->setAcceptDrops(true);
+    grid->setDropIndicatorShown(true);
+    grid->setDragDropMode(QAbstractItemView::DragDrop);
+    grid->setDefaultDropAction(Qt::MoveAction);
     grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid->setItemDelegate(new ThumbnailDelegate(grid));
     grid->installEventFilter(this);

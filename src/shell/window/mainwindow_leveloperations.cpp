@@ -4,6 +4,7 @@
 
 #include "document/levelshift.h"
 #include "levelclipboard.h"
+#include "shell/pages/levelthumbnailmodel.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/tree/leveltreemodel.h"
 
@@ -53,6 +54,11 @@ void MainWindow::createLevelOperations()
     connect(levelClipboard, &LevelClipboard::changed, this, &MainWindow::updateLevelOperations);
     connect(mTreeModel, &LevelTreeModel::levelMoveRequested, this,
             [this](int from, int to) { moveLevel(from - 1, to - 1); });
+    connect(mThumbnails, &LevelThumbnailModel::levelsMoveRequested, this,
+            [this](const std::vector<int> &levels, int to) {
+                storeScenarioPage();
+                mDocument->moveLevels(levels, to);
+            });
     connect(mTreeModel, &LevelTreeModel::levelsMoveRequested, this,
             [this](const QList<int> &numbers, int to) {
                 std::vector<int> levels;
