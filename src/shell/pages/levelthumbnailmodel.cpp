@@ -125,17 +125,14 @@ int LevelThumbnailModel::dropTarget(const std::vector<int> &levels, int row,
     const auto othersBefore = [&levels](int index) {
         return index - int(std::lower_bound(levels.begin(), levels.end(), index) - levels.begin());
     };
-    int to = -1;
-    if (parent.isValid()) {
-        // Onto a thumbnail: dragged on they go after it, back before it, as in the tree.
-        const int target = parent.row();
-        const bool chosen = std::binary_search(levels.begin(), levels.end(), target);
-        to = othersBefore(target > levels.front() && !chosen ? target + 1 : target);
-    } else if (row < 0 || row >= rowCount()) {
-        to = rowCount() - int(levels.size());
-    } else {
-        to = othersBefore(row);
-    }
+    // Only onto a thumbnail: the grid lays the thumbnails out itself, and a drop between them
+    // would leave them where the pointer let them go. Dragged on they go after it, back
+    // before it, as in the tree.
+    if (!parent.isValid() || row >= 0)
+        return -1;
+    const int target = parent.row();
+    const bool chosen = std::binary_search(levels.begin(), levels.end(), target);
+    const int to = othersBefore(target > levels.front() && !chosen ? target + 1 : target);
     return LevelShift::levelSetMoves(levels, to).empty() ? -1 : to;
 }
 

@@ -75,6 +75,8 @@ OverviewPage::OverviewPage(QWidget *parent)
     // Thumbnails dragged among the others move their levels, as in the tree.
     grid->setDragEnabled(true);
     grid->setAcceptDrops(true);
+    // The static layout leaves the viewport closed to drops.
+    grid->viewport()->setAcceptDrops(true);
     grid->setDropIndicatorShown(true);
     grid->setDragDropMode(QAbstractItemView::DragDrop);
     grid->setDefaultDropAction(Qt::MoveAction);
