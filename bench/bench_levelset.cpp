@@ -9,6 +9,7 @@
 #include "editing/document.h"
 #include "scriptedprompter.h"
 #include "shell/pages/levelthumbnailmodel.h"
+#include "shell/window/levelchoice.h"
 #include "shell/window/mainwindow.h"
 
 #include <QApplication>
@@ -139,16 +140,27 @@ void BM_FiveHundredChosenLevels(benchmark::State &state)
     std::vector<int> everyOther;
     for (int level = 0; level < kLevelCapacity; level += 2)
         everyOther.push_back(level);
+    MainWindow &w = *f.window;
     std::vector<double> deletion, deletionUndo, duplication, duplicationUndo, move, moveUndo;
     for (auto _ : state) {
-        deletion.push_back(timed([&] { d.removeLevels(everyOther); }));
-        duplication.push_back(timed([&] { d.duplicateLevels(allLevels(500)); }));
-        duplicationUndo.push_back(timed([&] { d.undo(); }));
-        deletionUndo.push_back(timed([&] { d.undo(); }));
-        move.push_back(timed([&] { d.moveLevels(everyOther, 0); }));
-        moveUndo.push_back(timed([&] { d.undo(); }));
-        if (d.store().levelCount() != kLevelCapacity || d.undoStack()->count() != 1)
+        // The levels chosen in the tree and the overview, then the window's own commands.
+        w.levelChoice()->choose(everyOther);
+        QCoreApplication::processEvents();
+        f.prompter.answer(Prompter::Answer::Ok);
+        deletion.push_back(timed([&] { w.deleteLevel(); }));
+        w.levelChoice()->chooseAll();
+        QCoreApplication::processEvents();
+        duplication.push_back(timed([&] { w.duplicateLevel(); }));
+        duplicationUndo.push_back(timed([&] { w.undoStep(); }));
+        deletionUndo.push_back(timed([&] { w.undoStep(); }));
+        w.levelChoice()->choose(everyOther);
+        QCoreApplication::processEvents();
+        move.push_back(timed([&] { w.moveCurrentLevel(1); }));
+        moveUndo.push_back(timed([&] { w.undoStep(); }));
+        if (d.store().levelCount() != kLevelCapacity || d.undoStack()->count() != 1
+            || f.prompter.messages.isEmpty())
             state.SkipWithError("a command did not happen");
+        f.prompter.messages.clear();
         d.undoStack()->clear();
         state.SetIterationTime(deletion.back() + duplication.back() + move.back());
     }

@@ -10,6 +10,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <utility>
 
 namespace Vortalis {
 
@@ -256,7 +257,7 @@ void LevelThumbnailModel::onLevelInserted(int level)
     mToldChanged.insert(mToldChanged.begin() + level, 0);
     endInsertRows();
     // The levels after it keep their pictures under new numbers.
-    textsChanged(level + 1, rowCount() - 1);
+    namesChangedFrom(level + 1);
 }
 
 void LevelThumbnailModel::onLevelRemoved(int level)
@@ -268,7 +269,7 @@ void LevelThumbnailModel::onLevelRemoved(int level)
     mKeys.erase(mKeys.begin() + level);
     mToldChanged.erase(mToldChanged.begin() + level);
     endRemoveRows();
-    textsChanged(level, rowCount() - 1);
+    namesChangedFrom(level);
 }
 
 void LevelThumbnailModel::onLevelMoved(int from, int to)
@@ -298,8 +299,19 @@ void LevelThumbnailModel::onLevelMoved(int from, int to)
     textsChanged(qMin(from, to), qMax(from, to));
 }
 
+void LevelThumbnailModel::namesChangedFrom(int first)
+{
+    if (!mDocument.inLevelBatch()) {
+        textsChanged(first, rowCount() - 1);
+        return;
+    }
+    mBatchTextsFrom = mBatchTextsFrom < 0 ? first : std::min(mBatchTextsFrom, first);
+}
+
 void LevelThumbnailModel::onBatchDone()
 {
+    if (const int first = std::exchange(mBatchTextsFrom, -1); first >= 0)
+        textsChanged(first, rowCount() - 1);
     if (mBatchMoves.empty())
         return;
     const auto moves = std::exchange(mBatchMoves, {});

@@ -72,6 +72,10 @@ private:
     // The moves of a step over several levels are listed as one change of layout, at its end.
     void onBatchDone();
     std::vector<std::pair<int, int>> mBatchMoves;
+    // The first row whose number such a step changed; -1: none. Told once, at its end.
+    int mBatchTextsFrom = -1;
+    // Rows first.. changed their names: told now, or at the end of a step over many levels.
+    void namesChangedFrom(int first);
     void onStatusChanged(int first, int last);
     // Rows first..last (clipped to the rows) changed in all but their picture.
     void textsChanged(int first, int last);

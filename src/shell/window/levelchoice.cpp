@@ -1,5 +1,6 @@
 #include "levelchoice.h"
 
+#include "editing/document.h"
 #include "shell/pages/levelfiltermodel.h"
 #include "shell/tree/leveltreemodel.h"
 
@@ -42,9 +43,10 @@ QItemSelection runsOf(const std::vector<int> &levels, IndexOf indexOf)
 
 } // namespace
 
-LevelChoice::LevelChoice(QTreeView &tree, LevelTreeModel &treeModel, QListView &grid,
-                         LevelFilterModel &filter, QObject *parent)
+LevelChoice::LevelChoice(const Document &document, QTreeView &tree, LevelTreeModel &treeModel,
+                         QListView &grid, LevelFilterModel &filter, QObject *parent)
     : QObject(parent)
+    , mDocument(document)
     , mTree(tree)
     , mTreeModel(treeModel)
     , mGrid(grid)
@@ -91,8 +93,28 @@ void LevelChoice::chooseAll()
             QItemSelectionModel::Select);
 }
 
+void LevelChoice::choose(const std::vector<int> &levels)
+{
+    std::vector<int> sorted = levels;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    mTree.selectionModel()->select(runsOf(sorted,
+                                          [this](int level) {
+                                              return mTreeModel.nodeIndex(LevelTreeModel::Level,
+                                                                          level + 1);
+                                          }),
+                                   QItemSelectionModel::ClearAndSelect);
+}
+
+void LevelChoice::followBatch()
+{
+    followGrid({}, {});
+}
+
 void LevelChoice::followTree()
 {
+    if (mDocument.inLevelBatch())
+        return;
     if (mFollowing) {
         emit changed();
         return;
@@ -106,7 +128,7 @@ void LevelChoice::followTree()
 
 void LevelChoice::followGrid(const QItemSelection &, const QItemSelection &)
 {
-    if (mFollowing || mFiltering)
+    if (mFollowing || mFiltering || mDocument.inLevelBatch())
         return;
     const QScopedValueRollback<bool> following(mFollowing, true);
     // The levels the search hides keep their place in the choice.

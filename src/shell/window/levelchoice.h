@@ -10,6 +10,7 @@ class QTreeView;
 
 namespace Vortalis {
 
+class Document;
 class LevelFilterModel;
 class LevelTreeModel;
 
@@ -21,14 +22,16 @@ class LevelChoice : public QObject
     Q_OBJECT
 
 public:
-    LevelChoice(QTreeView &tree, LevelTreeModel &treeModel, QListView &grid,
-                LevelFilterModel &filter, QObject *parent = nullptr);
+    LevelChoice(const Document &document, QTreeView &tree, LevelTreeModel &treeModel,
+                QListView &grid, LevelFilterModel &filter, QObject *parent = nullptr);
 
     // The chosen level indexes, ascending.
     std::vector<int> levels() const;
     int count() const { return int(levels().size()); }
     // Every level of the tree.
     void chooseAll();
+    // Exactly these levels (indexes), as Ctrl clicks would choose them.
+    void choose(const std::vector<int> &levels);
 
 signals:
     void changed();
@@ -37,6 +40,11 @@ private:
     void followTree();
     void followGrid(const QItemSelection &selected, const QItemSelection &deselected);
 
+    // After a step over several levels: the grid's rows followed each level exactly, the
+    // tree's rows name numbers; the tree takes the grid's choice, once.
+    void followBatch();
+
+    const Document &mDocument;
     QTreeView &mTree;
     LevelTreeModel &mTreeModel;
     QListView &mGrid;

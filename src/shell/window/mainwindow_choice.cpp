@@ -26,16 +26,26 @@ namespace Vortalis {
 
 void MainWindow::createLevelChoice()
 {
-    mLevelChoice = new LevelChoice(*Tree, *mTreeModel, *overviewPage->grid, *mLevelFilter, this);
+    mLevelChoice = new LevelChoice(*mDocument, *Tree, *mTreeModel, *overviewPage->grid,
+                                   *mLevelFilter, this);
     connect(mLevelChoice, &LevelChoice::changed, this, [this] {
         showChoice();
         updateLevelOperations();
     });
-    connect(mStatus, &LevelStatus::statusChanged, this, &MainWindow::showChoice);
+    // A step over several levels is shown once, at its end.
+    connect(mStatus, &LevelStatus::statusChanged, this, [this] {
+        if (!mDocument->inLevelBatch())
+            showChoice();
+    });
+    connect(mDocument, &Document::levelBatchDone, this, [this] {
+        showChoice();
+        updateLevelOperations();
+    });
     // The level page shows what the chosen levels share, as they change.
     for (auto signal : {&Document::decorChanged, &Document::scenarioChanged}) {
         connect(mDocument, signal, this, [this] {
-            if (shownPage() == Page::Level && mLevelChoice->count() >= 2)
+            if (!mDocument->inLevelBatch() && shownPage() == Page::Level
+                && mLevelChoice->count() >= 2)
                 showChoice();
         });
     }

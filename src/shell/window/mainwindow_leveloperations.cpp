@@ -82,7 +82,8 @@ int MainWindow::currentLevelIndex() const
 
 void MainWindow::updateLevelOperations()
 {
-    if (!mnuDupliquer)
+    // A step over several levels brings them up to date once, at its end.
+    if (!mnuDupliquer || mDocument->inLevelBatch())
         return;
     const int count = store().levelCount();
     // The chosen levels, or the current one alone.
