@@ -210,9 +210,14 @@ private slots:
         const QByteArray before = MapFile::serialize(window().store());
         mFixture->prompter.answer(Prompter::Answer::Ok);
         levelsItem(item)->trigger();
-        if (item == QLatin1String("&Supprimer"))
+        if (item == QLatin1String("&Supprimer")) {
             QCOMPARE(mFixture->prompter.texts(),
                      QStringList{QStringLiteral("Supprimer les 3 niveaux choisis ?")});
+            // The rows that stood for them stand for other levels now: none is chosen.
+            QCOMPARE(window().levelChoice()->count(), 0);
+        }
+        if (item == QLatin1String("&Dupliquer"))
+            QCOMPARE(asList(window().levelChoice()->levels()), (QList<int>{1, 4, 7}));
         QCOMPARE(marks(window()), order);
         QCOMPARE(window().document().undoStack()->count(), 1);
         QCOMPARE(window().document().undoStack()->undoText(), step);
