@@ -218,22 +218,22 @@ void reportTool(const QString &tool)
 
 } // namespace
 
-BENCHMARK(BM_ReplaceInEveryLevel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReplaceInEveryLevel)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<10>);
 BENCHMARK(BM_FiveHundredChosenLevels)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(10);
+        ->Apply(BenchUtil::iterations<10>);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchUtil::Program<QApplication> program(argc, argv);
+    if (!program.run())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     const char *goals[] = {"replace in 1000 levels",           "undo of that replace",
                            "deletion of 500 chosen levels",    "undo of that deletion",
@@ -242,11 +242,10 @@ int main(int argc, char **argv)
     for (const char *goal : goals)
         BenchUtil::printGoal((std::string("window: ") + goal).c_str(), goal, kFrame);
 
-    // The map tool is built beside the benchmarks.
+    // The map tool is built beside the benchmarks; a smoke run leaves it out.
     const QString tool = QFileInfo(QCoreApplication::applicationFilePath()).absolutePath()
             + QStringLiteral("/vortalis-map");
-    if (QFileInfo::exists(tool))
+    if (!BenchUtil::smokeRun() && QFileInfo::exists(tool))
         reportTool(tool);
-    BenchUtil::holder<Fixture>().reset();
-    return 0;
+    return program.exitCode();
 }

@@ -207,13 +207,13 @@ void BM_CopyPasteWholeLevel(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
-BENCHMARK(BM_ReDrawMap)->UseManualTime()->MinTime(1.0);
-BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->MinTime(1.0);
-BENCHMARK(BM_DragWholeSelection)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_DragWholeSelectionPainted)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_MoveStep)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_MoveAtRelease)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_CopyPasteWholeLevel)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_ReDrawMap)->UseManualTime()->Apply(BenchUtil::minTime<1.0>);
+BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->Apply(BenchUtil::minTime<1.0>);
+BENCHMARK(BM_DragWholeSelection)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_DragWholeSelectionPainted)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_MoveStep)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_MoveAtRelease)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_CopyPasteWholeLevel)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 
 void printUnder(const char *what, const std::string &measured, double seconds)
 {
@@ -232,13 +232,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchUtil::Program<QApplication> program(argc, argv);
+    if (!program.run())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BenchUtil::holder<Window>().reset();
 
     constexpr double frame = 0.016;
     BenchUtil::printRatio("drag of 32 x 24 cells by one / ReDrawMap",
@@ -253,5 +249,5 @@ int main(int argc, char **argv)
     printUnder("move at the release, redrawn and painted", "move at the release, painted", frame);
     BenchUtil::printRatio("copy and paste of a level / ReDrawMap", "copy and paste of a level",
                           "ReDrawMap", 1.0);
-    return 0;
+    return program.exitCode();
 }

@@ -16,6 +16,9 @@ namespace MapFile {
 inline constexpr char kNotAMapMessage[]
         = "Ce n'est pas un fichier carte Vortalis valide ou d'une version sup\xc3\xa9rieure.";
 
+// The clipboard type of levels, holding the lines serializeLevels writes.
+inline constexpr char kLevelsMimeType[] = "application/x-vortalis-levels";
+
 // Direction 0: Windows-1252 to code page 437; any other value: back. Same length.
 QByteArray ConvertOem(QByteArrayView text, int direction);
 

@@ -45,8 +45,10 @@ public:
 protected:
     LevelStore &store() const { return mDocument.mStore; }
     Document &document() const { return mDocument; }
-    void announceCells(int level) const { mDocument.announceCells(level); }
-    void announceDecor(int level) const { mDocument.announceDecor(level); }
+    void announceLevel(int level, Document::LevelParts parts) const
+    {
+        mDocument.announceLevel(level, parts);
+    }
     void announceInsertion(int level) const { mDocument.announceInsertion(level); }
     void announceRemoval(int level) const { mDocument.announceRemoval(level); }
     void announceMove(int from, int to) const { mDocument.announceMove(from, to); }
@@ -133,7 +135,7 @@ private:
     {
         for (const Change &c : mChanges)
             store().setCell(mLevel, c.row, c.column, c.*code);
-        announceCells(mLevel);
+        announceLevel(mLevel, Document::LevelPart::Cells);
     }
 
     int mLevel;
@@ -141,43 +143,38 @@ private:
     std::vector<Change> mChanges;
 };
 
-// A byte of a level: its decor or its scenario flag.
+// A byte of a level's record (its decor, its scenario flag): the step holds which field it
+// sets and which part of the level that is, so every byte field shares it.
 class LevelByteStep : public DocumentStep
 {
 public:
-    LevelByteStep(Document &document, int kind, int level, quint8 before, quint8 after)
+    LevelByteStep(Document &document, int kind, int level, LevelStore::ByteField field,
+                  Document::LevelPart part, quint8 before, quint8 after)
         : DocumentStep(document, kind)
         , mLevel(level)
+        , mField(field)
+        , mPart(part)
         , mBefore(before)
         , mAfter(after)
-        , mDecor(kind == Document::Decor)
     { }
 
     void redo() override { apply(mAfter); }
     void undo() override { apply(mBefore); }
-    bool canUndo() const override { return value() == mAfter; }
-    bool canRedo() const override { return value() == mBefore; }
+    bool canUndo() const override { return store().levelByte(mLevel, mField) == mAfter; }
+    bool canRedo() const override { return store().levelByte(mLevel, mField) == mBefore; }
 
 private:
-    quint8 value() const
-    {
-        return mDecor ? store().levelDecor(mLevel) : store().levelScenar(mLevel);
-    }
     void apply(quint8 value)
     {
-        if (mDecor) {
-            store().setLevelDecor(mLevel, value);
-            announceDecor(mLevel);
-        } else {
-            store().setLevelScenar(mLevel, value);
-            emit document().scenarioChanged(mLevel);
-        }
+        store().setLevelByte(mLevel, mField, value);
+        announceLevel(mLevel, mPart);
     }
 
     int mLevel;
+    LevelStore::ByteField mField;
+    Document::LevelPart mPart;
     quint8 mBefore;
     quint8 mAfter;
-    bool mDecor;
 };
 
 class ScenarioTextStep : public DocumentStep
@@ -195,7 +192,7 @@ public:
     {
         // The first time the lines are in place already.
         if (std::exchange(mInPlace, false))
-            emit document().scenarioChanged(mLevel);
+            announceLevel(mLevel, Document::LevelPart::ScenarioLines);
         else
             apply(mAfter);
     }
@@ -208,7 +205,7 @@ private:
     {
         // The buffer is shared with the step, not copied.
         store().setScenarText(mLevel, text);
-        emit document().scenarioChanged(mLevel);
+        announceLevel(mLevel, Document::LevelPart::ScenarioLines);
     }
 
     int mLevel;
@@ -463,7 +460,7 @@ private:
     int mCount;
 };
 
-// The decor or the scenario flag of several levels set to one value.
+// A byte field of several levels (their decor, their scenario flag) set to one value.
 class LevelBytesStep : public DocumentStep
 {
 public:
@@ -473,11 +470,13 @@ public:
         quint8 value;
     };
 
-    LevelBytesStep(Document &document, int kind, std::vector<Before> before, quint8 after)
+    LevelBytesStep(Document &document, int kind, LevelStore::ByteField field,
+                   Document::LevelPart part, std::vector<Before> before, quint8 after)
         : DocumentStep(document, kind)
+        , mField(field)
+        , mPart(part)
         , mBefore(std::move(before))
         , mAfter(after)
-        , mDecor(kind == Document::Decor)
     {
         setText(Document::stepName(kind, int(mBefore.size())));
     }
@@ -494,34 +493,28 @@ public:
     }
     bool canUndo() const override
     {
-        return std::all_of(mBefore.begin(), mBefore.end(),
-                           [&](const Before &b) { return value(b.level) == mAfter; });
+        return std::all_of(mBefore.begin(), mBefore.end(), [&](const Before &b) {
+            return store().levelByte(b.level, mField) == mAfter;
+        });
     }
     bool canRedo() const override
     {
-        return std::all_of(mBefore.begin(), mBefore.end(),
-                           [&](const Before &b) { return value(b.level) == b.value; });
+        return std::all_of(mBefore.begin(), mBefore.end(), [&](const Before &b) {
+            return store().levelByte(b.level, mField) == b.value;
+        });
     }
 
 private:
-    quint8 value(int level) const
-    {
-        return mDecor ? store().levelDecor(level) : store().levelScenar(level);
-    }
     void apply(int level, quint8 value)
     {
-        if (mDecor) {
-            store().setLevelDecor(level, value);
-            announceDecor(level);
-        } else {
-            store().setLevelScenar(level, value);
-            emit document().scenarioChanged(level);
-        }
+        store().setLevelByte(level, mField, value);
+        announceLevel(level, mPart);
     }
 
+    LevelStore::ByteField mField;
+    Document::LevelPart mPart;
     std::vector<Before> mBefore;
     quint8 mAfter;
-    bool mDecor;
 };
 
 // One code replaced by another in cells of several levels. Each level keeps only the places
@@ -576,7 +569,7 @@ private:
         const auto applyRepair = [&] {
             for (const Change &c : mRepair)
                 store().setCell(mRepairLevel, c.row, c.column, done ? c.after : c.before);
-            announceCells(mRepairLevel);
+            announceLevel(mRepairLevel, Document::LevelPart::Cells);
         };
         bool repairDone = mRepair.empty();
         for (; next < mLevels.size(); ++next) {
@@ -587,7 +580,7 @@ private:
             }
             for (const quint16 cell : level.cells)
                 store().setCell(level.level, cell / kColumnCount, cell % kColumnCount, code);
-            announceCells(level.level);
+            announceLevel(level.level, Document::LevelPart::Cells);
         }
         if (!repairDone)
             applyRepair();
@@ -611,16 +604,12 @@ Document::Document(QObject *parent)
     connect(mUndoStack, &QUndoStack::cleanChanged, this, &Document::updateModified);
 }
 
-void Document::announceCells(int level)
+void Document::announceLevel(int level, LevelParts parts)
 {
-    mStatus->levelCellsChanged(level);
-    emit cellsChanged(level);
-}
-
-void Document::announceDecor(int level)
-{
-    mStatus->levelCellsChanged(level);
-    emit decorChanged(level);
+    // The rules look at the cells, and at the decor for where fire is allowed.
+    if (parts & (LevelPart::Cells | LevelPart::Decor))
+        mStatus->levelCellsChanged(level);
+    emit levelChanged(level, parts);
 }
 
 void Document::announceInsertion(int level)
@@ -885,22 +874,25 @@ QRect Document::pasteCells(int level, QPoint topLeft, const CellBlock &block)
     return QRect(topLeft, QSize(block.width(), block.height())).intersected(grid());
 }
 
+void Document::setLevelByte(int level, LevelStore::ByteField field, LevelPart part, int value,
+                            StepKind kind)
+{
+    if (!LevelStore::isLevelIndex(level) || value < 0 || value > 255
+        || mStore.levelByte(level, field) == value)
+        return;
+    mUndoStack->push(new LevelByteStep(*this, kind, level, field, part,
+                                       mStore.levelByte(level, field), quint8(value)));
+}
+
 void Document::setDecor(int level, int decor)
 {
-    if (!LevelStore::isLevelIndex(level) || decor < 0 || decor > 255
-        || mStore.levelDecor(level) == decor)
-        return;
-    mUndoStack->push(
-            new LevelByteStep(*this, Decor, level, mStore.levelDecor(level), quint8(decor)));
+    setLevelByte(level, &LevelStore::LevelContent::decor, LevelPart::Decor, decor, Decor);
 }
 
 void Document::setScenarioFlag(int level, bool on)
 {
-    const quint8 flag = on ? 1 : 0;
-    if (!LevelStore::isLevelIndex(level) || mStore.levelScenar(level) == flag)
-        return;
-    mUndoStack->push(new LevelByteStep(*this, on ? ScenarioOn : ScenarioOff, level,
-                                       mStore.levelScenar(level), flag));
+    setLevelByte(level, &LevelStore::LevelContent::scenar, LevelPart::ScenarioFlag, on ? 1 : 0,
+                 on ? ScenarioOn : ScenarioOff);
 }
 
 void Document::setScenarioLines(int level, std::vector<QByteArray> lines)
@@ -1027,38 +1019,34 @@ bool Document::moveLevels(std::vector<int> levels, int to)
     return true;
 }
 
-bool Document::setDecor(std::vector<int> levels, int decor)
+bool Document::setLevelBytes(std::vector<int> levels, LevelStore::ByteField field, LevelPart part,
+                             int value, StepKind kind)
 {
     levels = documentLevels(std::move(levels));
-    if (levels.empty() || decor < 0 || decor > 255)
+    if (levels.empty() || value < 0 || value > 255)
         return false;
     std::vector<LevelBytesStep::Before> before;
     for (const int level : levels) {
-        if (mStore.levelDecor(level) != decor)
-            before.push_back({level, mStore.levelDecor(level)});
-    }
-    if (before.empty())
-        return false;
-    mUndoStack->push(new LevelBytesStep(*this, Decor, std::move(before), quint8(decor)));
-    return true;
-}
-
-bool Document::setScenarioFlag(std::vector<int> levels, bool on)
-{
-    levels = documentLevels(std::move(levels));
-    const quint8 flag = on ? 1 : 0;
-    if (levels.empty())
-        return false;
-    std::vector<LevelBytesStep::Before> before;
-    for (const int level : levels) {
-        if (mStore.levelScenar(level) != flag)
-            before.push_back({level, mStore.levelScenar(level)});
+        if (mStore.levelByte(level, field) != value)
+            before.push_back({level, mStore.levelByte(level, field)});
     }
     if (before.empty())
         return false;
     mUndoStack->push(
-            new LevelBytesStep(*this, on ? ScenarioOn : ScenarioOff, std::move(before), flag));
+            new LevelBytesStep(*this, kind, field, part, std::move(before), quint8(value)));
     return true;
+}
+
+bool Document::setDecor(std::vector<int> levels, int decor)
+{
+    return setLevelBytes(std::move(levels), &LevelStore::LevelContent::decor, LevelPart::Decor,
+                         decor, Decor);
+}
+
+bool Document::setScenarioFlag(std::vector<int> levels, bool on)
+{
+    return setLevelBytes(std::move(levels), &LevelStore::LevelContent::scenar,
+                         LevelPart::ScenarioFlag, on ? 1 : 0, on ? ScenarioOn : ScenarioOff);
 }
 
 CodeReplace::Count Document::replaceCode(char from, char to, std::vector<int> levels,
@@ -1179,6 +1167,7 @@ void Document::markSaved()
     mUnsavedOutsideHistory = false;
     mUndoStack->setClean();
     updateModified();
+    emit saved();
 }
 
 void Document::updateModified()

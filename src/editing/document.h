@@ -53,6 +53,15 @@ public:
         Replacement
     };
 
+    // The parts of a level that a change touched, as levelChanged tells them.
+    enum class LevelPart {
+        Cells = 0x1,
+        Decor = 0x2,
+        ScenarioFlag = 0x4,
+        ScenarioLines = 0x8,
+    };
+    Q_DECLARE_FLAGS(LevelParts, LevelPart)
+
     explicit Document(QObject *parent = nullptr);
     ~Document() override;
 
@@ -176,9 +185,9 @@ public:
     static QString stepName(int kind, int levels);
 
 signals:
-    void cellsChanged(int level);
-    void decorChanged(int level);
-    void scenarioChanged(int level); // flag and/or lines
+    // The content of one level changed, in the parts `parts` names: every change to a level's
+    // record is told here, so whoever follows all of them (the recovery file) subscribes once.
+    void levelChanged(int level, Vortalis::Document::LevelParts parts);
     void levelInserted(int level); // a blank level now at index `level`; later ones moved up
     void levelRemoved(int level); // the level at index `level` is gone; later ones moved down
     // The level at `from` is now at `to`; those between moved one place towards `from`
@@ -186,6 +195,7 @@ signals:
     void levelMoved(int from, int to);
     void documentReplaced(); // New, Open
     void modifiedChanged(bool modified);
+    void saved(); // the document is what its file now holds
     void fileNameChanged(const QString &name);
     void stepRefused(const QString &message);
     void currentLevelChanged(int level);
@@ -198,8 +208,7 @@ private:
     // document is refused.
     friend class DocumentTestAccess;
     // Each brings the rule status up to date, then emits the signal of its name.
-    void announceCells(int level);
-    void announceDecor(int level);
+    void announceLevel(int level, LevelParts parts);
     void announceInsertion(int level);
     void announceRemoval(int level);
     void announceMove(int from, int to);
@@ -209,6 +218,13 @@ private:
     CodeReplace::Count pushReplacement(char from, char to,
                                        const std::vector<std::pair<int, CellSet>> &where,
                                        int repairLevel);
+    // A byte of a level's record set as one step of `kind`, told as `part`; no step when the
+    // level holds the value already. Every byte field of a level goes through here.
+    void setLevelByte(int level, LevelStore::ByteField field, LevelPart part, int value,
+                      StepKind kind);
+    // The same for several levels as one step; false when none changes.
+    bool setLevelBytes(std::vector<int> levels, LevelStore::ByteField field, LevelPart part,
+                       int value, StepKind kind);
 
     LevelStore mStore;
     LevelStatus *mStatus = nullptr;
@@ -223,3 +239,5 @@ private:
 };
 
 } // namespace Vortalis
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Vortalis::Document::LevelParts)

@@ -97,10 +97,8 @@ public:
             mRows.erase(mRows.begin() + from);
             mRows.insert(mRows.begin() + to, row);
         });
-        for (auto signal :
-             {&Document::cellsChanged, &Document::decorChanged, &Document::scenarioChanged})
-            connect(&document, signal, this,
-                    [this](int level) { mRows[size_t(level)] = levelBytes(level); });
+        connect(&document, &Document::levelChanged, this,
+                [this](int level) { mRows[size_t(level)] = levelBytes(level); });
     }
     void reset()
     {
@@ -386,7 +384,7 @@ private slots:
         QFETCH(QString, name);
         Document &d = *mDocument;
         SignalFollower follower(d);
-        QSignalSpy changed(&d, &Document::cellsChanged);
+        QSignalSpy changed(&d, &Document::levelChanged);
         const QByteArray before = bytesOf(d);
         const CodeReplace::Count expected{cells_found, levels_found};
         const bool inCells = !cells.isEmpty();

@@ -178,8 +178,7 @@ private slots:
                  QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
                               "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",
                               "Co&ller les niveaux", "Choisir &tous les niveaux\tCtrl+Shift+A",
-                              "&Exporter les niveaux choisis…", "-",
-                              "&Vue d'ensemble\tCtrl+E"}));
+                              "&Exporter les niveaux choisis…", "-", "&Vue d'ensemble\tCtrl+E"}));
         QCOMPARE(captionsOf(menu(w, "mnu_2")),
                  QStringList({"Sol\tF1", "Mur\tF2 (x)", "Vie\tF3", "Garde normal\tF4",
                               "Gardien\tF5", "Tireur d'élite\tF6", "Clé\tF7", "Porte\tF8",

@@ -7,6 +7,7 @@
 #include "shell/pages/levelthumbnailmodel.h"
 #include "shell/pages/overviewpage.h"
 #include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,6 +69,7 @@ private slots:
     void thumbnailLeadsToItsMapPage();
     void searchAndCheckBoxNarrowTheGrid();
     void searchFieldKeepsItsEditingKeys();
+    void changedLevelsAreMarkedUntilSaved();
     void levelPageCountsFollowAStroke();
 
 private:
@@ -189,6 +191,64 @@ void TestOverview::searchAndCheckBoxNarrowTheGrid()
     page.faultyOnly->click();
     QVERIFY(page.shownCount->isHidden());
     QCOMPARE(page.levels()->rowCount(), 30);
+    QCOMPARE(f.prompter.unexpected, 0);
+}
+
+// Each level changed, inserted or moved since the map was opened or saved is marked in the
+// tree and the overview, and only they are shown on request; going back to the saved levels
+// takes the marks away.
+void TestOverview::changedLevelsAreMarkedUntilSaved()
+{
+    WindowFixture &f = *mFixture;
+    MainWindow &w = *f.window;
+    OverviewPage &page = *overviewPage(w);
+    const auto marked = [&w] {
+        QList<int> numbers;
+        for (int number = 1; number <= w.store().levelCount(); ++number) {
+            const bool inTree = w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, number))
+                                        .data(LevelTreeModel::ChangedRole)
+                                        .toBool();
+            const bool inGrid = w.levelThumbnails()
+                                        ->index(number - 1)
+                                        .data(LevelThumbnailModel::ChangedRole)
+                                        .toBool();
+            if (inTree != inGrid)
+                return QList<int>{-number};
+            if (inTree)
+                numbers << number;
+        }
+        return numbers;
+    };
+    QCOMPARE(marked(), QList<int>());
+    page.changedOnly->click();
+    QCOMPARE(shownNumbers(page), QList<int>());
+    QCOMPARE(page.shownCount->text(), QStringLiteral("0 niveau sur 30"));
+
+    // Level 5 painted, level 20 moved to place 2 (level 5 becomes 6), a level inserted at 10.
+    w.document().writeCells(4, {{3, 3, 'v'}}, QStringLiteral("trait"));
+    QVERIFY(w.document().moveLevel(19, 1));
+    QVERIFY(w.document().insertLevel(9));
+    QCOMPARE(marked(), (QList<int>{2, 6, 10}));
+    QCOMPARE(shownNumbers(page), (QList<int>{2, 6, 10}));
+
+    // Undone, the levels are as they were read.
+    while (w.document().undo()) { }
+    QCOMPARE(marked(), QList<int>());
+    QCOMPARE(shownNumbers(page), QList<int>());
+
+    // Saved, the changes are the file's; a change after that is marked until it is undone.
+    while (w.document().redo()) { }
+    QCOMPARE(marked(), (QList<int>{2, 6, 10}));
+    w.document().setFileName(QStringLiteral("pack"));
+    QCOMPARE(w.saveMap(false), MainWindow::SaveOutcome::Written);
+    QCOMPARE(marked(), QList<int>());
+    w.document().setDecor(0, 5);
+    QCOMPARE(marked(), QList<int>{1});
+    QCOMPARE(shownNumbers(page), QList<int>{1});
+    w.document().undo();
+    QCOMPARE(marked(), QList<int>());
+    page.changedOnly->click();
+    QCOMPARE(page.levels()->rowCount(), 31);
     QCOMPARE(f.prompter.unexpected, 0);
 }
 

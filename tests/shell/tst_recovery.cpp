@@ -9,6 +9,7 @@
 #include "document/recoverystore.h"
 #include "editing/documentrecovery.h"
 #include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
 #include "shell/window/commandline.h"
 
 #include <QDir>
@@ -53,6 +54,19 @@ QByteArray mapOf(int count, int decor)
     for (int level = 0; level < count; ++level)
         store.setLevelDecor(level, decor);
     return MapFile::serialize(store);
+}
+
+// The level numbers the tree marks as changed since the last Save or Open.
+QList<int> changedLevels(MainWindow &window)
+{
+    QList<int> numbers;
+    for (int number = 1; number <= window.store().levelCount(); ++number) {
+        if (window.node(LevelTreeModel::keyOf(LevelTreeModel::Level, number))
+                    .data(LevelTreeModel::ChangedRole)
+                    .toBool())
+            numbers << number;
+    }
+    return numbers;
 }
 
 // Some work on the open map: a stroke, a scenario and a level more.
@@ -126,11 +140,14 @@ private slots:
         QCOMPARE(MapFile::serialize(f.window->store()), worked);
         QCOMPARE(f.window->store().Fichier, QStringLiteral("pack"));
         QVERIFY(f.window->document().isModified());
+        // The levels that differ from the map's file are marked, as they were before the kill.
+        QCOMPARE(changedLevels(*f.window), (QList<int>{1, 2, 3}));
         // It is this editor's own file now: nothing is offered twice.
         QCOMPARE(filesIn(folder()).size(), 1);
 
         action(*f.window, "mnuFile", 2)->trigger();
         QCOMPARE(readBytes(QStringLiteral("pack.map")), worked);
+        QCOMPARE(changedLevels(*f.window), QList<int>());
         QVERIFY(filesIn(folder()).isEmpty());
         QCOMPARE(f.prompter.unexpected, 0);
     }
@@ -487,10 +504,11 @@ private slots:
     }
 
     // A map given at start-up: its folder becomes the working directory, so Save and the
-    // chooser work there; one that cannot be read leaves the usual empty map.
+    // chooser work there; one that cannot be read leaves the usual empty map, in the folder the
+    // editor was started in, and quitting it then asks nothing about saving that empty map.
     void startUpMap_data()
     {
-        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("content"); // "FOLDER": a folder; "FIFO": a FIFO
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("message");
         QTest::newRow("a map") << mapOf(4, 3) << "pack.map"
@@ -501,6 +519,10 @@ private slots:
                                  << "introuvable";
         QTest::newRow("no .map") << mapOf(4, 3) << "pack.txt"
                                  << "n'est pas une carte";
+        QTest::newRow("a folder") << QByteArray("FOLDER") << "dossier.map"
+                                  << "dossier.map";
+        QTest::newRow("a FIFO") << QByteArray("FIFO") << "tube.map"
+                                << "tube.map";
     }
     void startUpMap()
     {
@@ -509,16 +531,20 @@ private slots:
         QFETCH(QString, message);
         WindowFixture f;
         QVERIFY(QDir(f.workPath()).mkdir(QStringLiteral("cartes")));
+        const QString workFolder = QDir(f.workPath()).canonicalPath();
         const QString mapFolder = QDir(f.workPath() + QStringLiteral("/cartes")).canonicalPath();
-        if (!content.isEmpty())
-            QVERIFY(Vortalis::Testing::writeBytes(mapFolder + QStringLiteral("/") + fileName,
-                                                  content));
+        const QString path = mapFolder + QStringLiteral("/") + fileName;
+        if (content == "FOLDER")
+            QVERIFY(QDir().mkdir(path));
+        else if (content == "FIFO")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (!content.isEmpty())
+            QVERIFY(Vortalis::Testing::writeBytes(path, content));
         f.prompter.answer(Answer::Ok);
         const QString given = CommandLine::enterMapFolder(QStringLiteral("cartes/") + fileName);
-        QCOMPARE(given, fileName);
-        QCOMPARE(QDir::currentPath(), mapFolder);
-        f.window->openStartUpMap(given);
+        f.window->openStartUpMap(given, workFolder);
         if (message.isEmpty()) {
+            QCOMPARE(given, fileName);
             QVERIFY(f.prompter.messages.isEmpty());
             QCOMPARE(MapFile::serialize(f.window->store()), content);
             QCOMPARE(f.window->store().Fichier, QStringLiteral("pack"));
@@ -530,6 +556,30 @@ private slots:
         QVERIFY2(f.prompter.texts().first().contains(message), qPrintable(f.prompter.texts()[0]));
         QCOMPARE(f.window->store().levelCount(), 1);
         QCOMPARE(f.window->store().Fichier, QString());
+        QCOMPARE(QDir::currentPath(), workFolder);
+
+        // Nothing to save: the only question is the return to the game, and the hand-off
+        // lands beside the folder the editor was started in.
+        f.prompter.answer(Answer::No);
+        QVERIFY(f.window->requestExit());
+        QCOMPARE(f.prompter.messages.size(), 2);
+        QVERIFY2(f.prompter.texts().at(1).startsWith(QStringLiteral("Voulez vous retourner")),
+                 qPrintable(f.prompter.texts().at(1)));
+        QCOMPARE(f.handOff(), QByteArray("\"Vortalis Quit\"\r\n"));
+    }
+
+    // The empty map after a refused one is the user's as soon as they change it.
+    void changedMapAfterARefusedOneIsAskedAbout()
+    {
+        WindowFixture f;
+        f.prompter.answer(Answer::Ok);
+        f.window->openStartUpMap(QStringLiteral("absente.map"));
+        f.window->document().setDecor(0, 3);
+        f.prompter.answer(Answer::No);
+        f.prompter.answer(Answer::No);
+        QVERIFY(f.window->requestExit());
+        QCOMPARE(f.prompter.messages.size(), 3);
+        QVERIFY(f.prompter.texts().at(1).startsWith(QStringLiteral("Voulez vous sauvegarder")));
     }
 
     // A folder that is not there: the path is left for the opening to report.

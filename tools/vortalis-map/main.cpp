@@ -7,6 +7,7 @@
 #include "maptool.h"
 #include "replacecommand.h"
 #include "tiledcommands.h"
+#include "versioncommands.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -22,9 +23,9 @@ namespace {
 
 // Every command of the tool; a new command is one more line here.
 const Command *const kCommands[] = {
-        &kConvertCommand, &kInfoCommand,      &kCheckCommand,     &kRenderCommand,
-        &kTilesCommand,   &kExportTmxCommand, &kImportTmxCommand, &kExtractCommand,
-        &kMergeCommand,   &kMoveCommand,      &kReplaceCommand,
+        &kConvertCommand,   &kInfoCommand,      &kCheckCommand,   &kRenderCommand,  &kTilesCommand,
+        &kExportTmxCommand, &kImportTmxCommand, &kExtractCommand, &kMergeCommand,   &kMoveCommand,
+        &kDiffCommand,      &kTextCommand,      &kMerge3Command,  &kReplaceCommand,
 };
 
 QString usageLine(const Command &command)
@@ -62,7 +63,7 @@ void printCommandHelp(const Command &command)
 int usageError(const Command &command, const QString &text)
 {
     printError(QStringLiteral("%1 (usage : %2)").arg(text, usageLine(command)));
-    return Usage;
+    return command.usageStatus;
 }
 
 // Parses the words after the command's name; options may come before, between or after the

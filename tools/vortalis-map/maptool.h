@@ -46,6 +46,7 @@ struct Command
     int mostArguments; // -1: no limit
     unsigned options; // Option flags
     int (*run)(const Invocation &invocation);
+    int usageStatus = Usage; // the exit status of a command line the command cannot run
 };
 
 void printOut(const QString &text); // a line on standard output

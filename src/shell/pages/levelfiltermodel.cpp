@@ -2,6 +2,7 @@
 
 #include "editing/document.h"
 #include "editing/levelstatus.h"
+#include "levelthumbnailmodel.h"
 
 namespace Vortalis {
 
@@ -34,6 +35,15 @@ void LevelFilterModel::setFaultyOnly(bool on)
     emit filterChanged();
 }
 
+void LevelFilterModel::setChangedOnly(bool on)
+{
+    if (mChangedOnly == on)
+        return;
+    mChangedOnly = on;
+    invalidateRowsFilter();
+    emit filterChanged();
+}
+
 QModelIndex LevelFilterModel::indexOfLevel(int level) const
 {
     if (!sourceModel() || level < 0 || level >= sourceModel()->rowCount())
@@ -52,6 +62,9 @@ bool LevelFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &source
         return false;
     if (!isFiltering())
         return true;
+    if (mChangedOnly
+        && !sourceModel()->index(sourceRow, 0).data(LevelThumbnailModel::ChangedRole).toBool())
+        return false;
     const LevelStatus &status = mDocument.status();
     const bool faulty = status.hasProblems(sourceRow);
     if (mFaultyOnly && !faulty)

@@ -10,7 +10,7 @@ class Document;
 
 // The rows of a list of levels (row i: level index i) that a search keeps: those whose name,
 // decor, scenario or problems hold the typed text, and, when asked, only those that break a
-// rule.
+// rule, or only those changed since the map was saved or opened.
 class LevelFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -21,8 +21,12 @@ public:
     void setSearchText(const QString &typed);
     void setFaultyOnly(bool on);
     bool faultyOnly() const { return mFaultyOnly; }
+    // Only the levels changed since the map was saved or opened, as the source model's
+    // LevelThumbnailModel::ChangedRole tells them.
+    void setChangedOnly(bool on);
+    bool changedOnly() const { return mChangedOnly; }
     // Some rows may be left out.
-    bool isFiltering() const { return mFaultyOnly || !mSearch.isEmpty(); }
+    bool isFiltering() const { return mFaultyOnly || mChangedOnly || !mSearch.isEmpty(); }
 
     // The row of a level; invalid when it is left out.
     QModelIndex indexOfLevel(int level) const;
@@ -41,6 +45,7 @@ private:
     const Document &mDocument;
     LevelSearch mSearch;
     bool mFaultyOnly = false;
+    bool mChangedOnly = false;
 };
 
 } // namespace Vortalis

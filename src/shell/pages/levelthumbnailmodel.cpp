@@ -3,6 +3,7 @@
 #include "document/catalogue.h"
 #include "document/levelnames.h"
 #include "document/levelshift.h"
+#include "editing/changedlevels.h"
 #include "editing/document.h"
 #include "editing/levelstatus.h"
 
@@ -18,9 +19,7 @@ LevelThumbnailModel::LevelThumbnailModel(const Document &document, QObject *pare
     : QAbstractListModel(parent)
     , mDocument(document)
 {
-    connect(&document, &Document::cellsChanged, this, &LevelThumbnailModel::onPictureChanged);
-    connect(&document, &Document::decorChanged, this, &LevelThumbnailModel::onDecorChanged);
-    connect(&document, &Document::scenarioChanged, this, &LevelThumbnailModel::onScenarioChanged);
+    connect(&document, &Document::levelChanged, this, &LevelThumbnailModel::onLevelChanged);
     connect(&document, &Document::levelInserted, this, &LevelThumbnailModel::onLevelInserted);
     connect(&document, &Document::levelRemoved, this, &LevelThumbnailModel::onLevelRemoved);
     connect(&document, &Document::levelMoved, this, &LevelThumbnailModel::onLevelMoved);
@@ -38,6 +37,22 @@ void LevelThumbnailModel::setTileSheet(const QImage &sheet)
     mCache.clear();
     if (!mKeys.empty())
         emit dataChanged(index(0), index(rowCount() - 1), {Qt::DecorationRole});
+}
+
+void LevelThumbnailModel::setChangeSource(const ChangedLevels *changes)
+{
+    if (mChanges)
+        disconnect(mChanges, nullptr, this, nullptr);
+    mChanges = changes;
+    const auto marksChanged = [this](int first, int last) {
+        first = qMax(first, 0);
+        last = qMin(last, rowCount() - 1);
+        if (first <= last)
+            emit dataChanged(index(first), index(last), {ChangedRole});
+    };
+    if (mChanges)
+        connect(mChanges, &ChangedLevels::marksChanged, this, marksChanged);
+    marksChanged(0, rowCount() - 1);
 }
 
 QPixmap LevelThumbnailModel::placeholder()
@@ -169,6 +184,8 @@ QVariant LevelThumbnailModel::data(const QModelIndex &index, int role) const
         return description(row);
     case HasProblemsRole:
         return mDocument.status().hasProblems(row);
+    case ChangedRole:
+        return mChanges && mChanges->isChanged(row);
     default:
         break;
     }
@@ -219,17 +236,15 @@ void LevelThumbnailModel::onPictureChanged(int level)
     emit dataChanged(index(level), index(level), {Qt::DecorationRole});
 }
 
-void LevelThumbnailModel::onDecorChanged(int level)
+void LevelThumbnailModel::onLevelChanged(int level, Document::LevelParts parts)
 {
-    onPictureChanged(level);
-    // The tooltip names the decor, and a search may look for it.
-    textsChanged(level, level);
-}
-
-void LevelThumbnailModel::onScenarioChanged(int level)
-{
-    // Nothing shows it, but a search looks into it.
-    textsChanged(level, level);
+    // The picture is drawn with the tiles of the decor.
+    if (parts & (Document::LevelPart::Cells | Document::LevelPart::Decor))
+        onPictureChanged(level);
+    // The tooltip names the decor; nothing shows the scenario, but a search looks into the
+    // texts of every part but the cells.
+    if (parts & ~Document::LevelParts(Document::LevelPart::Cells))
+        textsChanged(level, level);
 }
 
 void LevelThumbnailModel::onStatusChanged(int first, int last)

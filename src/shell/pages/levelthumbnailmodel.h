@@ -1,16 +1,18 @@
 #pragma once
 
+#include "editing/document.h"
 #include "editing/thumbnailcache.h"
 #include "editing/thumbnailrenderer.h"
 
 #include <QAbstractListModel>
+#include <QPointer>
 
 #include <utility>
 #include <vector>
 
 namespace Vortalis {
 
-class Document;
+class ChangedLevels;
 
 // The levels of the document as a list, one row per level in order: its name ("Niveau 003"),
 // its thumbnail, whether it breaks a rule, and as tooltip and accessible description its decor
@@ -25,6 +27,7 @@ class LevelThumbnailModel : public QAbstractListModel
 public:
     enum Role {
         HasProblemsRole = Qt::UserRole + 1, // bool
+        ChangedRole, // bool: changed since the map was saved or opened
     };
 
     explicit LevelThumbnailModel(const Document &document, QObject *parent = nullptr);
@@ -33,6 +36,9 @@ public:
     // placeholder.
     void setTileSheet(const QImage &sheet);
     static QPixmap placeholder();
+    // Where rows find whether their level changed since the map was saved or opened. Not owned;
+    // null for none.
+    void setChangeSource(const ChangedLevels *changes);
 
     const ThumbnailCache &cache() const { return mCache; }
     // How many thumbnails have been drawn so far: what a view's request cost.
@@ -63,8 +69,7 @@ private:
     // Where the dragged levels land for a drop at (row, parent); -1 for no move.
     int dropTarget(const std::vector<int> &levels, int row, const QModelIndex &parent) const;
     void onPictureChanged(int level);
-    void onDecorChanged(int level);
-    void onScenarioChanged(int level);
+    void onLevelChanged(int level, Document::LevelParts parts);
     void onLevelInserted(int level);
     void onLevelRemoved(int level);
     void onLevelMoved(int from, int to);
@@ -84,6 +89,7 @@ private:
     QString description(int row) const;
 
     const Document &mDocument;
+    QPointer<const ChangedLevels> mChanges;
     // What each row's picture shows: a key of its own for every state of its level's cells and
     // decor, so that a level keeps its picture when it moves to another row.
     std::vector<quint64> mKeys;

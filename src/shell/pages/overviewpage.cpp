@@ -55,11 +55,14 @@ OverviewPage::OverviewPage(QWidget *parent)
     faultyOnly = new QCheckBox(QStringLiteral("Seulement les niveaux à corriger"), this);
     faultyOnly->setObjectName(QStringLiteral("faultyOnly"));
     faultyOnly->setGeometry(348, 92, 280, 22);
+    changedOnly = new QCheckBox(QStringLiteral("Seulement les niveaux modifiés"), this);
+    changedOnly->setObjectName(QStringLiteral("changedOnly"));
+    changedOnly->setGeometry(348, 114, 280, 22);
 
     grid = new QListView(this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setAccessibleName(QStringLiteral("Niveaux"));
-    grid->setGeometry(10, 122, 629, 359);
+    grid->setGeometry(10, 140, 629, 341);
     grid->setViewMode(QListView::IconMode);
     // The levels keep their order: the grid follows the width, and a drop moves levels.
     grid->setMovement(QListView::Static);
@@ -100,6 +103,7 @@ void OverviewPage::setLevels(LevelFilterModel *levels)
     grid->setModel(levels);
     connect(search, &QLineEdit::textChanged, levels, &LevelFilterModel::setSearchText);
     connect(faultyOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setFaultyOnly);
+    connect(changedOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setChangedOnly);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(levels, signal, this, &OverviewPage::showShownCount);
     connect(levels, &QAbstractItemModel::modelReset, this, &OverviewPage::showShownCount);

@@ -14,7 +14,7 @@ class LevelFilterModel;
 class LevelStatus;
 
 // The page shown after start-up, New and Open, and at any time through "Vue d'ensemble": the
-// map at a glance, a thumbnail of every level, which a search and a check box narrow down,
+// map at a glance, a thumbnail of every level, which a search and two check boxes narrow down,
 // each leading to its map page.
 class OverviewPage : public QFrame
 {
@@ -33,6 +33,7 @@ public:
     QLabel *searchLabel = nullptr;
     QLineEdit *search = nullptr;
     QCheckBox *faultyOnly = nullptr;
+    QCheckBox *changedOnly = nullptr;
     QListView *grid = nullptr;
 
     // The levels the grid shows, through the filter of the page's search; not owned.

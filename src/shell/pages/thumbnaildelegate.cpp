@@ -1,5 +1,6 @@
 #include "thumbnaildelegate.h"
 
+#include "editing/thumbnailrenderer.h"
 #include "levelthumbnailmodel.h"
 #include "shell/tree/treeicons.h"
 
@@ -13,6 +14,8 @@ void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
                               const QModelIndex &index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
+    if (index.data(LevelThumbnailModel::ChangedRole).toBool())
+        paintChangedMark(painter, option);
     if (!index.data(LevelThumbnailModel::HasProblemsRole).toBool())
         return;
     static const QPixmap mark = TreeIcons::alerte();
@@ -26,6 +29,27 @@ void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     const QPoint at(text.center().x() - textWidth / 2 - mark.width() - 4,
                     text.center().y() - mark.height() / 2);
     painter->drawPixmap(at, mark);
+}
+
+void ThumbnailDelegate::paintChangedMark(QPainter *painter, const QStyleOptionViewItem &option)
+{
+    // A tag in the picture's top right corner, where it hides no part of the name.
+    static const QString text = QStringLiteral("modifié");
+    QFont font = option.font;
+    font.setPointSizeF(qMax(6.0, font.pointSizeF() - 1));
+    const QFontMetrics metrics(font);
+    const QSize picture(ThumbnailRenderer::kWidth, ThumbnailRenderer::kHeight);
+    const int pictureRight = option.rect.center().x() + picture.width() / 2;
+    const QRect tag(pictureRight - metrics.horizontalAdvance(text) - 8, option.rect.top() + 4,
+                    metrics.horizontalAdvance(text) + 6, metrics.height() + 2);
+    painter->save();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0xd9, 0x7a, 0x00));
+    painter->drawRoundedRect(tag, 3, 3);
+    painter->setPen(Qt::white);
+    painter->setFont(font);
+    painter->drawText(tag, Qt::AlignCenter, text);
+    painter->restore();
 }
 
 void ThumbnailDelegate::initStyleOption(QStyleOptionViewItem *option,

@@ -5,7 +5,8 @@
 namespace Vortalis {
 
 // Paints a level of the overview's grid as an icon view does, its thumbnail above its name,
-// and the warning mark of the level tree before the name of a level that breaks a rule. A
+// the warning mark of the level tree before the name of a level that breaks a rule, and a
+// "modifié" tag on the picture of a level changed since the map was saved or opened. A
 // selected thumbnail keeps its true colours: the selection shows on its name. Its size comes
 // from the view's icon size, without drawing any thumbnail.
 class ThumbnailDelegate : public QStyledItemDelegate
@@ -21,6 +22,9 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    static void paintChangedMark(QPainter *painter, const QStyleOptionViewItem &option);
 };
 
 } // namespace Vortalis

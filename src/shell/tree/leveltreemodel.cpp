@@ -1,5 +1,6 @@
 #include "leveltreemodel.h"
 
+#include "editing/changedlevels.h"
 #include "editing/levelstatus.h"
 #include "treeicons.h"
 
@@ -48,6 +49,22 @@ void LevelTreeModel::setStatusSource(const LevelStatus *status)
     if (mStatus)
         connect(mStatus, &LevelStatus::levelsChanged, this, &LevelTreeModel::levelStatusChanged);
     levelStatusChanged(0, levelCount() - 1);
+}
+
+void LevelTreeModel::setChangeSource(const ChangedLevels *changes)
+{
+    if (mChanges)
+        disconnect(mChanges, nullptr, this, nullptr);
+    mChanges = changes;
+    const auto marksChanged = [this](int first, int last) {
+        first = qMax(first, 0);
+        last = qMin(last, levelCount() - 1);
+        if (first <= last)
+            emit dataChanged(index(first, 0), index(last, 0), {ChangedRole});
+    };
+    if (mChanges)
+        connect(mChanges, &ChangedLevels::marksChanged, this, marksChanged);
+    marksChanged(0, levelCount() - 1);
 }
 
 void LevelTreeModel::levelStatusChanged(int first, int last)
@@ -302,6 +319,8 @@ QVariant LevelTreeModel::data(const QModelIndex &index, int role) const
         return int(kind);
     case NumberRole:
         return number;
+    case ChangedRole:
+        return kind == Level && mChanges && mChanges->isChanged(number - 1);
     default:
         break;
     }

@@ -8,6 +8,7 @@
 
 namespace Vortalis {
 
+class ChangedLevels;
 class LevelStatus;
 
 // The rows of the level tree. Every key, text and picture follows from a node's kind and level
@@ -24,13 +25,16 @@ class LevelTreeModel : public QAbstractItemModel
 public:
     enum Kind { Level = 0, Map = 1, Scenario = 2 };
     // What a node is, beside what it shows: its Kind and its level number.
-    enum Role { KindRole = Qt::UserRole, NumberRole };
+    enum Role { KindRole = Qt::UserRole, NumberRole, ChangedRole };
 
     explicit LevelTreeModel(QObject *parent = nullptr);
 
     // Where level rows find what their level breaks: its rows then carry the warning picture,
     // and the messages as tooltip and accessible description. Not owned; null for none.
     void setStatusSource(const LevelStatus *status);
+    // Where level rows find whether their level changed since the map was saved or opened
+    // (ChangedRole). Not owned; null for none.
+    void setChangeSource(const ChangedLevels *changes);
 
     static QString keyOf(Kind kind, int number);
     static QString textOf(Kind kind, int number);
@@ -110,6 +114,7 @@ private:
     int blockDropTarget(const QList<int> &numbers, int row, const QModelIndex &parent) const;
 
     QPointer<const LevelStatus> mStatus;
+    QPointer<const ChangedLevels> mChanges;
     std::vector<char> mScenario; // by level number less one: it has a scenario node
 };
 

@@ -1,7 +1,10 @@
 #include "treerowdelegate.h"
 
+#include "leveltreemodel.h"
+
 #include <QApplication>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QToolTip>
@@ -34,6 +37,34 @@ int rowWidth(const QTreeView &tree, const QString &text, const QFont &font)
 
 } // namespace
 
+QString TreeRowDelegate::changedText()
+{
+    return QStringLiteral("modifié depuis le dernier enregistrement");
+}
+
+void TreeRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                            const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!index.data(LevelTreeModel::ChangedRole).toBool())
+        return;
+    // A dot after the text, where the tree's narrow column still has room for it.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    const int size = qMax(5, opt.fontMetrics.height() / 3);
+    const int x = qMin(text.left() + opt.fontMetrics.horizontalAdvance(opt.text) + 4,
+                       option.rect.right() - size - 1);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0xd9, 0x7a, 0x00));
+    painter->drawEllipse(QRect(x, text.center().y() - size / 2, size, size));
+    painter->restore();
+}
+
 bool TreeRowDelegate::showsWhole(const QAbstractItemView &view, const QStyleOptionViewItem &option,
                                  const QModelIndex &index) const
 {
@@ -52,6 +83,8 @@ bool TreeRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     QString text = index.data(Qt::ToolTipRole).toString();
     if (text.isEmpty() && !showsWhole(*view, option, index))
         text = index.data(Qt::DisplayRole).toString();
+    if (index.data(LevelTreeModel::ChangedRole).toBool())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + changedText();
     if (text.isEmpty()) {
         QToolTip::hideText();
         return false;

@@ -11,7 +11,8 @@ namespace Vortalis {
 
 // The rows of the level tree as the standard delegate paints them, with what it does not do
 // alone: a row tells what its level breaks in its tooltip, and a row whose text the tree cuts
-// off (elided) shows it whole in the tooltip instead.
+// off (elided) shows it whole in the tooltip instead, and a level changed since the map was
+// saved or opened carries a small mark after its text.
 class TreeRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -19,6 +20,8 @@ class TreeRowDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
@@ -35,6 +38,8 @@ public:
     static constexpr int kMinIndentation = 8;
     static constexpr int kMaxIndentation = 16;
     static constexpr qreal kMinPointSize = 7.0;
+    // What the mark of a changed level says, in its tooltip and to a screen reader.
+    static QString changedText();
 };
 
 } // namespace Vortalis

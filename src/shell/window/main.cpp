@@ -7,6 +7,7 @@
 #include "ui/prompter.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
     }
 
     // Before the window: it reads tiles.bmp from the working directory as it starts.
+    const QString startFolder = QDir::currentPath();
     const QString startUpMap = options.mapFile.isEmpty()
             ? QString()
             : Vortalis::CommandLine::enterMapFolder(options.mapFile);
@@ -60,7 +62,7 @@ int main(int argc, char *argv[])
     prompter.setParent(&window);
     window.show();
     if (!startUpMap.isEmpty())
-        window.openStartUpMap(startUpMap);
+        window.openStartUpMap(startUpMap, startFolder);
     window.startRecovery(Vortalis::RecoveryStore::defaultFolder());
     return app.exec();
 }

@@ -26,7 +26,9 @@ class QTreeView;
 
 namespace Vortalis {
 
+class ChangedLevels;
 class DocumentRecovery;
+class GameTrials;
 class LevelChoice;
 class LevelClipboard;
 class LevelFilterModel;
@@ -182,8 +184,9 @@ public:
     // of editors that stopped without saving. Until then the editor keeps no recovery file.
     void startRecovery(const QString &folder);
     // Opens a map given at start-up as Open does, after making its folder the working
-    // directory.
-    void openStartUpMap(const QString &path);
+    // directory. A map that is refused leaves the working directory `startFolder` (where the
+    // editor was started), or as it was when none is given.
+    void openStartUpMap(const QString &path, const QString &startFolder = QString());
     DocumentRecovery *recovery() const { return mRecovery; }
     MapFileWatch *mapFileWatch() const { return mMapFileWatch; }
     // The map's file was changed by another program: read again, after asking when the
@@ -279,6 +282,8 @@ private:
     Document *mDocument = nullptr;
     // The document's; the tree, the overview and the level page show it.
     const LevelStatus *mStatus = nullptr;
+    // The levels changed since the last Save or Open: marked in the tree and the overview.
+    ChangedLevels *mChangedLevels = nullptr;
     QLabel *mNbLevelLabel = nullptr;
     LevelTreeModel *mTreeModel = nullptr;
     // Set while the scenario page's own text is stored, which must not reload the page.
@@ -290,6 +295,8 @@ private:
     LevelThumbnailModel *mThumbnails = nullptr;
     LevelFilterModel *mLevelFilter = nullptr;
     bool mExitDone = false;
+    // The map of the command line was refused: the empty map left is not the user's work.
+    bool mStartUpMapRefused = false;
     bool mOuterSizeFitted = false;
 
     // mainwindow_recovery.cpp
@@ -309,6 +316,8 @@ private:
     std::unique_ptr<RecoveryStore> mRecoveryStore;
     DocumentRecovery *mRecovery = nullptr;
     MapFileWatch *mMapFileWatch = nullptr;
+    // mainwindow_game.cpp: the trials started from this window.
+    GameTrials *mTrials = nullptr;
 };
 
 } // namespace Vortalis

@@ -42,13 +42,12 @@ void MainWindow::createLevelChoice()
         updateLevelOperations();
     });
     // The level page shows what the chosen levels share, as they change.
-    for (auto signal : {&Document::decorChanged, &Document::scenarioChanged}) {
-        connect(mDocument, signal, this, [this] {
-            if (!mDocument->inLevelBatch() && shownPage() == Page::Level
-                && mLevelChoice->count() >= 2)
-                showChoice();
-        });
-    }
+    connect(mDocument, &Document::levelChanged, this, [this](int, Document::LevelParts parts) {
+        if (!(parts & (Document::LevelPart::Decor | Document::LevelPart::ScenarioFlag)))
+            return;
+        if (!mDocument->inLevelBatch() && shownPage() == Page::Level && mLevelChoice->count() >= 2)
+            showChoice();
+    });
 
     QMenu *menu = mnu[1];
     mnuChoisirTous = new QAction(QStringLiteral("Choisir &tous les niveaux"), this);

@@ -2,6 +2,7 @@
 // at any time, and a thumbnail leading to its level's map page.
 #include "mainwindow.h"
 
+#include "editing/changedlevels.h"
 #include "shell/map/mapeditor.h"
 #include "shell/pages/levelfiltermodel.h"
 #include "shell/pages/levelthumbnailmodel.h"
@@ -27,6 +28,11 @@ void MainWindow::createOverviewItem()
 void MainWindow::createOverview()
 {
     mThumbnails = new LevelThumbnailModel(*mDocument, this);
+    // Made once the tree and the thumbnails follow the document, so that its marks change after
+    // their rows are where the document's levels now are.
+    mChangedLevels = new ChangedLevels(*mDocument, this);
+    mTreeModel->setChangeSource(mChangedLevels);
+    mThumbnails->setChangeSource(mChangedLevels);
     mLevelFilter = new LevelFilterModel(*mDocument, this);
     mLevelFilter->setSourceModel(mThumbnails);
     overviewPage->setLevels(mLevelFilter);

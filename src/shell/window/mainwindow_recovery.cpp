@@ -6,6 +6,7 @@
 #include "document/mapfilewatch.h"
 #include "document/recoverystore.h"
 #include "document/scenariorecords.h"
+#include "editing/changedlevels.h"
 #include "editing/documentrecovery.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/tree/leveltreemodel.h"
@@ -46,6 +47,8 @@ void MainWindow::createMapFileWatch()
 
 void MainWindow::documentMatchesFile(const QString &path)
 {
+    // The document is the user's own from now on, whatever the command line asked for.
+    mStartUpMapRefused = false;
     if (path.isEmpty())
         mMapFileWatch->clear();
     else
@@ -113,25 +116,42 @@ void MainWindow::reloadMap()
     chooseNode(LevelTreeModel::keyOf(kind, level + 1));
 }
 
-void MainWindow::openStartUpMap(const QString &path)
+void MainWindow::openStartUpMap(const QString &path, const QString &startFolder)
 {
     const QFileInfo file(path);
-    // Save, the chooser, tiles.bmp and the hand-off all work from the map's folder, as when
-    // the editor is started there.
-    if (!file.absoluteDir().exists() || !QDir::setCurrent(file.absolutePath())) {
-        mPrompter.warn(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(path));
+    const QString fileName = file.fileName();
+    // Nothing the user asked for is open: the empty map in its place is no work of theirs, and
+    // the editor works where it was started.
+    const auto refuse = [&](const QString &message) {
+        mPrompter.warn(message);
+        mStartUpMapRefused = true;
+        if (!startFolder.isEmpty())
+            QDir::setCurrent(startFolder);
+    };
+    if (!file.absoluteDir().exists()) {
+        refuse(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(path));
         return;
     }
     // A map's name is the file's name without ".map"; any other file would be saved under
     // another name than its own.
-    const QString fileName = file.fileName();
     if (!fileName.endsWith(QLatin1String(".map")) || fileName.size() == 4) {
-        mPrompter.warn(QStringLiteral("Le fichier \"%1\" n'est pas une carte (.map).").arg(path));
+        refuse(QStringLiteral("Le fichier \"%1\" n'est pas une carte (.map).").arg(path));
         return;
     }
-    const QString name = fileName.chopped(4);
-    if (readMapFile(name))
-        mDocument->setFileName(name);
+    // Save, the chooser, tiles.bmp and the hand-off all work from the map's folder, as when
+    // the editor is started there; the map is read from there as Open reads it.
+    const QString before = QDir::currentPath();
+    if (!QDir::setCurrent(file.absolutePath())) {
+        refuse(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(path));
+        return;
+    }
+    if (readMapFile(fileName.chopped(4))) {
+        mDocument->setFileName(fileName.chopped(4));
+    } else {
+        // The reader has said why.
+        mStartUpMapRefused = true;
+        QDir::setCurrent(startFolder.isEmpty() ? before : startFolder);
+    }
     if (shownPage() == Page::Overview)
         refreshOverview();
 }
@@ -207,6 +227,12 @@ void MainWindow::offerRecovery()
             mRecoveryStore->adopt(entry, &error);
             // Not the map's file: Save writes it there, and Quit asks about it.
             mDocument->markUnsaved();
+            // The marks show what differs from the file, as after any change since an Open;
+            // work never saved differs in every level.
+            LevelStore onDisk;
+            if (entry.info.name.isEmpty() || !MapFile::LoadMap(onDisk, mapPath, {}).accepted())
+                onDisk.setLevelCount(0);
+            mChangedLevels->compareWith(onDisk);
             refreshOverview();
             continue;
         }
@@ -240,7 +266,8 @@ void MainWindow::sayRecoveryFailure(const QString &reason)
 void MainWindow::addUnstoredText(LevelStore &copy) const
 {
     const int level = store().CurLevel;
-    if (shownPage() != Page::Scenario || !scenarioPage->isFrom(level, mDocument->generation()))
+    if (shownPage() != Page::Scenario || !scenarioPage->isFrom(level, mDocument->generation())
+        || !scenarioPage->ScenarioBox->document()->isModified())
         return;
     QByteArray storage;
     ScenarioRecords::Encoded encoded = ScenarioRecords::encode(scenarioPage->content(&storage));
