@@ -70,15 +70,9 @@ bench: deps
 # Installs into $(PREFIX) (DESTDIR honoured), then refreshes the caches through which the
 # desktop finds the map's file type, the menu entry and the icons; a package leaves those to
 # dpkg's triggers.
+# The paths go to the script quoted, so that a prefix may hold spaces.
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
-	@if [ -z "$(DESTDIR)" ]; then \
-	  update-mime-database $(PREFIX)/share/mime; \
-	  ! command -v update-desktop-database >/dev/null || \
-	    update-desktop-database -q $(PREFIX)/share/applications; \
-	  ! command -v gtk-update-icon-cache >/dev/null || \
-	    gtk-update-icon-cache -q -t -f $(PREFIX)/share/icons/hicolor; \
-	fi
+	DESTDIR='$(DESTDIR)' ./tools/install-tree.sh '$(BUILD)' '$(PREFIX)'
 
 # The Debian package $(BUILD)/vortalis-editor_VERSION_ARCH.deb; lintian must find no error.
 package: build

@@ -89,6 +89,11 @@ bool LevelStore::setMapRow(int level, int row, QByteArrayView text)
 {
     if (!isLevelIndex(level) || row < 0 || row >= kRowCount)
         return false;
+    const qsizetype kept = std::min<qsizetype>(text.size(), kColumnCount);
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (!isCellCode(text[i]))
+            return false;
+    }
     char *dst = mLevels[level].rows.data() + row * kColumnCount;
     // A whole row, what a reader meets nearly always, is one copy of a fixed size.
     if (text.size() >= kColumnCount) {
@@ -110,7 +115,7 @@ char LevelStore::cell(int level, int row, int column) const
 
 bool LevelStore::setCell(int level, int row, int column, char code)
 {
-    if (!isLevelIndex(level) || !isCell(row, column))
+    if (!isLevelIndex(level) || !isCell(row, column) || !isCellCode(code))
         return false;
     mLevels[level].rows[row * kColumnCount + column] = code;
     return true;

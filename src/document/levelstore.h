@@ -66,8 +66,17 @@ public:
     using ByteField = quint8 LevelContent::*;
     quint8 levelByte(int level, ByteField field) const;
     bool setLevelByte(int level, ByteField field, int value); // 0..255
+    // A byte a cell can hold: any but the control bytes (below 32, and 127). A map file's line
+    // cannot hold a line end, and NUL, end-of-file and the other control bytes break the
+    // programs that read it; the clipboard's text form refuses them for the same reason.
+    static bool isCellCode(char code)
+    {
+        const auto byte = static_cast<unsigned char>(code);
+        return byte >= 0x20 && byte != 0x7f;
+    }
 
     // Rows: always exactly 32 bytes. Storing left-justifies into 32 (filled with spaces or cut).
+    // A row or a code holding a byte no cell can hold (isCellCode) is refused whole.
     QByteArrayView mapRow(int level, int row) const;
     // All 24 rows of a level one after another (768 bytes), for readers that go through every
     // cell; empty for a level index outside the store.

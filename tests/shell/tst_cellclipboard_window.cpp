@@ -335,16 +335,36 @@ private slots:
         QCOMPARE(cellsOf(w.store(), 0, QRect(29, 21, 3, 3)), QByteArray("  m  mmmm"));
     }
 
+    // Neither form lets a byte into a cell that the map file's line cannot hold.
+    void textThatIsNoCellsIsRefusedAndNothingChanges_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("ours"); // empty: the text alone
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a tab in the text") << "mm\nm\tm\n" << QByteArray() << "Ligne 2";
+        QTest::newRow("a line feed in our own cells")
+                << QString() << QByteArray("\x02\x01m\n") << "l'octet 10";
+        QTest::newRow("NUL in our own cells")
+                << QString() << QByteArray("\x01\x01\x00", 3) << "l'octet 0";
+    }
     void textThatIsNoCellsIsRefusedAndNothingChanges()
     {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, ours);
+        QFETCH(QString, named);
         WindowFixture f;
         MainWindow &w = *f.window;
         f.click(QStringLiteral("Niv 1"));
-        setClipboardText(QStringLiteral("mm\nm\tm\n"));
+        auto *data = new QMimeData;
+        if (!ours.isEmpty())
+            data->setData(CellBlock::mimeType(), ours);
+        if (!text.isEmpty())
+            data->setText(text);
+        QGuiApplication::clipboard()->setMimeData(data);
         QVERIFY(action(w, "mnuColler")->isEnabled());
         action(w, "mnuColler")->trigger();
         QCOMPARE(f.prompter.texts().size(), 1);
-        QVERIFY(f.prompter.texts().last().contains(QStringLiteral("Ligne 2")));
+        QVERIFY2(f.prompter.texts().last().contains(named), qPrintable(f.prompter.texts().last()));
         QCOMPARE(f.prompter.messages.last().icon, Prompter::Icon::Exclamation);
         QVERIFY(!w.mapEditor().pendingPaste().active());
         QCOMPARE(w.shownPage(), MainWindow::Page::Level);

@@ -178,7 +178,9 @@ private slots:
                  QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
                               "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",
                               "Co&ller les niveaux", "Choisir &tous les niveaux\tCtrl+Shift+A",
-                              "&Exporter les niveaux choisis…", "-", "&Vue d'ensemble\tCtrl+E"}));
+                              "&Exporter les niveaux choisis…", "-", "&Vue d'ensemble\tCtrl+E", "-",
+                              "Problème &suivant\tCtrl+F8", "Problème &précédent\tCtrl+Shift+F8",
+                              "Signaler les &avertissements (x)"}));
         QCOMPARE(captionsOf(menu(w, "mnu_2")),
                  QStringList({"Sol\tF1", "Mur\tF2 (x)", "Vie\tF3", "Garde normal\tF4",
                               "Gardien\tF5", "Tireur d'élite\tF6", "Clé\tF7", "Porte\tF8",
@@ -194,7 +196,8 @@ private slots:
                               "&Continu\tShift+F3 (x)", "-", "&Main levée\tShift+F4 (x)",
                               "&Rectangle	Shift+F5", "Rem&plissage	Shift+F6",
                               "&Sélection	Shift+F7", "-",
-                              "Signaler les &problèmes après chaque trait (x)"}));
+                              "Signaler les &problèmes après chaque trait (x)",
+                              "&Montrer les problèmes sur la carte (x)"}));
     }
 
     // Tests and later code find every item by its name: each menu and item of the menu bar has

@@ -74,7 +74,8 @@ private slots:
         QCOMPARE(captionsOf(menu(w, QStringLiteral("mnu_3"))),
                  QStringList({"Saupoudrer &legerement", "&Saupoudrer", "&Continu", "-",
                               "&Main levée", "&Rectangle", "Rem&plissage", "&Sélection", "&Tampon",
-                              "-", "Signaler les &problèmes après chaque trait"}));
+                              "-", "Signaler les &problèmes après chaque trait",
+                              "&Montrer les problèmes sur la carte"}));
         QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Shift+F8")));
         QVERIFY(item->isCheckable() && !item->isChecked());
         QCOMPARE(editor.toolRegistry().group().actions().size(), 5);

@@ -75,11 +75,14 @@ int parse(const Command &command, const QStringList &words, Invocation *invocati
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption tiles(QStringLiteral("tiles"), QString(), QStringLiteral("FICHIER"));
     const QCommandLineOption levels(QStringLiteral("levels"), QString(), QStringLiteral("LISTE"));
+    const QCommandLineOption warnings(QStringLiteral("warnings"));
     parser.addOption(help);
     if (command.options & LevelsOption)
         parser.addOption(levels);
     if (command.options & JsonOption)
         parser.addOption(json);
+    if (command.options & WarningsOption)
+        parser.addOption(warnings);
     if (command.options & TilesOption)
         parser.addOption(tiles);
     if (!parser.parse(QStringList{QString::fromUtf8(command.name)} + words)) {
@@ -101,6 +104,7 @@ int parse(const Command &command, const QStringList &words, Invocation *invocati
     }
     invocation->arguments = parser.positionalArguments();
     invocation->json = (command.options & JsonOption) && parser.isSet(json);
+    invocation->warnings = (command.options & WarningsOption) && parser.isSet(warnings);
     if (command.options & TilesOption)
         invocation->tiles = parser.value(tiles);
     if ((command.options & LevelsOption) && parser.isSet(levels))

@@ -25,7 +25,8 @@ enum Option : unsigned {
     NoOption = 0,
     JsonOption = 1u << 0, // --json
     TilesOption = 1u << 1, // --tiles FICHIER
-    LevelsOption = 1u << 2, // --levels LISTE
+    WarningsOption = 1u << 2, // --warnings
+    LevelsOption = 1u << 3, // --levels LISTE
 };
 
 // A command line once parsed: the files and numbers in order, and the options.
@@ -33,6 +34,7 @@ struct Invocation
 {
     QStringList arguments;
     bool json = false;
+    bool warnings = false;
     QString tiles; // empty when --tiles was not given
     std::optional<QString> levels; // --levels, when given
 };
@@ -62,6 +64,22 @@ bool writeOutput(const QString &path, const QByteArray &bytes);
 // Reads a map as Open does; reports a rejection or the lines the reader had to skip. False
 // when the map was rejected.
 bool loadMap(LevelStore &store, const QString &path);
+
+// A level number as a command line gives it: plain digits only (no sign, no space). Every
+// command reads level numbers through here, so that they all take and refuse the same texts.
+struct LevelNumber
+{
+    enum Kind {
+        NotANumber, // empty, or anything but digits
+        TooLarge, // digits, beyond any level a map can have
+        Number, // 0 to the largest level number
+    };
+    Kind kind = NotANumber;
+    int value = 0;
+};
+LevelNumber parseLevelNumber(QStringView text);
+// Why a text of kind NotANumber or TooLarge is no level number.
+QString levelNumberError(QStringView text, LevelNumber::Kind kind);
 
 // The level number at `argument` of a command line as an index of the map, or -1 after telling
 // why not; *status is what the command should return then.

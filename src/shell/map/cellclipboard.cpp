@@ -86,8 +86,11 @@ std::optional<CellBlock> CellClipboard::take(QString *error) const
         const std::optional<QByteArray> bytes = clipboard.data(CellBlock::mimeType());
         if (!bytes)
             return silent();
-        if (auto block = CellBlock::fromMime(*bytes))
+        if (auto block = CellBlock::fromMime(*bytes, error))
             return block;
+        // Our own type that no editor of ours wrote; its reason stands unless a text follows.
+        if (!clipboard.hasText())
+            return std::nullopt;
     }
     if (clipboard.hasFormat(QString::fromLatin1(MapFile::kLevelsMimeType))) {
         if (error)

@@ -30,7 +30,7 @@ OverviewPage::OverviewPage(QWidget *parent)
         label->setAutoFillBackground(true);
         return label;
     };
-    fileName = addLabel("fileName", QRect(24, 18, 600, 17));
+    fileName = addLabel("fileName", QRect(24, 18, 300, 17));
     QFont bold = fileName->font();
     bold.setBold(true);
     fileName->setFont(bold);
@@ -39,7 +39,10 @@ OverviewPage::OverviewPage(QWidget *parent)
     shownCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     shownCount->hide();
     faultyCount = addLabel("faultyCount", QRect(24, 62, 300, 17));
-    choiceCount = addLabel("choiceCount", QRect(324, 62, 300, 17));
+    warnedCount = addLabel("warnedCount", QRect(324, 62, 300, 17));
+    warnedCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // On the file name's line, right: the choice is about the map as a whole.
+    choiceCount = addLabel("choiceCount", QRect(324, 18, 300, 17));
     choiceCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     choiceCount->hide();
 
@@ -58,6 +61,10 @@ OverviewPage::OverviewPage(QWidget *parent)
     changedOnly = new QCheckBox(QStringLiteral("Seulement les niveaux modifiés"), this);
     changedOnly->setObjectName(QStringLiteral("changedOnly"));
     changedOnly->setGeometry(348, 114, 280, 22);
+    // Those that break a rule and those with warnings alike: all that want another look.
+    reviewOnly = new QCheckBox(QStringLiteral("Seulement les niveaux à revoir"), this);
+    reviewOnly->setObjectName(QStringLiteral("reviewOnly"));
+    reviewOnly->setGeometry(88, 114, 250, 22);
 
     grid = new QListView(this);
     grid->setObjectName(QStringLiteral("grid"));
@@ -103,6 +110,7 @@ void OverviewPage::setLevels(LevelFilterModel *levels)
     grid->setModel(levels);
     connect(search, &QLineEdit::textChanged, levels, &LevelFilterModel::setSearchText);
     connect(faultyOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setFaultyOnly);
+    connect(reviewOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setReviewOnly);
     connect(changedOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setChangedOnly);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(levels, signal, this, &OverviewPage::showShownCount);
@@ -137,6 +145,9 @@ void OverviewPage::showMap(const QString &name, const LevelStatus &status)
     fileName->setText(name.isEmpty() ? QStringLiteral("sans nom") : name + QStringLiteral(".map"));
     levelCount->setText(QStringLiteral("%1 niveau(x)").arg(status.levelCount()));
     faultyCount->setText(QStringLiteral("%1 niveau(x) à corriger").arg(status.faultyLevelCount()));
+    warnedCount->setVisible(status.warningsReported());
+    warnedCount->setText(
+            QStringLiteral("%1 niveau(x) avec des avertissements").arg(status.warnedLevelCount()));
 }
 
 void OverviewPage::showChoice(const QString &text)

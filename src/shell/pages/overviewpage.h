@@ -26,6 +26,8 @@ public:
     QLabel *fileName = nullptr;
     QLabel *levelCount = nullptr;
     QLabel *faultyCount = nullptr;
+    // How many levels have warnings; hidden while warnings are off.
+    QLabel *warnedCount = nullptr;
     // How many levels are chosen and how many of them break a rule; hidden for one or none.
     QLabel *choiceCount = nullptr;
     // How many levels the grid shows; hidden while it shows them all.
@@ -33,6 +35,7 @@ public:
     QLabel *searchLabel = nullptr;
     QLineEdit *search = nullptr;
     QCheckBox *faultyOnly = nullptr;
+    QCheckBox *reviewOnly = nullptr;
     QCheckBox *changedOnly = nullptr;
     QListView *grid = nullptr;
 
