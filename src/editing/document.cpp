@@ -52,6 +52,7 @@ protected:
     void announceInsertion(int level) const { mDocument.announceInsertion(level); }
     void announceRemoval(int level) const { mDocument.announceRemoval(level); }
     void announceMove(int from, int to) const { mDocument.announceMove(from, to); }
+    void announceReplacement() const { mDocument.announceReplacement(); }
     // Around the announcements of a step over several levels.
     class Batch
     {
@@ -593,6 +594,35 @@ private:
     std::vector<Change> mRepair;
 };
 
+// The whole document for another: the map read again from its file. It holds the levels it
+// does not show, so undo and redo are each an exchange.
+class ReloadStep : public DocumentStep
+{
+public:
+    ReloadStep(Document &document, LevelStore &&levels)
+        : DocumentStep(document, Document::Reload)
+        , mOther(std::move(levels))
+        , mCountBefore(store().levelCount())
+        , mCountAfter(mOther.levelCount())
+    { }
+
+    void redo() override { exchange(); }
+    void undo() override { exchange(); }
+    bool canUndo() const override { return store().levelCount() == mCountAfter; }
+    bool canRedo() const override { return store().levelCount() == mCountBefore; }
+
+private:
+    void exchange()
+    {
+        store().swapLevels(mOther);
+        announceReplacement();
+    }
+
+    LevelStore mOther;
+    int mCountBefore;
+    int mCountAfter;
+};
+
 } // namespace
 
 Document::Document(QObject *parent)
@@ -628,6 +658,14 @@ void Document::announceMove(int from, int to)
 {
     mStatus->levelMoved(from, to);
     emit levelMoved(from, to);
+}
+
+void Document::announceReplacement()
+{
+    // Text taken from the levels before belongs to them.
+    ++mGeneration;
+    mStatus->documentReplaced();
+    emit documentReplaced();
 }
 
 void Document::setCurrentLevel(int level)
@@ -693,6 +731,8 @@ QString Document::stepName(int kind)
         return QStringLiteral("effacer");
     case Replacement:
         return QStringLiteral("remplacement");
+    case Reload:
+        return QStringLiteral("rechargement");
     default:
         return QString();
     }
@@ -728,6 +768,23 @@ QString Document::stepName(int kind, int levels)
     return QString::fromUtf8(text).arg(levels);
 }
 
+QString Document::levelPlace(int level)
+{
+    return QStringLiteral("niveau %1").arg(level + 1);
+}
+
+QString Document::stepCaption(const QString &name, const QString &place)
+{
+    return name + QStringLiteral(" (") + place + QLatin1Char(')');
+}
+
+void Document::push(QUndoCommand *step, const QString &place)
+{
+    // The Edition menu names the level a step changes: the one on show may be another.
+    step->setText(stepCaption(step->text(), place));
+    mUndoStack->push(step);
+}
+
 void Document::writeCells(int level, const std::vector<CellWrite> &writes, const QString &stepName)
 {
     if (!LevelStore::isLevelIndex(level))
@@ -753,7 +810,7 @@ void Document::writeCells(int level, const std::vector<CellWrite> &writes, const
         return;
     auto *step = new CellsStep(*this, Painting, level, std::move(changes), mStroke);
     step->setText(stepName);
-    mUndoStack->push(step);
+    push(step, levelPlace(level));
 }
 
 void Document::beginStroke()
@@ -880,8 +937,9 @@ void Document::setLevelByte(int level, LevelStore::ByteField field, LevelPart pa
     if (!LevelStore::isLevelIndex(level) || value < 0 || value > 255
         || mStore.levelByte(level, field) == value)
         return;
-    mUndoStack->push(new LevelByteStep(*this, kind, level, field, part,
-                                       mStore.levelByte(level, field), quint8(value)));
+    push(new LevelByteStep(*this, kind, level, field, part, mStore.levelByte(level, field),
+                           quint8(value)),
+         levelPlace(level));
 }
 
 void Document::setDecor(int level, int decor)
@@ -912,8 +970,8 @@ void Document::setScenarioLines(int level, std::vector<QByteArray> lines)
     LevelStore::ScenarioText before = mStore.scenarText(level);
     if (!mStore.setScenarLines(level, std::move(lines)))
         return;
-    mUndoStack->push(
-            new ScenarioTextStep(*this, level, std::move(before), mStore.scenarText(level)));
+    push(new ScenarioTextStep(*this, level, std::move(before), mStore.scenarText(level)),
+         levelPlace(level));
 }
 
 bool Document::insertLevel(int index)
@@ -921,7 +979,7 @@ bool Document::insertLevel(int index)
     const int count = mStore.levelCount();
     if (count >= kLevelCapacity || index < 0 || index > count)
         return false;
-    mUndoStack->push(new InsertionStep(*this, index, count));
+    push(new InsertionStep(*this, index, count), levelPlace(index));
     return true;
 }
 
@@ -930,7 +988,7 @@ bool Document::removeLevel(int index)
     const int count = mStore.levelCount();
     if (index < 0 || index >= count)
         return false;
-    mUndoStack->push(new DeletionStep(*this, index, count));
+    push(new DeletionStep(*this, index, count), levelPlace(index));
     return true;
 }
 
@@ -941,8 +999,8 @@ bool Document::duplicateLevel(int index)
         return false;
     std::vector<LevelStore::LevelContent> copy;
     copy.push_back(mStore.levelContent(index));
-    mUndoStack->push(
-            new LevelsInsertionStep(*this, Duplication, index + 1, count, std::move(copy)));
+    push(new LevelsInsertionStep(*this, Duplication, index + 1, count, std::move(copy)),
+         levelPlace(index));
     return true;
 }
 
@@ -951,7 +1009,8 @@ bool Document::moveLevel(int from, int to)
     const int count = mStore.levelCount();
     if (from < 0 || from >= count || to < 0 || to >= count || from == to)
         return false;
-    mUndoStack->push(new MoveStep(*this, from, to, count));
+    push(new MoveStep(*this, from, to, count),
+         QStringLiteral("%1 \u2192 %2").arg(from + 1).arg(to + 1));
     return true;
 }
 
@@ -961,7 +1020,10 @@ bool Document::insertLevels(int index, std::vector<LevelStore::LevelContent> lev
     if (levels.empty() || index < 0 || index > count
         || levels.size() > size_t(kLevelCapacity - count))
         return false;
-    mUndoStack->push(new LevelsInsertionStep(*this, Pasting, index, count, std::move(levels)));
+    const int added = int(levels.size());
+    push(new LevelsInsertionStep(*this, Pasting, index, count, std::move(levels)),
+         added == 1 ? levelPlace(index)
+                    : QStringLiteral("niveaux %1 à %2").arg(index + 1).arg(index + added));
     return true;
 }
 
@@ -1032,6 +1094,11 @@ bool Document::setLevelBytes(std::vector<int> levels, LevelStore::ByteField fiel
     }
     if (before.empty())
         return false;
+    // One level changing is the one-level step, named after its level.
+    if (before.size() == 1) {
+        setLevelByte(before.front().level, field, part, value, kind);
+        return true;
+    }
     mUndoStack->push(
             new LevelBytesStep(*this, kind, field, part, std::move(before), quint8(value)));
     return true;
@@ -1132,6 +1199,13 @@ void Document::replace(LevelStore &&levels)
     mStatus->documentReplaced();
     emit documentReplaced();
     updateModified();
+}
+
+void Document::reload(LevelStore &&levels)
+{
+    endStroke();
+    mUndoStack->push(new ReloadStep(*this, std::move(levels)));
+    markSaved();
 }
 
 bool Document::replace(const std::function<bool(LevelStore &)> &fill)

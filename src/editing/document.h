@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+class QUndoCommand;
 class QUndoStack;
 
 namespace Vortalis {
@@ -50,7 +51,8 @@ public:
         Cut,
         CellPaste,
         Erase,
-        Replacement
+        Replacement,
+        Reload
     };
 
     // The parts of a level that a change touched, as levelChanged tells them.
@@ -160,6 +162,11 @@ public:
     // it did not, the document stays as it was.
     bool replace(const std::function<bool(LevelStore &)> &fill);
 
+    // The map read again from its file after another program changed it: the levels of
+    // `levels` become the document's as one step, which Annuler takes back (the document as it
+    // was, unlike its file now). The document is then what its file holds.
+    void reload(LevelStore &&levels);
+
     // The current file name without ".map" (Fichier); empty: no name yet.
     void setFileName(const QString &name);
 
@@ -185,6 +192,10 @@ public:
     static QString stepName(int kind);
     // The name of a step of the kind over several levels: « suppression de 12 niveaux ».
     static QString stepName(int kind, int levels);
+    // A step's name with where it changes the map, as the history shows it: "peinture
+    // (niveau 3)", "déplacement du niveau (12 → 2)". `place` is levelPlace's, or another.
+    static QString stepCaption(const QString &name, const QString &place);
+    static QString levelPlace(int level); // "niveau 3" for index 2
 
 signals:
     // The content of one level changed, in the parts `parts` names: every change to a level's
@@ -205,6 +216,8 @@ signals:
     void levelBatchDone();
 
 private:
+    // Pushes the step, its text naming the place it changes.
+    void push(QUndoCommand *step, const QString &place);
     friend class DocumentStep;
     // Tests reach the store behind the history, to check that a step which no longer fits the
     // document is refused.
@@ -220,6 +233,7 @@ private:
     CodeReplace::Count pushReplacement(char from, char to,
                                        const std::vector<std::pair<int, CellSet>> &where,
                                        int repairLevel);
+    void announceReplacement();
     // A byte of a level's record set as one step of `kind`, told as `part`; no step when the
     // level holds the value already. Every byte field of a level goes through here.
     void setLevelByte(int level, LevelStore::ByteField field, LevelPart part, int value,

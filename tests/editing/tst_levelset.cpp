@@ -194,7 +194,7 @@ private slots:
         QTest::newRow("delete all")
                 << range(0, 9) << remove << QList<int>{} << "suppression de 10 niveaux";
         QTest::newRow("delete one") << QList<int>{5} << remove << (range(0, 4) + range(6, 9))
-                                    << "suppression d'un niveau";
+                                    << "suppression d'un niveau (niveau 6)";
 
         QTest::newRow("duplicate contiguous")
                 << contiguous << duplicate << (range(0, 4) + contiguous + range(5, 9))
@@ -328,7 +328,7 @@ private slots:
         }) << QList<int>{3, 7} << "ajout du scénario de 2 niveaux";
         QTest::newRow("scenario off, one changed") << Command([](Document &d, std::vector<int> l) {
             return d.setScenarioFlag(l, false);
-        }) << QList<int>{2} << "retrait du scénario";
+        }) << QList<int>{2} << "retrait du scénario (niveau 3)";
     }
     void decorAndScenarioOfSeveral()
     {
