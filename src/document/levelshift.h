@@ -2,6 +2,7 @@
 
 #include "levelstore.h"
 
+#include <utility>
 #include <vector>
 
 // Moving whole levels through the store's tables to open or close a gap. The level count is the
@@ -35,5 +36,35 @@ bool insertLevels(LevelStore &store, int index, std::vector<LevelStore::LevelCon
 // moving down and the last `count` indexes becoming blank. Refused (empty, nothing changes)
 // when the range leaves 0..999.
 std::vector<LevelStore::LevelContent> removeLevels(LevelStore &store, int index, int count);
+
+// Levels chosen anywhere, given by their indexes in ascending order without repeats: the
+// operations below take them out, bring them back or move them in one pass over the table,
+// whatever their number.
+
+// True when `levels` is such a list of indexes within 0..999.
+bool isLevelSet(const std::vector<int> &levels);
+
+// The levels leave (their content moves out, in the order of `levels`), the others close up in
+// order and the last indexes become blank. Refused (empty, nothing changes) for a list that is
+// not a level set.
+std::vector<LevelStore::LevelContent> removeLevelSet(LevelStore &store,
+                                                     const std::vector<int> &levels);
+
+// The inverse: each content comes back at its index, the levels from there on moving up to
+// make room (what would move beyond index 999 is lost). Refused (false, nothing changes) for a
+// list that is not a level set or a count of contents that differs from it.
+bool insertLevelSet(LevelStore &store, const std::vector<int> &levels,
+                    std::vector<LevelStore::LevelContent> contents);
+
+// The levels close up in their order so that the first of them lands at `to`, the others
+// keeping their order around them: `to` levels of the others come before them. Refused
+// (false, nothing changes) for a list that is not a level set, or a `to` beyond the room the
+// others leave in the store.
+bool moveLevelSet(LevelStore &store, const std::vector<int> &levels, int to);
+
+// The single moves (from, to), as moveLevel makes them one after another, that give the same
+// order as moveLevelSet(levels, to): one move per level that changes place, so that whoever
+// follows single moves can follow a move of many levels.
+std::vector<std::pair<int, int>> levelSetMoves(const std::vector<int> &levels, int to);
 
 } // namespace Vortalis::LevelShift

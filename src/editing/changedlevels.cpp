@@ -5,6 +5,7 @@
 #include "document/levelmatch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Vortalis {
 
@@ -17,6 +18,7 @@ ChangedLevels::ChangedLevels(const Document &document, QObject *parent)
     connect(&document, &Document::levelInserted, this, &ChangedLevels::onLevelInserted);
     connect(&document, &Document::levelRemoved, this, &ChangedLevels::onLevelRemoved);
     connect(&document, &Document::levelMoved, this, &ChangedLevels::onLevelMoved);
+    connect(&document, &Document::levelBatchDone, this, &ChangedLevels::onBatchDone);
     connect(&document, &Document::documentReplaced, this, &ChangedLevels::takeSaved);
     connect(&document, &Document::saved, this, &ChangedLevels::takeSaved);
     takeSaved();
@@ -71,7 +73,19 @@ void ChangedLevels::onContentChanged(int level)
     // cells of a stroke after its first cost no search.
     if (!isSaved(was) && !isSaved(is))
         return;
+    if (mDocument.inLevelBatch()) {
+        mBatchPending = true;
+        return;
+    }
     update(mChanged);
+}
+
+void ChangedLevels::onBatchDone()
+{
+    if (!std::exchange(mBatchPending, false))
+        return;
+    // Every row may have another mark now.
+    update({});
 }
 
 void ChangedLevels::onLevelInserted(int level)
@@ -85,6 +99,11 @@ void ChangedLevels::onLevelInserted(int level)
     if (!isSaved(is)) {
         mChanged.insert(mChanged.begin() + level, 1);
         tell(level, last);
+        return;
+    }
+    if (mDocument.inLevelBatch()) {
+        mChanged.insert(mChanged.begin() + level, 0);
+        mBatchPending = true;
         return;
     }
     std::vector<char> before = mChanged;
@@ -102,6 +121,11 @@ void ChangedLevels::onLevelRemoved(int level)
     if (!isSaved(was)) {
         mChanged.erase(mChanged.begin() + level);
         tell(level, last);
+        return;
+    }
+    if (mDocument.inLevelBatch()) {
+        mChanged.erase(mChanged.begin() + level);
+        mBatchPending = true;
         return;
     }
     std::vector<char> before = mChanged;
@@ -122,6 +146,11 @@ void ChangedLevels::onLevelMoved(int from, int to)
     };
     move(mNow);
     move(before);
+    if (mDocument.inLevelBatch()) {
+        mChanged = std::move(before);
+        mBatchPending = true;
+        return;
+    }
     update(std::move(before), qMin(from, to), qMax(from, to));
 }
 

@@ -39,6 +39,10 @@ private:
     void onLevelInserted(int level);
     void onLevelRemoved(int level);
     void onLevelMoved(int from, int to);
+    // A step over many levels is matched against the saved map once, at its end: matching at
+    // each of its levels would cost as many searches as levels.
+    void onBatchDone();
+    bool mBatchPending = false;
     // Finds the marks again and tells which changed since `before`, and levels first..last
     // whatever they show: views that followed the same change of the document before this
     // object did may have read their marks in the old numbering.

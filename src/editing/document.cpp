@@ -53,6 +53,26 @@ protected:
     void announceRemoval(int level) const { mDocument.announceRemoval(level); }
     void announceMove(int from, int to) const { mDocument.announceMove(from, to); }
     void announceReplacement() const { mDocument.announceReplacement(); }
+    // Around the announcements of a step over several levels.
+    class Batch
+    {
+    public:
+        explicit Batch(Document &document)
+            : mDocument(document)
+        {
+            ++mDocument.mLevelBatch;
+        }
+        ~Batch()
+        {
+            if (--mDocument.mLevelBatch == 0)
+                emit mDocument.levelBatchDone();
+        }
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        Document &mDocument;
+    };
 
 private:
     Document &mDocument;
@@ -292,6 +312,7 @@ public:
 
     void redo() override
     {
+        const Batch batch(document());
         const int count = int(mLevels.size());
         LevelShift::insertLevels(store(), mIndex, mLevels);
         store().setLevelCount(mCountBefore + count);
@@ -300,6 +321,7 @@ public:
     }
     void undo() override
     {
+        const Batch batch(document());
         const int count = int(mLevels.size());
         LevelShift::removeLevels(store(), mIndex, count);
         store().setLevelCount(mCountBefore);
@@ -350,6 +372,226 @@ private:
     int mFrom;
     int mTo;
     int mCount;
+};
+
+// Levels chosen anywhere leave together: their contents stay with the step.
+class LevelSetRemovalStep : public DocumentStep
+{
+public:
+    LevelSetRemovalStep(Document &document, std::vector<int> levels, int countBefore)
+        : DocumentStep(document, Document::Deletion)
+        , mLevels(std::move(levels))
+        , mCountBefore(countBefore)
+    {
+        setText(Document::stepName(Document::Deletion, int(mLevels.size())));
+    }
+
+    void redo() override
+    {
+        const Batch batch(document());
+        mContents = LevelShift::removeLevelSet(store(), mLevels);
+        store().setLevelCount(mCountBefore - int(mLevels.size()));
+        // From the last one, so that each index still names the level it did.
+        for (auto level = mLevels.rbegin(); level != mLevels.rend(); ++level)
+            announceRemoval(*level);
+    }
+    void undo() override
+    {
+        const Batch batch(document());
+        LevelShift::insertLevelSet(store(), mLevels, std::move(mContents));
+        mContents.clear();
+        store().setLevelCount(mCountBefore);
+        for (const int level : mLevels)
+            announceInsertion(level);
+    }
+    bool canUndo() const override
+    {
+        return store().levelCount() == mCountBefore - int(mLevels.size());
+    }
+    bool canRedo() const override { return store().levelCount() == mCountBefore; }
+
+private:
+    std::vector<int> mLevels; // ascending
+    int mCountBefore;
+    std::vector<LevelStore::LevelContent> mContents;
+};
+
+// Levels chosen anywhere close up at a place. The store moves them in one pass; whoever shows
+// the levels is told of the single moves that give the same order.
+class LevelSetMoveStep : public DocumentStep
+{
+public:
+    LevelSetMoveStep(Document &document, std::vector<int> levels, int to, int count)
+        : DocumentStep(document, Document::Move)
+        , mLevels(std::move(levels))
+        , mTo(to)
+        , mCount(count)
+    {
+        setText(Document::stepName(Document::Move, int(mLevels.size())));
+    }
+
+    void redo() override
+    {
+        const Batch batch(document());
+        LevelShift::moveLevelSet(store(), mLevels, mTo);
+        for (const auto &[from, to] : LevelShift::levelSetMoves(mLevels, mTo))
+            follow(from, to);
+    }
+    void undo() override
+    {
+        const Batch batch(document());
+        const int moved = int(mLevels.size());
+        LevelShift::insertLevelSet(store(), mLevels, LevelShift::removeLevels(store(), mTo, moved));
+        const auto moves = LevelShift::levelSetMoves(mLevels, mTo);
+        for (auto move = moves.rbegin(); move != moves.rend(); ++move)
+            follow(move->second, move->first);
+    }
+    bool canUndo() const override { return store().levelCount() == mCount; }
+    bool canRedo() const override { return store().levelCount() == mCount; }
+
+private:
+    void follow(int from, int to)
+    {
+        document().setCurrentLevel(LevelShift::movedIndex(store().CurLevel, from, to));
+        announceMove(from, to);
+    }
+
+    std::vector<int> mLevels; // ascending
+    int mTo;
+    int mCount;
+};
+
+// A byte field of several levels (their decor, their scenario flag) set to one value.
+class LevelBytesStep : public DocumentStep
+{
+public:
+    struct Before
+    {
+        int level;
+        quint8 value;
+    };
+
+    LevelBytesStep(Document &document, int kind, LevelStore::ByteField field,
+                   Document::LevelPart part, std::vector<Before> before, quint8 after)
+        : DocumentStep(document, kind)
+        , mField(field)
+        , mPart(part)
+        , mBefore(std::move(before))
+        , mAfter(after)
+    {
+        setText(Document::stepName(kind, int(mBefore.size())));
+    }
+
+    void redo() override
+    {
+        for (const Before &b : mBefore)
+            apply(b.level, mAfter);
+    }
+    void undo() override
+    {
+        for (const Before &b : mBefore)
+            apply(b.level, b.value);
+    }
+    bool canUndo() const override
+    {
+        return std::all_of(mBefore.begin(), mBefore.end(), [&](const Before &b) {
+            return store().levelByte(b.level, mField) == mAfter;
+        });
+    }
+    bool canRedo() const override
+    {
+        return std::all_of(mBefore.begin(), mBefore.end(), [&](const Before &b) {
+            return store().levelByte(b.level, mField) == b.value;
+        });
+    }
+
+private:
+    void apply(int level, quint8 value)
+    {
+        store().setLevelByte(level, mField, value);
+        announceLevel(level, mPart);
+    }
+
+    LevelStore::ByteField mField;
+    Document::LevelPart mPart;
+    std::vector<Before> mBefore;
+    quint8 mAfter;
+};
+
+// One code replaced by another in cells of several levels. Each level keeps only the places
+// of its cells, two bytes a cell; the level whose outer wall was repaired with it keeps its
+// changes as a stroke does, since the repair may write other codes.
+class ReplacementStep : public DocumentStep
+{
+public:
+    struct LevelCells
+    {
+        int level;
+        std::vector<quint16> cells; // row * 32 + column
+    };
+    using Change = CellsStep::Change;
+
+    ReplacementStep(Document &document, char from, char to, std::vector<LevelCells> levels,
+                    int repairLevel, std::vector<Change> repair)
+        : DocumentStep(document, Document::Replacement)
+        , mFrom(from)
+        , mTo(to)
+        , mLevels(std::move(levels))
+        , mRepairLevel(repairLevel)
+        , mRepair(std::move(repair))
+    { }
+
+    void redo() override { apply(true); }
+    void undo() override { apply(false); }
+    bool canUndo() const override { return holds(true); }
+    bool canRedo() const override { return holds(false); }
+
+private:
+    bool holds(bool done) const
+    {
+        const char code = done ? mTo : mFrom;
+        for (const LevelCells &level : mLevels) {
+            const QByteArrayView cells = store().levelCells(level.level);
+            for (const quint16 cell : level.cells) {
+                if (cells.size() <= cell || cells[cell] != code)
+                    return false;
+            }
+        }
+        return std::all_of(mRepair.begin(), mRepair.end(), [&](const Change &c) {
+            return store().cell(mRepairLevel, c.row, c.column) == (done ? c.after : c.before);
+        });
+    }
+    void apply(bool done)
+    {
+        const Batch batch(document());
+        const char code = done ? mTo : mFrom;
+        size_t next = 0;
+        // In the order of the levels, the repaired one among them, each told of once.
+        const auto applyRepair = [&] {
+            for (const Change &c : mRepair)
+                store().setCell(mRepairLevel, c.row, c.column, done ? c.after : c.before);
+            announceLevel(mRepairLevel, Document::LevelPart::Cells);
+        };
+        bool repairDone = mRepair.empty();
+        for (; next < mLevels.size(); ++next) {
+            const LevelCells &level = mLevels[next];
+            if (!repairDone && mRepairLevel < level.level) {
+                applyRepair();
+                repairDone = true;
+            }
+            for (const quint16 cell : level.cells)
+                store().setCell(level.level, cell / kColumnCount, cell % kColumnCount, code);
+            announceLevel(level.level, Document::LevelPart::Cells);
+        }
+        if (!repairDone)
+            applyRepair();
+    }
+
+    char mFrom;
+    char mTo;
+    std::vector<LevelCells> mLevels; // ascending, the repaired level not among them
+    int mRepairLevel;
+    std::vector<Change> mRepair;
 };
 
 // The whole document for another: the map read again from its file. It holds the levels it
@@ -487,11 +729,43 @@ QString Document::stepName(int kind)
         return QStringLiteral("coller");
     case Erase:
         return QStringLiteral("effacer");
+    case Replacement:
+        return QStringLiteral("remplacement");
     case Reload:
         return QStringLiteral("rechargement");
     default:
         return QString();
     }
+}
+
+QString Document::stepName(int kind, int levels)
+{
+    if (levels <= 1)
+        return stepName(kind);
+    const char *text = nullptr;
+    switch (kind) {
+    case Deletion:
+        text = "suppression de %1 niveaux";
+        break;
+    case Duplication:
+        text = "duplication de %1 niveaux";
+        break;
+    case Move:
+        text = "déplacement de %1 niveaux";
+        break;
+    case Decor:
+        text = "décor de %1 niveaux";
+        break;
+    case ScenarioOn:
+        text = "ajout du scénario de %1 niveaux";
+        break;
+    case ScenarioOff:
+        text = "retrait du scénario de %1 niveaux";
+        break;
+    default:
+        return stepName(kind);
+    }
+    return QString::fromUtf8(text).arg(levels);
 }
 
 QString Document::levelPlace(int level)
@@ -751,6 +1025,168 @@ bool Document::insertLevels(int index, std::vector<LevelStore::LevelContent> lev
          added == 1 ? levelPlace(index)
                     : QStringLiteral("niveaux %1 à %2").arg(index + 1).arg(index + added));
     return true;
+}
+
+std::vector<int> Document::documentLevels(std::vector<int> levels) const
+{
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    if (levels.empty() || levels.front() < 0 || levels.back() >= mStore.levelCount())
+        return {};
+    return levels;
+}
+
+bool Document::removeLevels(std::vector<int> levels)
+{
+    levels = documentLevels(std::move(levels));
+    if (levels.empty())
+        return false;
+    if (levels.size() == 1)
+        return removeLevel(levels.front());
+    mUndoStack->push(new LevelSetRemovalStep(*this, std::move(levels), mStore.levelCount()));
+    return true;
+}
+
+bool Document::duplicateLevels(std::vector<int> levels)
+{
+    levels = documentLevels(std::move(levels));
+    const int count = mStore.levelCount();
+    if (levels.empty() || levels.size() > size_t(kLevelCapacity - count))
+        return false;
+    if (levels.size() == 1)
+        return duplicateLevel(levels.front());
+    std::vector<LevelStore::LevelContent> copies;
+    copies.reserve(levels.size());
+    for (const int level : levels)
+        copies.push_back(mStore.levelContent(level));
+    auto *step = new LevelsInsertionStep(*this, Duplication, levels.back() + 1, count,
+                                         std::move(copies));
+    step->setText(stepName(Duplication, int(levels.size())));
+    mUndoStack->push(step);
+    return true;
+}
+
+bool Document::moveLevels(std::vector<int> levels, int to)
+{
+    levels = documentLevels(std::move(levels));
+    const int count = mStore.levelCount();
+    const int moving = int(levels.size());
+    if (levels.empty() || to < 0 || to > count - moving)
+        return false;
+    if (moving == 1)
+        return moveLevel(levels.front(), to);
+    if (LevelShift::levelSetMoves(levels, to).empty())
+        return false;
+    mUndoStack->push(new LevelSetMoveStep(*this, std::move(levels), to, count));
+    return true;
+}
+
+bool Document::setLevelBytes(std::vector<int> levels, LevelStore::ByteField field, LevelPart part,
+                             int value, StepKind kind)
+{
+    levels = documentLevels(std::move(levels));
+    if (levels.empty() || value < 0 || value > 255)
+        return false;
+    std::vector<LevelBytesStep::Before> before;
+    for (const int level : levels) {
+        if (mStore.levelByte(level, field) != value)
+            before.push_back({level, mStore.levelByte(level, field)});
+    }
+    if (before.empty())
+        return false;
+    // One level changing is the one-level step, named after its level.
+    if (before.size() == 1) {
+        setLevelByte(before.front().level, field, part, value, kind);
+        return true;
+    }
+    mUndoStack->push(
+            new LevelBytesStep(*this, kind, field, part, std::move(before), quint8(value)));
+    return true;
+}
+
+bool Document::setDecor(std::vector<int> levels, int decor)
+{
+    return setLevelBytes(std::move(levels), &LevelStore::LevelContent::decor, LevelPart::Decor,
+                         decor, Decor);
+}
+
+bool Document::setScenarioFlag(std::vector<int> levels, bool on)
+{
+    return setLevelBytes(std::move(levels), &LevelStore::LevelContent::scenar,
+                         LevelPart::ScenarioFlag, on ? 1 : 0, on ? ScenarioOn : ScenarioOff);
+}
+
+CodeReplace::Count Document::replaceCode(char from, char to, std::vector<int> levels,
+                                         int repairLevel)
+{
+    levels = documentLevels(std::move(levels));
+    std::vector<std::pair<int, CellSet>> where;
+    where.reserve(levels.size());
+    const CellSet all = CellSet::fromRect(QRect(0, 0, kColumnCount, kRowCount));
+    for (const int level : levels)
+        where.emplace_back(level, all);
+    return pushReplacement(from, to, where, repairLevel);
+}
+
+CodeReplace::Count Document::replaceCode(char from, char to, int level, const CellSet &cells,
+                                         bool repair)
+{
+    if (documentLevels({level}).empty())
+        return {};
+    return pushReplacement(from, to, {{level, cells}}, repair ? level : -1);
+}
+
+CodeReplace::Count Document::pushReplacement(char from, char to,
+                                             const std::vector<std::pair<int, CellSet>> &where,
+                                             int repairLevel)
+{
+    if (from == to)
+        return {};
+    CodeReplace::Count count;
+    std::vector<ReplacementStep::LevelCells> levels;
+    std::vector<ReplacementStep::Change> repair;
+    for (const auto &[level, cells] : where) {
+        const QByteArrayView codes = mStore.levelCells(level);
+        ReplacementStep::LevelCells found{level, {}};
+        for (qsizetype cell = 0; cell < codes.size(); ++cell) {
+            if (codes[cell] == from
+                && cells.contains(int(cell / kColumnCount), int(cell % kColumnCount)))
+                found.cells.push_back(quint16(cell));
+        }
+        if (found.cells.empty())
+            continue;
+        count.cells += int(found.cells.size());
+        ++count.levels;
+        if (level != repairLevel) {
+            levels.push_back(std::move(found));
+            continue;
+        }
+        // The repaired level's cells as the replace and then the repair leave them.
+        std::array<char, kRowCount * kColumnCount> after;
+        std::copy(codes.begin(), codes.end(), after.begin());
+        for (const quint16 cell : found.cells)
+            after[cell] = to;
+        for (int row = 0; row < kRowCount; ++row) {
+            for (int column = 0; column < kColumnCount; ++column) {
+                char &code = after[size_t(row * kColumnCount + column)];
+                code = RuleCheck::repairedCode(row, column, code);
+                const char before = codes[row * kColumnCount + column];
+                if (code != before)
+                    repair.push_back({qint8(row), qint8(column), before, code});
+            }
+        }
+    }
+    if (count.cells == 0)
+        return count;
+    auto *step = new ReplacementStep(*this, from, to, std::move(levels), repairLevel,
+                                     std::move(repair));
+    step->setText(
+            QStringLiteral("remplacement de %1 par %2, %3 %4")
+                    .arg(CodeReplace::codeName(from), CodeReplace::codeName(to))
+                    .arg(count.cells)
+                    .arg(count.cells == 1 ? QStringLiteral("case") : QStringLiteral("cases")));
+    mUndoStack->push(step);
+    return count;
 }
 
 void Document::replace(LevelStore &&levels)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "cellwrite.h"
+#include "codereplace.h"
 #include "levelstatus.h"
+
+#include "document/cellset.h"
 
 #include "document/cellblock.h"
 
@@ -48,6 +51,7 @@ public:
         Cut,
         CellPaste,
         Erase,
+        Replacement,
         Reload
     };
 
@@ -117,6 +121,35 @@ public:
     // would not all fit in the store.
     bool insertLevels(int index, std::vector<LevelStore::LevelContent> levels);
 
+    // Several levels at once, each command one step whose name says how many levels it took
+    // ("suppression de 12 niveaux"); with one level it is the step of the one-level command.
+    // The levels are indexes of the document in any order, repeats counting once; a list with
+    // an index that is no level of the document, or an empty one, is refused (false).
+    bool removeLevels(std::vector<int> levels);
+    // Copies of the levels, in their order, right after the last of them; the copies must fit.
+    bool duplicateLevels(std::vector<int> levels);
+    // The levels close up in their order so that the first of them takes index `to`, `to` of
+    // the others before them; the current level stays the same level. Refused when `to` lies
+    // beyond the room the others leave, or nothing would move.
+    bool moveLevels(std::vector<int> levels, int to);
+    // The decor or the scenario flag of every level given; the levels that hold it already
+    // take no part in the step, which is not made when none changes.
+    bool setDecor(std::vector<int> levels, int decor);
+    bool setScenarioFlag(std::vector<int> levels, bool on);
+
+    // Every cell holding `from` in the levels becomes `to`, as one step « remplacement de
+    // Tireur d'élite par Garde normal, 37 cases »; the outer wall and the start cell are
+    // cells like the others. The outer wall of `repairLevel` (one of the levels, -1 for none)
+    // is made whole within the same step, as the redraw of the level on show makes it after a
+    // stroke. Gives what changed, as CodeReplace::count would have told before; nothing
+    // changes, and no step is made, for equal codes, a list that is refused as above or no
+    // cell holding `from`.
+    CodeReplace::Count replaceCode(char from, char to, std::vector<int> levels,
+                                   int repairLevel = -1);
+    // The same within a set of cells of one level.
+    CodeReplace::Count replaceCode(char from, char to, int level, const CellSet &cells,
+                                   bool repair = false);
+
     // The editing state, each announced when it changes; none is a step of the history.
     void setCurrentLevel(int level); // CurLevel: kept to 0 .. 999
     void setBrush(char code);
@@ -150,8 +183,15 @@ public:
     bool undo();
     bool redo();
 
+    // True while a step over several levels tells of them one at a time; levelBatchDone
+    // follows the last. A view may leave what it does once per change (laying itself out,
+    // scrolling) until then.
+    bool inLevelBatch() const { return mLevelBatch > 0; }
+
     // What the Edition menu calls each kind of step.
     static QString stepName(int kind);
+    // The name of a step of the kind over several levels: « suppression de 12 niveaux ».
+    static QString stepName(int kind, int levels);
     // A step's name with where it changes the map, as the history shows it: "peinture
     // (niveau 3)", "déplacement du niveau (12 → 2)". `place` is levelPlace's, or another.
     static QString stepCaption(const QString &name, const QString &place);
@@ -173,6 +213,7 @@ signals:
     void stepRefused(const QString &message);
     void currentLevelChanged(int level);
     void brushChanged(); // the code or the density
+    void levelBatchDone();
 
 private:
     // Pushes the step, its text naming the place it changes.
@@ -186,16 +227,26 @@ private:
     void announceInsertion(int level);
     void announceRemoval(int level);
     void announceMove(int from, int to);
+    // The levels as one list of indexes of the document, ascending, each once; empty when one
+    // is no level of the document.
+    std::vector<int> documentLevels(std::vector<int> levels) const;
+    CodeReplace::Count pushReplacement(char from, char to,
+                                       const std::vector<std::pair<int, CellSet>> &where,
+                                       int repairLevel);
     void announceReplacement();
     // A byte of a level's record set as one step of `kind`, told as `part`; no step when the
     // level holds the value already. Every byte field of a level goes through here.
     void setLevelByte(int level, LevelStore::ByteField field, LevelPart part, int value,
                       StepKind kind);
+    // The same for several levels as one step; false when none changes.
+    bool setLevelBytes(std::vector<int> levels, LevelStore::ByteField field, LevelPart part,
+                       int value, StepKind kind);
 
     LevelStore mStore;
     LevelStatus *mStatus = nullptr;
     QUndoStack *mUndoStack = nullptr;
     quint64 mGeneration = 0;
+    int mLevelBatch = 0;
     quint64 mStroke = 0; // serial of the open stroke; 0: none is open
     quint64 mStrokeSerial = 0;
     bool mUnsavedOutsideHistory = false;

@@ -92,6 +92,11 @@ void MapPage::showSelection(std::optional<QRect> cells)
     repaintArea(mPreview.setSelection(cells));
 }
 
+void MapPage::showSelectionSet(std::optional<CellSet> cells)
+{
+    repaintArea(mPreview.setSelectionSet(std::move(cells)));
+}
+
 void MapPage::showFloating(std::optional<QRect> cells, std::vector<int> sheetCells)
 {
     repaintArea(mPreview.setFloating(cells, std::move(sheetCells)));
@@ -172,6 +177,7 @@ void MapPage::hideEvent(QHideEvent *event)
     showHover(std::nullopt, -1);
     showOutline(std::nullopt);
     showSelection(std::nullopt);
+    showSelectionSet(std::nullopt);
     showFloating(std::nullopt);
     emit hidden();
     QFrame::hideEvent(event);

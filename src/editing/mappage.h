@@ -50,6 +50,7 @@ public:
     void showHover(std::optional<QPoint> cell, int sheetCell);
     void showOutline(std::optional<QRect> cells);
     void showSelection(std::optional<QRect> cells);
+    void showSelectionSet(std::optional<CellSet> cells);
     // `sheetCells`: the tile of each cell of `cells`, row after row.
     void showFloating(std::optional<QRect> cells, std::vector<int> sheetCells = {});
     // Where the level's findings lie; they stay over whatever is drawn until told otherwise.

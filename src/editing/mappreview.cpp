@@ -205,6 +205,19 @@ QRegion MapPreview::setSelection(std::optional<QRect> cells)
     return changed;
 }
 
+QRegion MapPreview::setSelectionSet(std::optional<CellSet> cells)
+{
+    if (cells == mSelectionSet)
+        return {};
+    QRegion changed;
+    for (const auto &set : {mSelectionSet, cells}) {
+        if (set)
+            changed += pixelRect(set->bounds());
+    }
+    mSelectionSet = std::move(cells);
+    return changed;
+}
+
 QRegion MapPreview::setFloating(std::optional<QRect> cells, std::vector<int> sheetCells)
 {
     if (cells && sheetCells.size() != size_t(cells->width()) * size_t(cells->height()))
@@ -307,6 +320,16 @@ void MapPreview::paint(QPainter &painter, const TileSheet &sheet, const QRect &p
             }
         }
         painter.setOpacity(1.0);
+    }
+    if (mSelectionSet) {
+        const int size = Catalogue::kCellPixels;
+        for (int row = 0; row < kRowCount; ++row) {
+            for (int column = 0; column < kColumnCount; ++column) {
+                const QRect rect(column * size, row * size, size, size);
+                if (mSelectionSet->contains(row, column) && rect.intersects(part))
+                    painter.fillRect(rect.intersected(part), QColor(255, 255, 255, 110));
+            }
+        }
     }
     if (mSelection)
         drawDashedFrame(painter, outerLine(*mSelection), part);

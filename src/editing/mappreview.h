@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/cellset.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -48,6 +50,8 @@ public:
     QRegion setHover(std::optional<QPoint> cell, int sheetCell);
     QRegion setOutline(std::optional<QRect> cells);
     QRegion setSelection(std::optional<QRect> cells);
+    // Cells of a selection that is a set, each shown lighter.
+    QRegion setSelectionSet(std::optional<CellSet> cells);
     // `sheetCells` gives the tile of each cell of `cells`, row after row; cells may lie partly
     // beyond the grid, and only what lies within it shows.
     QRegion setFloating(std::optional<QRect> cells, std::vector<int> sheetCells = {});
@@ -82,6 +86,7 @@ private:
     int mHoverSheetCell = -1;
     std::optional<QRect> mOutline;
     std::optional<QRect> mSelection;
+    std::optional<CellSet> mSelectionSet;
     std::optional<QRect> mFloating;
     std::vector<int> mFloatingSheetCells;
     MapMarks mMarks;

@@ -17,10 +17,25 @@ const QRect &grid()
 
 } // namespace
 
+void MapSelection::selectSet(const CellSet &cells)
+{
+    select(cells.isEmpty() ? std::nullopt : std::optional<QRect>(cells.bounds()));
+    if (!cells.isRectangle() && !cells.isEmpty())
+        mSet = cells;
+}
+
+CellSet MapSelection::cellSet() const
+{
+    if (mSet)
+        return *mSet;
+    return mCells ? CellSet::fromRect(*mCells) : CellSet();
+}
+
 void MapSelection::select(std::optional<QRect> cells)
 {
     mGesture = Gesture::None;
     mCells.reset();
+    mSet.reset();
     if (cells) {
         const QRect part = cells->normalized().intersected(grid());
         if (!part.isEmpty())
@@ -33,7 +48,7 @@ bool MapSelection::press(QPointF position)
     const auto cell = MapCells::cellAt(position);
     if (!cell)
         return false;
-    mGesture = mCells && mCells->contains(*cell) ? Gesture::Moving : Gesture::Selecting;
+    mGesture = mCells && !mSet && mCells->contains(*cell) ? Gesture::Moving : Gesture::Selecting;
     mPressPosition = position;
     mDragged = false;
     mAnchor = mFreeCorner = *cell;
@@ -73,10 +88,12 @@ MapSelection::Release MapSelection::release(QPointF position)
     const Gesture gesture = std::exchange(mGesture, Gesture::None);
     if (!mDragged) {
         mCells.reset();
+        mSet.reset();
         return {};
     }
     if (gesture == Gesture::Selecting) {
         mCells = MapCells::cellsBetween(mAnchor, mFreeCorner);
+        mSet.reset();
         return {};
     }
     const QRect from = *mCells;

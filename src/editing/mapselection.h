@@ -4,6 +4,8 @@
 #include <QPointF>
 #include <QRect>
 
+#include "document/cellset.h"
+
 #include <optional>
 
 namespace Vortalis {
@@ -30,7 +32,14 @@ public:
     // without a drag clears the selection.
     static constexpr qreal kDragDistance = 4.0;
 
+    // The selected cells' rectangle; for a set of cells, its bounds.
     std::optional<QRect> cells() const { return mCells; }
+    // Cells of any shape (every cell of a code): they are cut, copied and erased as a set,
+    // and a drag from among them selects anew rather than moving them. An empty set clears.
+    void selectSet(const CellSet &cells);
+    bool isSet() const { return mSet.has_value(); }
+    // The selected cells, whatever their shape; empty for none.
+    CellSet cellSet() const;
     // Cut to the grid; nothing when no cell of it lies there. Drops a gesture under way.
     void select(std::optional<QRect> cells);
     void clear() { select(std::nullopt); }
@@ -53,6 +62,7 @@ private:
     void follow(QPointF position);
 
     std::optional<QRect> mCells;
+    std::optional<CellSet> mSet; // set when the cells are not their rectangle
     Gesture mGesture = Gesture::None;
     QPointF mPressPosition;
     bool mDragged = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/cellset.h"
+
 #include "cellwrite.h"
 
 #include <QPoint>
@@ -82,6 +84,8 @@ public:
     virtual std::optional<QRect> outline() const { return std::nullopt; }
     // The cells the tool holds selected, outlined in dashes; nothing for none.
     virtual std::optional<QRect> selection() const { return std::nullopt; }
+    // The selected cells when they are a set rather than their rectangle: each is marked.
+    virtual std::optional<CellSet> selectionSet() const { return std::nullopt; }
     // A block of cells the page shows floating over its picture, dimmed, with its top-left
     // cell at `topLeft`: where a move or a paste would put them. No block for none.
     struct Floating

@@ -116,6 +116,7 @@ void MapToolController::outlineChanged()
 {
     mPage.showOutline(mCurrent->outline());
     mPage.showSelection(mCurrent->selection());
+    mPage.showSelectionSet(mCurrent->selectionSet());
     const MapTool::Floating floating = mCurrent->floating();
     if (floating.block && !floating.block->isEmpty()) {
         const LevelStore &store = mDocument.store();

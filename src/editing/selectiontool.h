@@ -20,6 +20,7 @@ public:
     std::optional<QRect> cells() const { return mSelection.cells(); }
     // Cut to the grid; nothing when no cell of it lies there.
     void select(std::optional<QRect> cells) { mSelection.select(cells); }
+    void selectSet(const CellSet &cells) { mSelection.selectSet(cells); }
 
     void press(MapToolHost &host, const MapToolEvent &event) override;
     void move(MapToolHost &host, const MapToolEvent &event) override;
@@ -27,6 +28,12 @@ public:
     void cancel() override { mSelection.cancel(); }
     bool busy() const override;
     std::optional<QRect> selection() const override { return mSelection.outline(); }
+    std::optional<CellSet> selectionSet() const override
+    {
+        if (!mSelection.isSet() || mSelection.gesture() != MapSelection::Gesture::None)
+            return std::nullopt;
+        return mSelection.cellSet();
+    }
     Floating floating() const override;
     bool showsBrush() const override { return false; }
     bool redrawsAtRelease() const override { return mMoved; }

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <numeric>
+
 using namespace Vortalis;
 using Vortalis::Testing::isBlank;
 
@@ -94,6 +96,73 @@ private slots:
         QVERIFY(!LevelShift::removeLevel(store, -1));
         QVERIFY(!LevelShift::removeLevel(store, kLevelCapacity));
         QVERIFY(holdsMarkOf(store, 0, 0));
+    }
+
+    // Chosen levels anywhere in a full table: taken out in one pass, the others close up and
+    // the last indexes become blank; put back, everything is where it was. A block move
+    // gives the order its single moves give one after another.
+    void levelSetsOfAFullTable_data()
+    {
+        QTest::addColumn<QList<int>>("levels");
+        QTest::addColumn<int>("to");
+        QTest::newRow("first and last") << QList<int>{0, 999} << 500;
+        QTest::newRow("a run at the end") << QList<int>{997, 998, 999} << 0;
+        QTest::newRow("scattered, closing up within") << QList<int>{3, 40, 41, 700} << 40;
+        QTest::newRow("scattered, to the end") << QList<int>{1, 5, 9} << 997;
+        QList<int> every;
+        for (int level = 0; level < kLevelCapacity; level += 2)
+            every << level;
+        QTest::newRow("every other") << every << 250;
+    }
+    void levelSetsOfAFullTable()
+    {
+        QFETCH(QList<int>, levels);
+        QFETCH(int, to);
+        const std::vector<int> chosen(levels.begin(), levels.end());
+        LevelStore store;
+        for (int level = 0; level < kLevelCapacity; ++level)
+            markLevel(store, level);
+        std::vector<int> others;
+        for (int level = 0; level < kLevelCapacity; ++level) {
+            if (!levels.contains(level))
+                others.push_back(level);
+        }
+
+        auto removed = LevelShift::removeLevelSet(store, chosen);
+        QCOMPARE(removed.size(), chosen.size());
+        for (size_t k = 0; k < others.size(); ++k)
+            QVERIFY2(holdsMarkOf(store, int(k), others[k]), qPrintable(QString::number(k)));
+        for (int level = int(others.size()); level < kLevelCapacity; ++level)
+            QVERIFY(isBlank(store, level));
+        QVERIFY(LevelShift::insertLevelSet(store, chosen, std::move(removed)));
+        for (int level = 0; level < kLevelCapacity; ++level)
+            QVERIFY2(holdsMarkOf(store, level, level), qPrintable(QString::number(level)));
+
+        QVERIFY(LevelShift::moveLevelSet(store, chosen, to));
+        std::vector<int> order(static_cast<size_t>(kLevelCapacity));
+        std::iota(order.begin(), order.end(), 0);
+        for (const auto &[from, target] : LevelShift::levelSetMoves(chosen, to)) {
+            const int moving = order[size_t(from)];
+            order.erase(order.begin() + from);
+            order.insert(order.begin() + target, moving);
+        }
+        for (int level = 0; level < kLevelCapacity; ++level)
+            QVERIFY2(holdsMarkOf(store, level, order[size_t(level)]),
+                     qPrintable(QString::number(level)));
+        for (size_t k = 0; k < chosen.size(); ++k)
+            QCOMPARE(order[size_t(to) + k], chosen[k]);
+    }
+
+    void levelSetsRefused()
+    {
+        LevelStore store;
+        markLevel(store, 3);
+        QVERIFY(LevelShift::removeLevelSet(store, {3, 3}).empty());
+        QVERIFY(LevelShift::removeLevelSet(store, {5, 3}).empty());
+        QVERIFY(LevelShift::removeLevelSet(store, {3, 1000}).empty());
+        QVERIFY(!LevelShift::moveLevelSet(store, {3, 4}, 999));
+        QVERIFY(!LevelShift::insertLevelSet(store, {3}, {}));
+        QVERIFY(holdsMarkOf(store, 3, 3));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "windowfixture.h"
 
 #include "document/cellblock.h"
+#include "document/cellset.h"
 #include "document/mapfile.h"
 #include "editing/mappage.h"
 #include "editing/mappaste.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCursor>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextEdit>
@@ -564,6 +566,58 @@ private slots:
         clickAt(w.mapEditor().mapPage(), QPoint(8, 9));
         QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 3, 1)), QByteArray("m  "));
         QVERIFY(!w.document().undoStack()->undoText().startsWith(QStringLiteral("coller")));
+    }
+
+    // Sélectionner les semblables chooses every cell of a code as a set: a copy takes its
+    // rectangle with the cells left out as floor, a cut or an erase clears the set alone (the
+    // outer wall then repaired within the step), and a replace may keep to it.
+    void selectSameIsASet_data()
+    {
+        QTest::addColumn<QString>("item"); // empty: copy only
+        QTest::newRow("copy") << "";
+        QTest::newRow("cut") << "mnuCouper";
+        QTest::newRow("erase") << "mnuEffacer";
+    }
+    void selectSameIsASet()
+    {
+        QFETCH(QString, item);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        setUpRoom(f);
+        f.click(QStringLiteral("Map 1"));
+        // Off the map the brush's code counts: the wall.
+        QCursor::setPos(w.mapToGlobal(QPoint(0, 0)));
+        action(w, QStringLiteral("mnuObj_2"))->trigger();
+        const LevelStore before = w.store();
+        const int steps = w.document().undoStack()->count();
+        action(w, QStringLiteral("mnuSemblables"))->trigger();
+        const CellSet walls = CellSet::ofCode(before, 0, 'm');
+        QCOMPARE(w.mapEditor().selection().cellSet(), walls);
+        QVERIFY(w.mapEditor().selection().isSet());
+        QCOMPARE(w.mapEditor().selection().cells(),
+                 std::optional<QRect>(QRect(0, 0, kColumnCount, kRowCount)));
+
+        action(w, item.isEmpty() ? QStringLiteral("mnuCopier") : item)->trigger();
+        if (item != QLatin1String("mnuEffacer")) {
+            QString expected;
+            for (int row = 0; row < kRowCount; ++row) {
+                for (int column = 0; column < kColumnCount; ++column)
+                    expected += walls.contains(row, column) ? QLatin1Char('m') : QLatin1Char(' ');
+                expected += QLatin1Char('\n');
+            }
+            QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        }
+        if (item.isEmpty())
+            return;
+        // The room's walls are floor, its objects stay, the outer wall stands again.
+        QCOMPARE(w.store().cell(0, 2, 3), ' ');
+        QCOMPARE(w.store().cell(0, 3, 4), '1');
+        QCOMPARE(w.store().cell(0, 0, 0), 'm');
+        QCOMPARE(w.document().undoStack()->count(), steps + 1);
+        w.undoStep();
+        QCOMPARE(MapFile::serialize(w.store()), MapFile::serialize(before));
     }
 
     void keysActOnTheSelectionWhereverTheFocusIs()

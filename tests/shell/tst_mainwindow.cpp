@@ -202,7 +202,8 @@ private slots:
         QCOMPARE(captionsOf(menu(w, "mnuEdition")),
                  QStringList({"&Annuler\tCtrl+Z", "&Rétablir\tCtrl+Y", "-", "Co&uper\tCtrl+X",
                               "&Copier\tCtrl+C", "C&oller\tShift+Ins", "&Effacer\tDel", "-",
-                              "&Tout sélectionner\tCtrl+A"}));
+                              "&Tout sélectionner\tCtrl+A", "Sélectionner les &semblables", "-",
+                              "Chercher et remp&lacer…\tCtrl+F"}));
         QCOMPARE(captionsOf(menu(w, "mnu_0")),
                  QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "Cartes &récentes",
                               "&Enregistrer\tCtrl+S", "&Tester dans le jeu\tCtrl+R",
@@ -211,7 +212,8 @@ private slots:
         QCOMPARE(captionsOf(menu(w, "mnu_1")),
                  QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
                               "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",
-                              "Co&ller les niveaux", "-", "&Vue d'ensemble\tCtrl+E", "-",
+                              "Co&ller les niveaux", "Choisir &tous les niveaux\tCtrl+Shift+A",
+                              "&Exporter les niveaux choisis…", "-", "&Vue d'ensemble\tCtrl+E", "-",
                               "Problème s&uivant\tCtrl+F8", "Problème p&récédent\tCtrl+Shift+F8",
                               "Signaler les &avertissements (x)"}));
         QCOMPARE(captionsOf(menu(w, "mnu_2")),

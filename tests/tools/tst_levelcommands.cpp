@@ -248,8 +248,97 @@ private slots:
         QVERIFY(!QFile::exists(path("out.map")));
     }
 
+    // Only the cells of the code change, outer wall included, in the levels the list names;
+    // a code is given as a character or as the Objet menu's name, case and accents aside.
+    void replace_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QList<int>>("levels"); // numbers whose traps become floor
+        QTest::addColumn<QString>("said");
+        QTest::newRow("every level, by code") << QStringList{"IN", "k", " ", "OUT"} << range(1, 12)
+                                              << "12 cases remplacées dans 12 niveaux";
+        QTest::newRow("by name, accents and case aside")
+                << QStringList{"IN", "PIÈGE", "sol", "OUT"} << range(1, 12)
+                << "12 cases remplacées dans 12 niveaux";
+        QTest::newRow("a list, one level twice")
+                << QStringList{"IN", "piege", " ", "OUT", "--levels", "3,5,3"} << QList<int>{3, 5}
+                << "2 cases remplacées dans 2 niveaux";
+        QTest::newRow("one level, the option first")
+                << QStringList{"--levels", "7", "IN", "k", " ", "OUT"} << QList<int>{7}
+                << "1 case remplacée dans 1 niveau";
+        QTest::newRow("nothing found") << QStringList{"IN", "tireur d'elite", "e", "OUT"}
+                                       << QList<int>{} << "aucune case remplacée";
+    }
+    void replace()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QList<int>, levels);
+        QFETCH(QString, said);
+        const ToolRun run = runTool(toolWords(arguments));
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.trimmed(), said);
+        LevelStore expected = markedMap(12);
+        for (const int number : levels)
+            expected.setCell(number - 1, 4, 1 + number % 30, ' ');
+        QCOMPARE(readBytes(path("out.map")), MapFile::serialize(expected));
+    }
+
+    // The outer wall is no cell apart, and OUT may be IN.
+    void replaceTheWallInPlace()
+    {
+        const QString in = path("walls.map");
+        QVERIFY(writeBytes(in, MapFile::serialize(markedMap(2))));
+        const ToolRun run = runTool({"replace", in, "mur", "v", in});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.trimmed(), QStringLiteral("216 cases remplacées dans 2 niveaux"));
+        LevelStore expected = markedMap(2);
+        for (int level = 0; level < 2; ++level) {
+            for (int row = 0; row < kRowCount; ++row) {
+                for (int column = 0; column < kColumnCount; ++column) {
+                    if (expected.cell(level, row, column) == 'm')
+                        expected.setCell(level, row, column, 'v');
+                }
+            }
+        }
+        QCOMPARE(readBytes(in), MapFile::serialize(expected));
+    }
+
+    // Wrong codes or levels are usage errors that say what is wrong, and nothing is written.
+    void replaceRefusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("empty code") << QStringList{"", "m"} << "vide";
+        QTest::newRow("unknown name") << QStringList{"k", "dragon"} << "« dragon »";
+        QTest::newRow("more than one byte") << QStringList{"✓", "m"} << "octet";
+        QTest::newRow("control character") << QStringList{"k", "\t"} << "contrôle";
+        QTest::newRow("the same code twice") << QStringList{"m", "Mur"} << "même code";
+        QTest::newRow("level beyond the map")
+                << QStringList{"k", " ", "--levels", "2,13"} << "« 13 »";
+        QTest::newRow("no list after --levels") << QStringList{"k", " ", "--levels"} << "--levels";
+        QTest::newRow("unknown option") << QStringList{"k", " ", "--niveaux", "2"} << "--niveaux";
+    }
+    void replaceRefusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+        const ToolRun run = runTool(toolWords(QStringList{"IN"} + arguments.mid(0, 2)
+                                              + QStringList{"OUT"} + arguments.mid(2)));
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(named), qPrintable(run.err));
+        QVERIFY(!QFile::exists(path("out.map")));
+    }
+
 private:
     QString path(const QString &name) const { return mDir.filePath(name); }
+    // A replace command line, IN and OUT standing for the two files.
+    QStringList toolWords(const QStringList &arguments) const
+    {
+        QStringList words{"replace"};
+        for (const QString &word : arguments)
+            words << (word == "IN" ? path("twelve.map") : word == "OUT" ? path("out.map") : word);
+        return words;
+    }
 
     QTemporaryDir mDir;
 };

@@ -10,10 +10,6 @@
 
 namespace Vortalis::MapTool {
 
-namespace {
-
-// The level indexes a list such as "3", "3,5,9", "10-20" or "20-10" names, in its order; the
-// map has `count` levels. Nothing, after telling which part is wrong, when the list is not one.
 std::optional<std::vector<int>> levelList(const QString &list, int count, const QString &mapPath)
 {
     if (list.trimmed().isEmpty()) {
@@ -66,6 +62,8 @@ std::optional<std::vector<int>> levelList(const QString &list, int count, const 
     }
     return levels;
 }
+
+namespace {
 
 bool writeMap(const LevelStore &store, const QString &path)
 {

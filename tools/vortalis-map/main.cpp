@@ -6,6 +6,7 @@
 #include "editingcommands.h"
 #include "levelcommands.h"
 #include "maptool.h"
+#include "replacecommand.h"
 #include "tiledcommands.h"
 #include "versioncommands.h"
 
@@ -23,9 +24,9 @@ namespace {
 
 // Every command of the tool; a new command is one more line here.
 const Command *const kCommands[] = {
-        &kConvertCommand,   &kInfoCommand,      &kCheckCommand,   &kRenderCommand, &kTilesCommand,
-        &kExportTmxCommand, &kImportTmxCommand, &kExtractCommand, &kMergeCommand,  &kMoveCommand,
-        &kDiffCommand,      &kTextCommand,      &kMerge3Command,
+        &kConvertCommand,   &kInfoCommand,      &kCheckCommand,   &kRenderCommand,  &kTilesCommand,
+        &kExportTmxCommand, &kImportTmxCommand, &kExtractCommand, &kMergeCommand,   &kMoveCommand,
+        &kDiffCommand,      &kTextCommand,      &kMerge3Command,  &kReplaceCommand,
 };
 
 QString usageLine(const Command &command)
@@ -83,8 +84,11 @@ int parse(const Command &command, const QStringList &words, Invocation *invocati
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption tiles(QStringLiteral("tiles"), QString(), QStringLiteral("FICHIER"));
+    const QCommandLineOption levels(QStringLiteral("levels"), QString(), QStringLiteral("LISTE"));
     const QCommandLineOption warnings(QStringLiteral("warnings"));
     parser.addOption(help);
+    if (command.options & LevelsOption)
+        parser.addOption(levels);
     if (command.options & JsonOption)
         parser.addOption(json);
     if (command.options & WarningsOption)
@@ -100,6 +104,8 @@ int parse(const Command &command, const QStringList &words, Invocation *invocati
         }
         if ((command.options & TilesOption) && words.constLast() == QLatin1String("--tiles"))
             return usageError(command, QStringLiteral("« --tiles » attend un nom de fichier"));
+        if ((command.options & LevelsOption) && words.constLast() == QLatin1String("--levels"))
+            return usageError(command, QStringLiteral("« --levels » attend une liste de niveaux"));
         return usageError(command, QStringLiteral("arguments refusés : ") + parser.errorText());
     }
     if (parser.isSet(help)) {
@@ -111,6 +117,8 @@ int parse(const Command &command, const QStringList &words, Invocation *invocati
     invocation->warnings = (command.options & WarningsOption) && parser.isSet(warnings);
     if (command.options & TilesOption)
         invocation->tiles = parser.value(tiles);
+    if ((command.options & LevelsOption) && parser.isSet(levels))
+        invocation->levels = parser.value(levels);
     const qsizetype count = invocation->arguments.size();
     if (count < command.leastArguments)
         return usageError(command, QStringLiteral("argument manquant"));

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace Vortalis {
 class LevelStore;
 }
@@ -24,6 +26,7 @@ enum Option : unsigned {
     JsonOption = 1u << 0, // --json
     TilesOption = 1u << 1, // --tiles FICHIER
     WarningsOption = 1u << 2, // --warnings
+    LevelsOption = 1u << 3, // --levels LISTE
 };
 
 // A command line once parsed: the files and numbers in order, and the options.
@@ -33,6 +36,7 @@ struct Invocation
     bool json = false;
     bool warnings = false;
     QString tiles; // empty when --tiles was not given
+    std::optional<QString> levels; // --levels, when given
 };
 
 struct Command

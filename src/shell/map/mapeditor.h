@@ -126,6 +126,10 @@ public:
     // Ends a paste that floats and waits for its place, as Escape does; false when none does.
     bool endFloatingPaste();
     bool pasteFloating() const;
+    // "Sélectionner les &semblables": every cell of the level holding the code under the
+    // pointer, or the brush's when the pointer is off the map, as a set, with the Sélection
+    // tool.
+    void selectSameCells();
 
 signals:
     // A command needs the current level's map page on show: the window shows it as a click on
@@ -186,6 +190,8 @@ private:
     // A change of the cells of the current level through the selection: redrawn and checked
     // as a stroke's release is, its wall repair within the same step.
     void changeCells(const std::function<void()> &change);
+    // Cut and Erase: the selected cells, rectangle or set, become floor as one step.
+    void clearSelectedCells(int kind);
     // Asks for the current level's map page unless it is on show; false when it is not.
     bool showCurrentMapPage();
 
@@ -227,6 +233,7 @@ private:
     QAction *mnuColler = nullptr;
     QAction *mnuEffacer = nullptr;
     QAction *mnuToutSelectionner = nullptr;
+    QAction *mnuSemblables = nullptr;
     CellClipboard *mCellClipboard = nullptr;
     SelectionTool *mSelectionTool = nullptr;
     PasteTool *mPasteTool = nullptr;

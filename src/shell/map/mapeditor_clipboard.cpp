@@ -3,6 +3,7 @@
 #include "mapeditor.h"
 
 #include "cellclipboard.h"
+#include "editing/codereplace.h"
 #include "editing/document.h"
 #include "editing/mapcells.h"
 #include "editing/mappage.h"
@@ -40,6 +41,8 @@ void MapEditor::addClipboardItems(QMenu &menu)
     menu.addSeparator();
     mnuToutSelectionner
             = item("mnuToutSelectionner", QStringLiteral("&Tout sélectionner"), {key("Ctrl+A")});
+    mnuSemblables = item("mnuSemblables", QStringLiteral("Sélectionner les &semblables"), {});
+    connect(mnuSemblables, &QAction::triggered, this, &MapEditor::selectSameCells);
     connect(mnuCouper, &QAction::triggered, this, &MapEditor::cutCells);
     connect(mnuCopier, &QAction::triggered, this, &MapEditor::copyCells);
     connect(mnuColler, &QAction::triggered, this, &MapEditor::pasteCells);
@@ -138,7 +141,45 @@ void MapEditor::copyCells()
     if (!mnuCopier->isEnabled())
         return;
     const LevelStore &store = mDocument.store();
-    mCellClipboard->put(CellBlock::fromLevel(store, store.CurLevel, *mSelectionTool->cells()));
+    const QRect box = *mSelectionTool->cells();
+    CellBlock block = CellBlock::fromLevel(store, store.CurLevel, box);
+    if (mSelectionTool->state().isSet()) {
+        // A set travels as its rectangle, the cells left out of it as floor.
+        const CellSet set = mSelectionTool->state().cellSet();
+        QByteArray codes = block.cells();
+        for (int row = 0; row < box.height(); ++row) {
+            for (int column = 0; column < box.width(); ++column) {
+                if (!set.contains(box.top() + row, box.left() + column))
+                    codes[row * box.width() + column] = ' ';
+            }
+        }
+        block = CellBlock(box.width(), box.height(), codes);
+    }
+    mCellClipboard->put(block);
+}
+
+void MapEditor::clearSelectedCells(int kind)
+{
+    const MapSelection &selection = mSelectionTool->state();
+    const int level = mDocument.store().CurLevel;
+    if (!selection.isSet()) {
+        const QRect cells = *mSelectionTool->cells();
+        // A move under way ends here: its cells are cleared where they lie.
+        mSelectionTool->select(cells);
+        changeCells([&] { mDocument.clearCells(level, cells, Document::StepKind(kind)); });
+        mMapTools->updatePreview();
+        return;
+    }
+    const CellSet set = selection.cellSet();
+    std::vector<CellWrite> writes;
+    for (int row = 0; row < kRowCount; ++row) {
+        for (int column = 0; column < kColumnCount; ++column) {
+            if (set.contains(row, column))
+                writes.push_back({qint8(row), qint8(column), ' '});
+        }
+    }
+    changeCells([&] { mDocument.writeCells(level, writes, Document::stepName(kind)); });
+    mMapTools->updatePreview();
 }
 
 void MapEditor::cutCells()
@@ -146,21 +187,14 @@ void MapEditor::cutCells()
     if (!mnuCouper->isEnabled())
         return;
     copyCells();
-    const QRect cells = *mSelectionTool->cells();
-    // A move under way ends here: its cells are cut where they lie.
-    mSelectionTool->select(cells);
-    changeCells([&] { mDocument.clearCells(mDocument.store().CurLevel, cells, Document::Cut); });
-    mMapTools->updatePreview();
+    clearSelectedCells(Document::Cut);
 }
 
 void MapEditor::eraseCells()
 {
     if (!mnuEffacer->isEnabled())
         return;
-    const QRect cells = *mSelectionTool->cells();
-    mSelectionTool->select(cells);
-    changeCells([&] { mDocument.clearCells(mDocument.store().CurLevel, cells, Document::Erase); });
-    mMapTools->updatePreview();
+    clearSelectedCells(Document::Erase);
 }
 
 void MapEditor::pasteCells()
@@ -194,6 +228,25 @@ void MapEditor::selectAllCells()
     mToolRegistry->choose(*mSelectionTool);
     mSelectionTool->select(QRect(0, 0, kColumnCount, kRowCount));
     mMapTools->updatePreview();
+}
+
+void MapEditor::selectSameCells()
+{
+    if (!showCurrentMapPage())
+        return;
+    const LevelStore &store = mDocument.store();
+    char code = store.Brush;
+    const QPointF pointer = QPointF(mMapPage->mapFromGlobal(QCursor::pos()))
+            - QPointF(mMapPage->contentsRect().topLeft());
+    if (const auto cell = MapCells::cellAt(pointer))
+        code = store.cell(store.CurLevel, cell->y(), cell->x());
+    const CellSet same = CellSet::ofCode(store, store.CurLevel, code);
+    mToolRegistry->choose(*mSelectionTool);
+    mSelectionTool->selectSet(same);
+    mMapTools->updatePreview();
+    if (same.isEmpty())
+        mPrompter.inform(QStringLiteral("Aucune case de ce niveau ne contient %1.")
+                                 .arg(CodeReplace::codeName(code)));
 }
 
 } // namespace Vortalis

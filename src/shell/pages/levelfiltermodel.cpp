@@ -19,6 +19,7 @@ void LevelFilterModel::setSearchText(const QString &typed)
     LevelSearch search(typed);
     if (search.isEmpty() && mSearch.isEmpty())
         return;
+    emit filterAboutToChange();
     mSearch = search;
     invalidateRowsFilter();
     emit filterChanged();
@@ -28,6 +29,7 @@ void LevelFilterModel::setFaultyOnly(bool on)
 {
     if (mFaultyOnly == on)
         return;
+    emit filterAboutToChange();
     mFaultyOnly = on;
     invalidateRowsFilter();
     emit filterChanged();

@@ -40,7 +40,8 @@ public:
     int levelOf(const QModelIndex &index) const;
 
 signals:
-    // A new text or check changed what is kept.
+    // A new text or check is about to change what is kept, and changed it.
+    void filterAboutToChange();
     void filterChanged();
 
 protected:

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QSignalBlocker>
 
 namespace Vortalis {
 
@@ -44,6 +45,19 @@ LevelPage::LevelPage(QWidget *parent)
     cSenar = new QCheckBox(QStringLiteral("&Scenario"), this);
     cSenar->setObjectName(QStringLiteral("cSenar"));
     cSenar->setGeometry(24, 48, 101, 17);
+
+    choiceLabel = new QLabel(this);
+    choiceLabel->setObjectName(QStringLiteral("choiceLabel"));
+    choiceLabel->setGeometry(270, 18, 360, 17);
+    choiceLabel->hide();
+    // The user's click on a box that showed neither state: it shows the new one, which
+    // toggled does not tell since the box counted as checked.
+    connect(cSenar, &QCheckBox::stateChanged, this, [this](int state) {
+        if (!cSenar->isTristate() || state == Qt::PartiallyChecked)
+            return;
+        cSenar->setTristate(false);
+        emit senarMixedResolved(state == Qt::Checked);
+    });
 
     // Two columns of four under the level-wide properties, above the problems they lead to.
     for (int item = 0; item < LevelCounts::kItemCount; ++item) {
@@ -160,10 +174,28 @@ bool LevelPage::eventFilter(QObject *watched, QEvent *event)
 
 void LevelPage::setSenarQuietly(bool ticked)
 {
+    if (senarMixed()) {
+        const QSignalBlocker quiet(cSenar);
+        cSenar->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+        cSenar->setTristate(false);
+        return;
+    }
     if (cSenar->isChecked() == ticked)
         return;
     senarTag = QStringLiteral("m");
     cSenar->setChecked(ticked);
+}
+
+void LevelPage::setSenarMixed()
+{
+    const QSignalBlocker quiet(cSenar);
+    cSenar->setTristate(true);
+    cSenar->setCheckState(Qt::PartiallyChecked);
+}
+
+bool LevelPage::senarMixed() const
+{
+    return cSenar->checkState() == Qt::PartiallyChecked;
 }
 
 } // namespace Vortalis

@@ -28,6 +28,8 @@ public:
     QLabel *Label1 = nullptr;
     QComboBox *cDecor = nullptr;
     QCheckBox *cSenar = nullptr;
+    // With several levels chosen: how many, and how many of them break a rule.
+    QLabel *choiceLabel = nullptr;
     QLabel *problemsLabel = nullptr;
     // One item per message; "Aucun problème" alone for a level that breaks nothing. A message's
     // Qt::UserRole is true.
@@ -51,6 +53,9 @@ public:
     // Changes the box without running the scenario switch; does nothing when it already shows
     // the state, so that no tag is left behind for the user's next change.
     void setSenarQuietly(bool ticked);
+    // Chosen levels that differ: the box shows neither state until the user changes it.
+    void setSenarMixed();
+    bool senarMixed() const;
 
 signals:
     // A decor was chosen in cDecor: every change of its selection, by the program or the user,
@@ -59,6 +64,8 @@ signals:
     // Enter or a double click on a message: its row in its list.
     void problemChosen(int row);
     void warningChosen(int row);
+    // The user set the box that showed neither state.
+    void senarMixedResolved(bool ticked);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

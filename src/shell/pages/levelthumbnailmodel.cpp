@@ -2,11 +2,16 @@
 
 #include "document/catalogue.h"
 #include "document/levelnames.h"
+#include "document/levelshift.h"
 #include "editing/changedlevels.h"
 #include "editing/document.h"
 #include "editing/levelstatus.h"
 
+#include <QMimeData>
 #include <QPixmap>
+
+#include <algorithm>
+#include <utility>
 
 namespace Vortalis {
 
@@ -19,6 +24,7 @@ LevelThumbnailModel::LevelThumbnailModel(const Document &document, QObject *pare
     connect(&document, &Document::levelRemoved, this, &LevelThumbnailModel::onLevelRemoved);
     connect(&document, &Document::levelMoved, this, &LevelThumbnailModel::onLevelMoved);
     connect(&document, &Document::documentReplaced, this, &LevelThumbnailModel::onDocumentReplaced);
+    connect(&document, &Document::levelBatchDone, this, &LevelThumbnailModel::onBatchDone);
     connect(&document.status(), &LevelStatus::levelsChanged, this,
             &LevelThumbnailModel::onStatusChanged);
     onDocumentReplaced();
@@ -74,8 +80,101 @@ int LevelThumbnailModel::rowCount(const QModelIndex &parent) const
 
 Qt::ItemFlags LevelThumbnailModel::flags(const QModelIndex &index) const
 {
+    // Between and after the thumbnails a drop is taken too.
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
-                           : Qt::NoItemFlags;
+                    | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled
+                           : Qt::ItemIsDropEnabled;
+}
+
+QString LevelThumbnailModel::thumbnailMimeType()
+{
+    return QStringLiteral("application/x-vortalis-level-thumbnails");
+}
+
+Qt::DropActions LevelThumbnailModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions LevelThumbnailModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+QStringList LevelThumbnailModel::mimeTypes() const
+{
+    return {thumbnailMimeType()};
+}
+
+QMimeData *LevelThumbnailModel::mimeData(const QModelIndexList &indexes) const
+{
+    std::vector<int> levels;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && index.model() == this)
+            levels.push_back(index.row());
+    }
+    if (levels.empty())
+        return nullptr;
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    QByteArrayList texts;
+    for (const int level : levels)
+        texts << QByteArray::number(level + 1);
+    auto *data = new QMimeData;
+    data->setData(thumbnailMimeType(), texts.join(','));
+    return data;
+}
+
+std::vector<int> LevelThumbnailModel::draggedLevels(const QMimeData *data) const
+{
+    if (!data || !data->hasFormat(thumbnailMimeType()))
+        return {};
+    std::vector<int> levels;
+    for (const QByteArray &text : data->data(thumbnailMimeType()).split(',')) {
+        bool ok = false;
+        const int level = text.toInt(&ok) - 1;
+        if (!ok || level < 0 || level >= rowCount() || (!levels.empty() && level <= levels.back()))
+            return {};
+        levels.push_back(level);
+    }
+    return levels;
+}
+
+int LevelThumbnailModel::dropTarget(const std::vector<int> &levels, int row,
+                                    const QModelIndex &parent) const
+{
+    if (levels.empty())
+        return -1;
+    // How many of the others lie before an index.
+    const auto othersBefore = [&levels](int index) {
+        return index - int(std::lower_bound(levels.begin(), levels.end(), index) - levels.begin());
+    };
+    // Only onto a thumbnail: the grid lays the thumbnails out itself, and a drop between them
+    // would leave them where the pointer let them go. Dragged on they go after it, back
+    // before it, as in the tree.
+    if (!parent.isValid() || row >= 0)
+        return -1;
+    const int target = parent.row();
+    const bool chosen = std::binary_search(levels.begin(), levels.end(), target);
+    const int to = othersBefore(target > levels.front() && !chosen ? target + 1 : target);
+    return LevelShift::levelSetMoves(levels, to).empty() ? -1 : to;
+}
+
+bool LevelThumbnailModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                          int, const QModelIndex &parent) const
+{
+    return action == Qt::MoveAction && dropTarget(draggedLevels(data), row, parent) >= 0;
+}
+
+bool LevelThumbnailModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                       int column, const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    const std::vector<int> levels = draggedLevels(data);
+    emit levelsMoveRequested(levels, dropTarget(levels, row, parent));
+    // The document moves the levels and tells this model: the view removes nothing.
+    return false;
 }
 
 QVariant LevelThumbnailModel::data(const QModelIndex &index, int role) const
@@ -187,7 +286,7 @@ void LevelThumbnailModel::onLevelInserted(int level)
     mToldChanged.insert(mToldChanged.begin() + level, 0);
     endInsertRows();
     // The levels after it keep their pictures under new numbers.
-    textsChanged(level + 1, rowCount() - 1);
+    namesChangedFrom(level + 1);
 }
 
 void LevelThumbnailModel::onLevelRemoved(int level)
@@ -199,7 +298,7 @@ void LevelThumbnailModel::onLevelRemoved(int level)
     mKeys.erase(mKeys.begin() + level);
     mToldChanged.erase(mToldChanged.begin() + level);
     endRemoveRows();
-    textsChanged(level, rowCount() - 1);
+    namesChangedFrom(level);
 }
 
 void LevelThumbnailModel::onLevelMoved(int from, int to)
@@ -207,18 +306,63 @@ void LevelThumbnailModel::onLevelMoved(int from, int to)
     const int count = rowCount();
     if (from < 0 || to < 0 || from >= count || to >= count || from == to)
         return;
-    // The row it lands before, counted among the rows as they were.
-    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     auto move = [from, to](auto &values) {
         const auto value = values[size_t(from)];
         values.erase(values.begin() + from);
         values.insert(values.begin() + to, value);
     };
+    if (mDocument.inLevelBatch()) {
+        if (mBatchMoves.empty())
+            emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        mBatchMoves.emplace_back(from, to);
+        move(mKeys);
+        move(mToldChanged);
+        return;
+    }
+    // The row it lands before, counted among the rows as they were.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     move(mKeys);
     move(mToldChanged);
     endMoveRows();
     // Every level keeps its picture; those from one place to the other have new numbers.
     textsChanged(qMin(from, to), qMax(from, to));
+}
+
+void LevelThumbnailModel::namesChangedFrom(int first)
+{
+    if (!mDocument.inLevelBatch()) {
+        textsChanged(first, rowCount() - 1);
+        return;
+    }
+    mBatchTextsFrom = mBatchTextsFrom < 0 ? first : std::min(mBatchTextsFrom, first);
+}
+
+void LevelThumbnailModel::onBatchDone()
+{
+    if (const int first = std::exchange(mBatchTextsFrom, -1); first >= 0)
+        textsChanged(first, rowCount() - 1);
+    if (mBatchMoves.empty())
+        return;
+    const auto moves = std::exchange(mBatchMoves, {});
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &persistent : before) {
+        int row = persistent.row();
+        for (const auto &[from, to] : moves)
+            row = LevelShift::movedIndex(row, from, to);
+        after.push_back(index(row));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    int first = rowCount();
+    int last = -1;
+    for (const auto &[from, to] : moves) {
+        first = std::min({first, from, to});
+        last = std::max({last, from, to});
+    }
+    // Every level keeps its picture; those in the span have new numbers.
+    textsChanged(first, last);
 }
 
 void LevelThumbnailModel::onDocumentReplaced()

@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 #include <QPointer>
 
+#include <utility>
 #include <vector>
 
 namespace Vortalis {
@@ -47,17 +48,43 @@ public:
     // How many thumbnails have been drawn so far: what a view's request cost.
     int drawnCount() const { return mDrawn; }
 
+    // Thumbnails dragged in the grid carry their level numbers; a drop asks for the move.
+    static QString thumbnailMimeType();
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+signals:
+    // The levels (indexes, ascending) are to close up in their order with `to` of the others
+    // before them: the document moves them, and this model follows.
+    void levelsMoveRequested(const std::vector<int> &levels, int to);
+
 private:
+    std::vector<int> draggedLevels(const QMimeData *data) const;
+    // Where the dragged levels land for a drop at (row, parent); -1 for no move.
+    int dropTarget(const std::vector<int> &levels, int row, const QModelIndex &parent) const;
     void onPictureChanged(int level);
     void onLevelChanged(int level, Document::LevelParts parts);
     void onLevelInserted(int level);
     void onLevelRemoved(int level);
     void onLevelMoved(int from, int to);
     void onDocumentReplaced();
+    // The moves of a step over several levels are listed as one change of layout, at its end.
+    void onBatchDone();
+    std::vector<std::pair<int, int>> mBatchMoves;
+    // The first row whose number such a step changed; -1: none. Told once, at its end.
+    int mBatchTextsFrom = -1;
+    // Rows first.. changed their names: told now, or at the end of a step over many levels.
+    void namesChangedFrom(int first);
     void onStatusChanged(int first, int last);
     // Rows first..last (clipped to the rows) changed in all but their picture.
     void textsChanged(int first, int last);

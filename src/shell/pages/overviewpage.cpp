@@ -7,6 +7,8 @@
 #include "thumbnaildelegate.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +40,7 @@ OverviewPage::OverviewPage(QWidget *parent)
         label->setAutoFillBackground(true);
         return label;
     };
-    fileName = addLabel("fileName", QRect(24, 18, 600, 17));
+    fileName = addLabel("fileName", QRect(24, 18, 300, 17));
     QFont bold = fileName->font();
     bold.setBold(true);
     fileName->setFont(bold);
@@ -49,6 +51,10 @@ OverviewPage::OverviewPage(QWidget *parent)
     faultyCount = addLabel("faultyCount", QRect(24, 62, 300, 17));
     warnedCount = addLabel("warnedCount", QRect(324, 62, 300, 17));
     warnedCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // On the file name's line, right: the choice is about the map as a whole.
+    choiceCount = addLabel("choiceCount", QRect(324, 18, 300, 17));
+    choiceCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    choiceCount->hide();
 
     searchLabel = new QLabel(QStringLiteral("&Chercher"), this);
     searchLabel->setObjectName(QStringLiteral("searchLabel"));
@@ -75,7 +81,7 @@ OverviewPage::OverviewPage(QWidget *parent)
     grid->setAccessibleName(QStringLiteral("Niveaux"));
     grid->setGeometry(10, 140, 629, 341);
     grid->setViewMode(QListView::IconMode);
-    // The levels keep their order: nothing is dragged about, and the grid follows the width.
+    // The levels keep their order: the grid follows the width, and a drop moves levels.
     grid->setMovement(QListView::Static);
     grid->setResizeMode(QListView::Adjust);
     grid->setWrapping(true);
@@ -86,13 +92,23 @@ OverviewPage::OverviewPage(QWidget *parent)
     grid->setGridSize(QSize(200, 146));
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setDragEnabled(false);
+    // Thumbnails dragged among the others move their levels, as in the tree.
+    grid->setDragEnabled(true);
+    grid->setAcceptDrops(true);
+    // The static layout leaves the viewport closed to drops.
+    grid->viewport()->setAcceptDrops(true);
+    grid->setDropIndicatorShown(true);
+    grid->setDragDropMode(QAbstractItemView::DragDrop);
+    grid->setDefaultDropAction(Qt::MoveAction);
     grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     grid->setItemDelegate(new ThumbnailDelegate(grid));
     grid->installEventFilter(this);
     // A single click leads to the map page whatever the desktop's setting for activating
     // items; the double click of a user used to lists then finds the map page already shown.
     connect(grid, &QListView::clicked, this, [this](const QModelIndex &index) {
+        // Ctrl and Shift clicks choose levels; only a plain click leads to a map.
+        if (QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+            return;
         if (mLevels && index.isValid())
             emit levelChosen(mLevels->levelOf(index) + 1, true);
     });
@@ -140,6 +156,12 @@ void OverviewPage::showMap(const QString &name, const LevelStatus &status)
                          + QStringLiteral(" avec des avertissements"));
 }
 
+void OverviewPage::showChoice(const QString &text)
+{
+    choiceCount->setText(text);
+    choiceCount->setVisible(!text.isEmpty());
+}
+
 void OverviewPage::showLevel(int level)
 {
     if (!mLevels)
@@ -149,7 +171,12 @@ void OverviewPage::showLevel(int level)
         grid->clearSelection();
         return;
     }
-    grid->setCurrentIndex(index);
+    // A level among those chosen keeps the choice; any other becomes the one chosen, whatever
+    // keys are held (Ctrl+E).
+    QItemSelectionModel *selection = grid->selectionModel();
+    selection->setCurrentIndex(index,
+                               selection->isSelected(index) ? QItemSelectionModel::NoUpdate
+                                                            : QItemSelectionModel::ClearAndSelect);
     grid->scrollTo(index);
 }
 

@@ -28,6 +28,8 @@ public:
     QLabel *faultyCount = nullptr;
     // How many levels have warnings; hidden while warnings are off.
     QLabel *warnedCount = nullptr;
+    // How many levels are chosen and how many of them break a rule; hidden for one or none.
+    QLabel *choiceCount = nullptr;
     // How many levels the grid shows; hidden while it shows them all.
     QLabel *shownCount = nullptr;
     QLabel *searchLabel = nullptr;
@@ -45,6 +47,8 @@ public:
     void showMap(const QString &name, const LevelStatus &status);
     // Makes the level the grid's current one, selected and in view, when the filter keeps it.
     void showLevel(int level);
+    // The text of choiceCount; empty hides it.
+    void showChoice(const QString &text);
 
 signals:
     // A click or Enter on a thumbnail.

@@ -5,7 +5,9 @@
 
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace Vortalis {
@@ -26,6 +28,24 @@ LevelTree::LevelTree(Document &document, LevelTreeModel &model, QTreeView &view)
                     onScenarioChanged(level);
             });
     connect(&document, &Document::documentReplaced, this, &LevelTree::onDocumentReplaced);
+    connect(&document, &Document::levelBatchDone, this, &LevelTree::onBatchDone);
+}
+
+void LevelTree::listBatchMoves()
+{
+    if (mBatchMoves.empty())
+        return;
+    mModel.moveLevels(std::exchange(mBatchMoves, {}));
+}
+
+void LevelTree::onBatchDone()
+{
+    listBatchMoves();
+    const int from = std::exchange(mBatchFlagsFrom, -1);
+    if (from >= 0)
+        followFlags(from);
+    else
+        scrollToNoted();
 }
 
 void LevelTree::note(int kind, int number)
@@ -45,6 +65,7 @@ void LevelTree::scrollToNoted()
 
 void LevelTree::onLevelInserted(int level)
 {
+    listBatchMoves();
     const int count = mDocument.store().levelCount();
     const int listed = mModel.levelCount();
     // The level and map nodes name numbers: the numbers gained are listed, the new last one
@@ -55,19 +76,34 @@ void LevelTree::onLevelInserted(int level)
         mView.expand(mModel.nodeIndex(LevelTreeModel::Level, number));
     note(LevelTreeModel::Map, count);
     // Only a level inserted before others moves any scenario.
-    followFlags(level >= count - 1 ? level : 0);
+    const int flagsFrom = level >= count - 1 ? level : 0;
+    if (mDocument.inLevelBatch())
+        mBatchFlagsFrom = mBatchFlagsFrom < 0 ? flagsFrom : std::min(mBatchFlagsFrom, flagsFrom);
+    else
+        followFlags(flagsFrom);
 }
 
 void LevelTree::onLevelRemoved(int level)
 {
+    listBatchMoves();
     const int count = mDocument.store().levelCount();
     mModel.setLevelCount(count);
-    followFlags(level >= count ? count : 0);
+    const int flagsFrom = level >= count ? count : 0;
+    if (mDocument.inLevelBatch())
+        mBatchFlagsFrom = mBatchFlagsFrom < 0 ? flagsFrom : std::min(mBatchFlagsFrom, flagsFrom);
+    else
+        followFlags(flagsFrom);
 }
 
 void LevelTree::onLevelMoved(int from, int to)
 {
     // The level's rows go with it, and the user sees where it went.
+    if (mDocument.inLevelBatch()) {
+        mBatchMoves.emplace_back(from + 1, to + 1);
+        mNotedKind = LevelTreeModel::Level;
+        mNotedNumber = to + 1;
+        return;
+    }
     mModel.moveLevel(from + 1, to + 1);
     note(LevelTreeModel::Level, to + 1);
     scrollToNoted();
@@ -93,6 +129,7 @@ void LevelTree::followFlags(int firstLevel)
 
 void LevelTree::onScenarioChanged(int level)
 {
+    listBatchMoves();
     const int number = level + 1;
     if (number > mModel.levelCount())
         return;

@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <utility>
+#include <vector>
+
 class QTreeView;
 
 namespace Vortalis {
@@ -25,6 +28,8 @@ private:
     void onLevelMoved(int from, int to);
     void onScenarioChanged(int level);
     void onDocumentReplaced();
+    // After a step over several levels: the scenario nodes follow and the tree scrolls once.
+    void onBatchDone();
     // Gives the levels from the index on a scenario node exactly where their flag is 1, and
     // makes each one visible; the tree scrolls once, to the last.
     void followFlags(int firstLevel);
@@ -36,6 +41,11 @@ private:
     QTreeView &mView;
     int mNotedKind = 0; // a LevelTreeModel::Kind
     int mNotedNumber = 0; // 0: none
+    // The first level whose scenario node a step over several levels may have moved; -1: none.
+    int mBatchFlagsFrom = -1;
+    // The moves of such a step, listed in one change of the tree at its end.
+    std::vector<std::pair<int, int>> mBatchMoves;
+    void listBatchMoves();
 };
 
 } // namespace Vortalis

@@ -175,24 +175,38 @@ bool LevelTreeModel::removeScenarioNode(int number)
 
 void LevelTreeModel::moveLevel(int from, int to)
 {
+    moveLevels({{from, to}});
+}
+
+void LevelTreeModel::moveLevels(const std::vector<std::pair<int, int>> &moves)
+{
     const int count = levelCount();
-    if (from < 1 || from > count || to < 1 || to > count || from == to)
+    std::vector<std::pair<int, int>> valid;
+    for (const auto &[from, to] : moves) {
+        if (from >= 1 && from <= count && to >= 1 && to <= count && from != to)
+            valid.emplace_back(from, to);
+    }
+    if (valid.empty())
         return;
     // A node's index carries its level number, so every node of the levels in between gets
     // another index: a change of layout with the persistent indexes told where they went,
     // which is what a sort does too. Qt's row move would keep the old numbers of their children.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const auto first = mScenario.begin() + (std::min(from, to) - 1);
-    const auto last = mScenario.begin() + std::max(from, to);
-    if (from < to)
-        std::rotate(first, first + 1, last);
-    else
-        std::rotate(first, last - 1, last);
+    for (const auto &[from, to] : valid) {
+        const auto first = mScenario.begin() + (std::min(from, to) - 1);
+        const auto last = mScenario.begin() + std::max(from, to);
+        if (from < to)
+            std::rotate(first, first + 1, last);
+        else
+            std::rotate(first, last - 1, last);
+    }
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &index : before) {
-        const int number = LevelShift::movedIndex(numberOf(index) - 1, from - 1, to - 1) + 1;
+        int number = numberOf(index);
+        for (const auto &[from, to] : valid)
+            number = LevelShift::movedIndex(number - 1, from - 1, to - 1) + 1;
         after.push_back(nodeIndex(kindOf(index), number));
     }
     changePersistentIndexList(before, after);
@@ -369,24 +383,78 @@ QStringList LevelTreeModel::mimeTypes() const
 
 QMimeData *LevelTreeModel::mimeData(const QModelIndexList &indexes) const
 {
-    // One level travels at a time; a map or scenario row does not travel at all.
-    const auto level = std::find_if(indexes.begin(), indexes.end(), [this](const QModelIndex &i) {
-        return i.isValid() && i.model() == this && kindOf(i) == Level;
-    });
-    if (level == indexes.end())
+    // The chosen levels travel, a map or scenario row standing for its level; a drag that
+    // holds no level row carries nothing, as map and scenario rows cannot be dragged alone.
+    QList<int> numbers;
+    bool levelRow = false;
+    for (const QModelIndex &index : indexes) {
+        if (!index.isValid() || index.model() != this)
+            continue;
+        levelRow = levelRow || kindOf(index) == Level;
+        numbers << numberOf(index);
+    }
+    if (!levelRow)
         return nullptr;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    QByteArrayList texts;
+    for (const int number : numbers)
+        texts << QByteArray::number(number);
     auto *data = new QMimeData;
-    data->setData(levelRowMimeType(), QByteArray::number(numberOf(*level)));
+    data->setData(levelRowMimeType(), texts.join(','));
     return data;
+}
+
+QList<int> LevelTreeModel::draggedLevels(const QMimeData *data) const
+{
+    if (!data || !data->hasFormat(levelRowMimeType()))
+        return {};
+    QList<int> numbers;
+    for (const QByteArray &text : data->data(levelRowMimeType()).split(',')) {
+        bool ok = false;
+        const int number = text.toInt(&ok);
+        if (!ok || number < 1 || number > levelCount()
+            || (!numbers.isEmpty() && number <= numbers.constLast()))
+            return {};
+        numbers << number;
+    }
+    return numbers;
 }
 
 int LevelTreeModel::draggedLevel(const QMimeData *data) const
 {
-    if (!data || !data->hasFormat(levelRowMimeType()))
-        return 0;
-    bool ok = false;
-    const int number = data->data(levelRowMimeType()).toInt(&ok);
-    return ok && number >= 1 && number <= levelCount() ? number : 0;
+    const QList<int> numbers = draggedLevels(data);
+    return numbers.size() == 1 ? numbers.constFirst() : 0;
+}
+
+int LevelTreeModel::blockDropTarget(const QList<int> &numbers, int row,
+                                    const QModelIndex &parent) const
+{
+    const int count = levelCount();
+    if (numbers.size() < 2)
+        return -1;
+    // How many of the others come before the block: those before the place of the drop.
+    const auto othersUpTo = [&numbers](int number) {
+        const auto chosen = std::upper_bound(numbers.begin(), numbers.end(), number);
+        return number - int(chosen - numbers.begin());
+    };
+    int to = -1;
+    if (parent.isValid()) {
+        if (parent.model() != this || kindOf(parent) != Level || row >= 0)
+            return -1;
+        // Onto a level row: dragged down they go after it, up before it, as one level does.
+        const int target = numberOf(parent);
+        const bool down = target > numbers.constFirst() && !numbers.contains(target);
+        to = othersUpTo(down ? target : target - 1);
+    } else if (row < 0 || row >= count) {
+        to = count - int(numbers.size());
+    } else {
+        to = othersUpTo(row);
+    }
+    std::vector<int> levels;
+    for (const int number : numbers)
+        levels.push_back(number - 1);
+    return LevelShift::levelSetMoves(levels, to).empty() ? -1 : to;
 }
 
 int LevelTreeModel::dropTarget(int from, int row, const QModelIndex &parent) const
@@ -411,6 +479,9 @@ bool LevelTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction actio
 {
     if (action != Qt::MoveAction)
         return false;
+    const QList<int> numbers = draggedLevels(data);
+    if (numbers.size() > 1)
+        return blockDropTarget(numbers, row, parent) >= 0;
     const int from = draggedLevel(data);
     const int to = dropTarget(from, row, parent);
     return to != 0 && to != from;
@@ -421,6 +492,11 @@ bool LevelTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, 
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
+    const QList<int> numbers = draggedLevels(data);
+    if (numbers.size() > 1) {
+        emit levelsMoveRequested(numbers, blockDropTarget(numbers, row, parent));
+        return true;
+    }
     const int from = draggedLevel(data);
     emit levelMoveRequested(from, dropTarget(from, row, parent));
     return true;

@@ -3,6 +3,7 @@
 #include <QAbstractItemModel>
 #include <QPointer>
 
+#include <utility>
 #include <vector>
 
 namespace Vortalis {
@@ -54,6 +55,9 @@ public:
     // with its scenario node. The levels' indexes keep to their level: a view's current node,
     // selection and expanded rows follow it to its new number.
     void moveLevel(int from, int to);
+    // The moves (from, to), one after another as moveLevel makes them, in one change of
+    // layout: a view lays itself out once for many levels.
+    void moveLevels(const std::vector<std::pair<int, int>> &moves);
 
     // The MIME type of a dragged level row: its level number, for a drop in the same tree.
     static QString levelRowMimeType();
@@ -96,12 +100,19 @@ public:
 signals:
     // Level `from` is to take number `to`: the document moves it, and tells this model back.
     void levelMoveRequested(int from, int to);
+    // Several levels dragged together (their numbers, ascending) are to close up in their
+    // order with `to` of the others before them.
+    void levelsMoveRequested(const QList<int> &numbers, int to);
 
 private:
     void levelStatusChanged(int first, int last);
     QString problemText(int number) const;
-    // The level number a drag carries; 0 when it carries none of this model's.
+    // The level number a drag carries; 0 when it carries none of this model's, or several.
     int draggedLevel(const QMimeData *data) const;
+    // Every level number a drag carries, ascending; empty when one is none of this model's.
+    QList<int> draggedLevels(const QMimeData *data) const;
+    // Where levels dragged together land, as levelsMoveRequested tells it; -1 for no move.
+    int blockDropTarget(const QList<int> &numbers, int row, const QModelIndex &parent) const;
 
     QPointer<const LevelStatus> mStatus;
     QPointer<const ChangedLevels> mChanges;

@@ -75,6 +75,7 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     createTree();
     createPages();
     createLevelOperations();
+    createLevelChoice();
     // Last in "&Niveaux", after the operations on levels.
     createOverviewItem();
     createReviewItems();
@@ -213,8 +214,11 @@ void MainWindow::createTree()
                                {LevelTreeModel::textOf(LevelTreeModel::Scenario, 1000), 1}});
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Also a click on the node already chosen shows its page again.
-    connect(Tree, &QTreeView::clicked, this,
-            [this](const QModelIndex &index) { onNodeClicked(index); });
+    // Ctrl and Shift clicks choose levels and leave the page on show as it is.
+    connect(Tree, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (!(QGuiApplication::keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier)))
+            onNodeClicked(index);
+    });
     // Enter on a node does what a click does, and so does a key that moves the current row.
     Tree->installEventFilter(this);
     connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -234,8 +238,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         // Only the tree's own handling of this key moves the row on the user's behalf; the
-        // rows that the document's changes move leave the page alone.
-        mTreeKeyPressed = true;
+        // rows that the document's changes move leave the page alone, and so do Shift and Ctrl
+        // with the arrows, which choose levels as Shift and Ctrl clicks do.
+        mTreeKeyPressed = !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
     } else if (watched == Tree
                && (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut)) {
         mTreeKeyPressed = false;
@@ -449,6 +454,7 @@ void MainWindow::onNodeClicked(const QModelIndex &index)
         levelPage->setSenarQuietly(store().levelScenar(level) == 1);
         showLevelProblems();
         showPage(Page::Level);
+        showChoice();
         break;
     }
     case LevelTreeModel::Map:

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -29,6 +30,7 @@ namespace Vortalis {
 class ChangedLevels;
 class DocumentRecovery;
 class GameTrials;
+class LevelChoice;
 class LevelClipboard;
 class LevelFilterModel;
 class MapFileWatch;
@@ -160,6 +162,17 @@ public:
     // Greys what cannot apply to the current level and the clipboard now.
     void updateLevelOperations();
 
+    // --- Several levels chosen (mainwindow_choice.cpp) ---
+    LevelChoice *levelChoice() const { return mLevelChoice; }
+    // What the level commands act on: the chosen levels when there are several, else the
+    // current level, else none; ascending.
+    std::vector<int> chosenLevels() const;
+    // Writes the chosen levels as a map of their own, through the file chooser, as Save writes.
+    void exportChosenLevels();
+
+    // --- Find and replace (mainwindow_replace.cpp) ---
+    void findAndReplace();
+
     // --- Rule status (mainwindow_status.cpp) ---
     const LevelStatus &levelStatus() const { return *mStatus; }
     // Shows the document as it is now on the blank page.
@@ -226,6 +239,17 @@ private:
     void createTree();
     void createPages();
     void createLevelOperations(); // mainwindow_leveloperations.cpp
+    void createLevelChoice(); // mainwindow_choice.cpp
+    // The level page and the overview's header show how many levels are chosen.
+    void showChoice();
+    // The chosen levels of the level commands, as a store of their own (levels 0..).
+    std::unique_ptr<LevelStore> chosenLevelsStore(const std::vector<int> &levels) const;
+    LevelChoice *mLevelChoice = nullptr;
+    void createReplaceItem(); // mainwindow_replace.cpp
+    // The level whose page is on show; -1 on the overview or with no level.
+    int shownLevel() const;
+    // The cells selected on the map page on show; nothing without a selection.
+    std::optional<CellSet> selectedCells() const;
     // The index of the current level; -1 when CurLevel stands for no level of the document.
     int currentLevelIndex() const;
     void onLevelMoved(int from, int to);
@@ -275,6 +299,12 @@ private:
     QAction *mnuCollerNiveaux = nullptr;
     // "&Vue d'ensemble" (Ctrl+E) in "&Niveaux".
     QAction *mnuVueEnsemble = nullptr;
+    // "Choisir &tous les niveaux" (Ctrl+Shift+A) and "&Exporter les niveaux choisis…", in
+    // "&Niveaux" after "Co&ller les niveaux".
+    QAction *mnuChoisirTous = nullptr;
+    QAction *mnuExporterChoisis = nullptr;
+    // "Chercher et remp&lacer…" (Ctrl+F), last in "&Edition".
+    QAction *mnuChercherRemplacer = nullptr;
     // Pict[2] and the object and brush menus are its.
     MapEditor *mMapEditor = nullptr;
 

@@ -40,6 +40,7 @@ void MainWindow::createEditMenu()
     connect(mnuRetablir, &QAction::triggered, this, &MainWindow::redoStep);
     mnuEdition->addSeparator();
     mMapEditor->addClipboardItems(*mnuEdition);
+    createReplaceItem();
 
     QUndoStack *stack = mDocument->undoStack();
     connect(stack, &QUndoStack::indexChanged, this, &MainWindow::updateEditMenu);
@@ -98,11 +99,15 @@ void MainWindow::runHistoryStep(const std::function<void()> &step)
     int changed = -1;
     bool cells = false;
     bool moved = false;
+    bool shownChanged = false;
+    bool several = false;
     const int shown
             = shownPage() == Page::Overview || shownPage() == Page::None ? -1 : store().CurLevel;
     {
         QObject watch;
         const auto note = [&](int level, bool inCells) {
+            shownChanged = shownChanged || level == shown;
+            several = several || (changed >= 0 && level != changed);
             if (changed < 0) {
                 changed = level;
                 cells = inCells;
@@ -118,9 +123,11 @@ void MainWindow::runHistoryStep(const std::function<void()> &step)
     }
     // A selection outlines cells of the level as they were: after a paste, a move or a cut is
     // taken back or done again, it would outline cells it never chose.
-    if (cells && changed == shown && shownPage() == Page::Map)
+    if (cells && shownChanged && shownPage() == Page::Map)
         mMapEditor->cancelGesture();
-    if (moved || changed < 0 || changed == shown)
+    // A step over several levels shows them where they are (the tree, the overview): no one
+    // of them is the level it changed.
+    if (moved || changed < 0 || changed == shown || shownChanged || several)
         return;
     // An undo that changes a level out of sight shows it, as the user would otherwise not see
     // what was taken back: its map for cells, its level page for the decor and the scenario.

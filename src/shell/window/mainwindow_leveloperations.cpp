@@ -5,6 +5,7 @@
 #include "document/frenchcount.h"
 #include "document/levelshift.h"
 #include "levelclipboard.h"
+#include "shell/pages/levelthumbnailmodel.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/tree/leveltreemodel.h"
 
@@ -56,6 +57,19 @@ void MainWindow::createLevelOperations()
     connect(menu, &QMenu::aboutToShow, levelClipboard, &LevelClipboard::ask);
     connect(mTreeModel, &LevelTreeModel::levelMoveRequested, this,
             [this](int from, int to) { moveLevel(from - 1, to - 1); });
+    connect(mThumbnails, &LevelThumbnailModel::levelsMoveRequested, this,
+            [this](const std::vector<int> &levels, int to) {
+                storeScenarioPage();
+                mDocument->moveLevels(levels, to);
+            });
+    connect(mTreeModel, &LevelTreeModel::levelsMoveRequested, this,
+            [this](const QList<int> &numbers, int to) {
+                std::vector<int> levels;
+                for (const int number : numbers)
+                    levels.push_back(number - 1);
+                storeScenarioPage();
+                mDocument->moveLevels(levels, to);
+            });
     connect(mDocument, &Document::levelMoved, this, &MainWindow::onLevelMoved);
     for (auto signal : {&Document::levelInserted, &Document::levelRemoved})
         connect(mDocument, signal, this, &MainWindow::updateLevelOperations);
@@ -71,16 +85,21 @@ int MainWindow::currentLevelIndex() const
 
 void MainWindow::updateLevelOperations()
 {
-    if (!mnuDupliquer)
+    // A step over several levels brings them up to date once, at its end.
+    if (!mnuDupliquer || mDocument->inLevelBatch())
         return;
-    const int current = currentLevelIndex();
     const int count = store().levelCount();
+    // The chosen levels, or the current one alone.
+    const std::vector<int> chosen = chosenLevels();
+    const bool any = !chosen.empty();
     // Duplicating a full map says why it cannot, as "&Nouveau" does.
-    mnuDupliquer->setEnabled(current >= 0);
-    mnuMonter->setEnabled(current > 0);
-    mnuDescendre->setEnabled(current >= 0 && current < count - 1);
-    mnuCopierNiveau->setEnabled(current >= 0);
+    mnuDupliquer->setEnabled(any);
+    mnuMonter->setEnabled(any && chosen.front() > 0);
+    mnuDescendre->setEnabled(any && chosen.back() < count - 1);
+    mnuCopierNiveau->setEnabled(any);
     mnuCollerNiveaux->setEnabled(levelClipboard->hasLevels());
+    if (mnuExporterChoisis)
+        mnuExporterChoisis->setEnabled(any);
 }
 
 namespace {
@@ -98,6 +117,17 @@ QString fullMapText(int count, int adding)
 
 void MainWindow::duplicateLevel()
 {
+    const std::vector<int> chosen = chosenLevels();
+    if (chosen.size() >= 2) {
+        const int count = store().levelCount();
+        if (int(chosen.size()) > kLevelCapacity - count) {
+            mPrompter.warn(fullMapText(count, int(chosen.size())));
+            return;
+        }
+        storeScenarioPage();
+        mDocument->duplicateLevels(chosen);
+        return;
+    }
     const int current = currentLevelIndex();
     if (current < 0)
         return;
@@ -115,6 +145,17 @@ void MainWindow::duplicateLevel()
 
 void MainWindow::moveCurrentLevel(int places)
 {
+    const std::vector<int> chosen = chosenLevels();
+    if (chosen.size() >= 2) {
+        // The block closes up one place before the first of them, or after the last.
+        const int moving = int(chosen.size());
+        const int to = places < 0 ? chosen.front() - 1 : chosen.back() + 2 - moving;
+        if (to < 0 || to > store().levelCount() - moving)
+            return;
+        storeScenarioPage();
+        mDocument->moveLevels(chosen, to);
+        return;
+    }
     const int current = currentLevelIndex();
     if (current >= 0)
         moveLevel(current, current + places);
@@ -140,6 +181,12 @@ void MainWindow::onLevelMoved(int from, int to)
 
 void MainWindow::copyLevel()
 {
+    const std::vector<int> chosen = chosenLevels();
+    if (chosen.size() >= 2) {
+        storeScenarioPage();
+        levelClipboard->copyLevels(*chosenLevelsStore(chosen), 0, int(chosen.size()));
+        return;
+    }
     const int current = currentLevelIndex();
     if (current < 0)
         return;

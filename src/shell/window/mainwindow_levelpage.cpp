@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 
+#include <algorithm>
+
 namespace Vortalis {
 
 void MainWindow::cDecor_Click(int index)
@@ -14,6 +16,16 @@ void MainWindow::cDecor_Click(int index)
     // No entry selected (a decor that only a file can bring): the level keeps its value.
     if (index < 0)
         return;
+    const std::vector<int> chosen = chosenLevels();
+    if (chosen.size() >= 2) {
+        mDocument->setDecor(chosen, index);
+        const bool misplaced = std::any_of(chosen.begin(), chosen.end(), [&](int level) {
+            return RuleCheck::misplacedFire(RuleCheck::count(store(), level), index);
+        });
+        if (misplaced)
+            mPrompter.inform(RuleCheck::misplacedFireMessage());
+        return;
+    }
     const int level = store().CurLevel;
     mDocument->setDecor(level, index);
     if (RuleCheck::misplacedFire(RuleCheck::count(store(), level), index))
@@ -36,7 +48,11 @@ void MainWindow::cSenar_Click()
         }
     }
     // The tree gives the level its scenario node, or takes it away, as the flag changes.
-    mDocument->setScenarioFlag(store().CurLevel, cSenar->isChecked());
+    const std::vector<int> chosen = chosenLevels();
+    if (chosen.size() >= 2)
+        mDocument->setScenarioFlag(chosen, cSenar->isChecked());
+    else
+        mDocument->setScenarioFlag(store().CurLevel, cSenar->isChecked());
 }
 
 void MainWindow::showLevelCounts()

@@ -63,6 +63,17 @@ void MainWindow::insertLevel()
 
 void MainWindow::deleteLevel()
 {
+    const std::vector<int> chosen = chosenLevels();
+    if (chosen.size() >= 2) {
+        const auto answer = mPrompter.ask(
+                {QStringLiteral("Supprimer les %1 niveaux choisis ?").arg(chosen.size()),
+                 Prompter::Buttons::OkCancel, Prompter::Icon::Exclamation, 1});
+        if (answer != Prompter::Answer::Ok)
+            return;
+        storeScenarioPage();
+        mDocument->removeLevels(chosen);
+        return;
+    }
     const int count = store().levelCount();
     const int current = store().CurLevel;
     // Only a level of the document can go: there is none when it is empty, and an index that an

@@ -2,10 +2,13 @@
 // the level page's list of problems.
 #include "mainwindow.h"
 
+#include "levelchoice.h"
+
 #include "shell/pages/levelpage.h"
 #include "shell/pages/overviewpage.h"
 #include "shell/tree/leveltreemodel.h"
 
+#include <QItemSelectionModel>
 #include <QTreeView>
 
 namespace Vortalis {
@@ -41,7 +44,8 @@ void MainWindow::chooseNode(const QString &key)
     const QModelIndex index = node(key);
     if (!index.isValid())
         return;
-    Tree->setCurrentIndex(index);
+    // One node chosen, whatever keys are held: Ctrl+D must not add the copy to a choice.
+    Tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     onNodeClicked(index);
 }
 
@@ -62,6 +66,12 @@ void MainWindow::selectShownNode()
     case Page::Overview:
     case Page::None:
         break;
+    }
+    // Levels chosen together (moved as a block) stay chosen: only the current row follows.
+    if (mLevelChoice && mLevelChoice->count() > 1) {
+        if (index.isValid())
+            Tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        return;
     }
     Tree->setCurrentIndex(index);
     if (!index.isValid())
