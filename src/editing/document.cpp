@@ -456,6 +456,10 @@ QString Document::stepName(int kind)
         return QStringLiteral("coller");
     case Erase:
         return QStringLiteral("effacer");
+    case Flip:
+        return QStringLiteral("retournement");
+    case Rotation:
+        return QStringLiteral("rotation");
     default:
         return QString();
     }
@@ -489,9 +493,15 @@ void Document::writeCells(int level, const std::vector<CellWrite> &writes, const
     mUndoStack->push(step);
 }
 
-void Document::beginStroke()
+quint64 Document::beginStroke()
 {
     mStroke = ++mStrokeSerial;
+    return mStroke;
+}
+
+void Document::resumeStroke(quint64 stroke)
+{
+    mStroke = stroke;
 }
 
 void Document::endStroke()
@@ -605,6 +615,22 @@ QRect Document::pasteCells(int level, QPoint topLeft, const CellBlock &block)
     appendBlock(writes, block, topLeft);
     writeCells(level, writes, stepName(CellPaste));
     return QRect(topLeft, QSize(block.width(), block.height())).intersected(grid());
+}
+
+QRect Document::replaceCells(int level, QRect cells, const CellBlock &block, StepKind kind)
+{
+    const QRect from = cells.normalized().intersected(grid());
+    if (!LevelStore::isLevelIndex(level) || from.isEmpty() || block.isEmpty())
+        return {};
+    const QRect to
+            = QRect(from.topLeft(), QSize(block.width(), block.height())).intersected(grid());
+    std::vector<CellWrite> writes;
+    writes.reserve(size_t(from.united(to).width() * from.united(to).height()));
+    // The floor first: where the block lands, its own write comes later and wins.
+    appendFloor(writes, from);
+    appendBlock(writes, block, from.topLeft());
+    writeCells(level, writes, stepName(kind));
+    return to;
 }
 
 void Document::setDecor(int level, int decor)

@@ -97,6 +97,11 @@ void MapPage::showFloating(std::optional<QRect> cells, std::vector<int> sheetCel
     repaintArea(mPreview.setFloating(cells, std::move(sheetCells)));
 }
 
+void MapPage::showMarkedCells(std::vector<QPoint> cells)
+{
+    repaintArea(mPreview.setMarkedCells(std::move(cells)));
+}
+
 void MapPage::repaintArea(const QRegion &areaRegion)
 {
     if (!areaRegion.isEmpty())
@@ -154,6 +159,7 @@ void MapPage::hideEvent(QHideEvent *event)
     showOutline(std::nullopt);
     showSelection(std::nullopt);
     showFloating(std::nullopt);
+    showMarkedCells({});
     emit hidden();
     QFrame::hideEvent(event);
 }

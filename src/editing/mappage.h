@@ -52,6 +52,7 @@ public:
     void showSelection(std::optional<QRect> cells);
     // `sheetCells`: the tile of each cell of `cells`, row after row.
     void showFloating(std::optional<QRect> cells, std::vector<int> sheetCells = {});
+    void showMarkedCells(std::vector<QPoint> cells);
 
 signals:
     void mousePressed(int button, Qt::KeyboardModifiers shift, QPointF position);

@@ -33,6 +33,10 @@ public:
     // `sheetCells` gives the tile of each cell of `cells`, row after row; cells may lie partly
     // beyond the grid, and only what lies within it shows.
     QRegion setFloating(std::optional<QRect> cells, std::vector<int> sheetCells = {});
+    // Cells outlined one by one as the rectangle's outline is drawn: the cells of a line
+    // being dragged. Cells beyond the grid do not show.
+    QRegion setMarkedCells(std::vector<QPoint> cells);
+    const std::vector<QPoint> &markedCells() const { return mMarked; }
     std::optional<QPoint> hoverCell() const { return mHover; }
     int hoverSheetCell() const { return mHoverSheetCell; }
     std::optional<QRect> outlineCells() const { return mOutline; }
@@ -63,6 +67,7 @@ private:
     std::optional<QRect> mSelection;
     std::optional<QRect> mFloating;
     std::vector<int> mFloatingSheetCells;
+    std::vector<QPoint> mMarked;
 };
 
 } // namespace Vortalis

@@ -115,6 +115,7 @@ void MapToolController::showCell(QPoint cell)
 void MapToolController::outlineChanged()
 {
     mPage.showOutline(mCurrent->outline());
+    mPage.showMarkedCells(mCurrent->markedCells());
     mPage.showSelection(mCurrent->selection());
     const MapTool::Floating floating = mCurrent->floating();
     if (floating.block && !floating.block->isEmpty()) {

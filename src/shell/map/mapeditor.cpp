@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QStyleHints>
 #include <QWidget>
@@ -36,6 +37,7 @@ MapEditor::MapEditor(Document &document, Prompter &prompter, QWidget &window)
     // The brush that the menus' first marks show: wall, at full density.
     mDocument.setBrushDensity(8);
     mDocument.setBrush('m');
+    loadStamps(StampShelf::defaultFolder());
 }
 
 MapEditor::~MapEditor()
@@ -71,6 +73,8 @@ void MapEditor::createMapPage(QWidget &window)
     });
     connect(mMapTools, &MapToolController::codePicked, this, &MapEditor::pickCode);
     mMapPage->installEventFilter(this);
+    // A press gives the page the keyboard, so that the arrow keys push what it has selected.
+    mMapPage->setFocusPolicy(Qt::ClickFocus);
 }
 
 void MapEditor::setRandomSource(RandomSource &random)
@@ -167,6 +171,9 @@ void MapEditor::ignoreClickTail()
 bool MapEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == mMapPage && isClickTail(event))
+        return true;
+    if (watched == mMapPage && event->type() == QEvent::KeyPress
+        && nudgeKey(*static_cast<QKeyEvent *>(event)))
         return true;
     return QObject::eventFilter(watched, event);
 }

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "document/catalogue.h"
+#include "document/stampshelf.h"
+#include "editing/blocktransform.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointF>
+#include <QRect>
 
 #include <array>
 #include <functional>
 
 class QAction;
 class QActionGroup;
+class QKeyEvent;
 class QMenu;
 class QWidget;
 
@@ -29,6 +33,7 @@ class PasteTool;
 class Prompter;
 class RandomSource;
 class SelectionTool;
+class CellBlock;
 
 // The map page and everything that edits a level on it: the tools and their items, the object
 // and brush menus that say what and how densely the tools paint, the selected cells with cut,
@@ -108,6 +113,27 @@ public:
     void eraseCells();
     void selectAllCells();
 
+    // --- Flips, turns and pushes of the selected cells or the floating paste
+    // (mapeditor_transform.cpp) ---
+    // The selected cells, one step, or the floating block before it is placed; nothing
+    // without either.
+    void transformCells(BlockTransform::Kind kind);
+    // The selected cells moved by `offset` as a move does, the pushes of one selection
+    // without a pause of a second making one step; or the floating block pushed. False when
+    // there is neither.
+    bool nudge(QPoint offset);
+
+    // --- Stamps (mapeditor_stamps.cpp) ---
+    StampShelf &stamps() { return mStamps; }
+    // Reads the stamps kept in `folder` (the user's data folder at start-up); a file set
+    // aside is said.
+    void loadStamps(const QString &folder);
+    // The selected cells kept as the stamp; said when nothing is selected.
+    void keepStamp(int number);
+    // The stamp floats over the map page, placed by each click until given up.
+    void floatStamp(int number);
+    void eraseStamp(int number);
+
 signals:
     // A command needs the current level's map page on show: the window shows it as a click on
     // the level's map node does, or leaves it when there is no current level.
@@ -152,6 +178,21 @@ private:
     void changeCells(const std::function<void()> &change);
     // Asks for the current level's map page unless it is on show; false when it is not.
     bool showCurrentMapPage();
+    // The block floats with its top-left cell under the pointer (or at the first cell), the
+    // left button's tool kept to be given back.
+    void floatBlock(CellBlock block, bool again);
+
+    // mapeditor_transform.cpp
+    void addTransformItems(QMenu &menu);
+    void updateTransformItems();
+    // The arrow keys while the map page has the focus; false for another key, or when there
+    // is nothing to push.
+    bool nudgeKey(const QKeyEvent &event);
+
+    // mapeditor_stamps.cpp
+    void createStampMenu(QMenu &brushMenu);
+    void updateStampMenu();
+    QImage stampPicture(const CellBlock &block) const;
 
     Document &mDocument;
     Prompter &mPrompter;
@@ -189,6 +230,20 @@ private:
     PasteTool *mPasteTool = nullptr;
     // The left button's tool before Coller, given back when the paste is given up.
     MapTool *mToolBeforePaste = nullptr;
+
+    std::array<QAction *, 4> mTransformItems{}; // by BlockTransform::Kind
+    // The step the last push of the arrow keys went into, joined by the next push of the same
+    // selection within a second.
+    QElapsedTimer mNudgeClock;
+    quint64 mNudgeStroke = 0;
+    QRect mNudgedCells;
+    int mNudgeLevel = -1;
+    int mNudgeIndex = -1;
+
+    StampShelf mStamps{QString()};
+    QMenu *mStampMenu = nullptr;
+    std::array<QAction *, StampShelf::kCount> mKeepStampItems{};
+    std::array<QAction *, StampShelf::kCount> mFloatStampItems{};
 };
 
 } // namespace Vortalis

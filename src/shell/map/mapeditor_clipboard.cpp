@@ -50,6 +50,7 @@ void MapEditor::addClipboardItems(QMenu &menu)
     connect(mCellClipboard, &CellClipboard::canPasteChanged, this,
             &MapEditor::updateClipboardItems);
     updateClipboardItems();
+    addTransformItems(menu);
 }
 
 const MapSelection &MapEditor::selection() const
@@ -155,6 +156,11 @@ void MapEditor::pasteCells()
     }
     if (!showCurrentMapPage())
         return;
+    floatBlock(std::move(*block), false);
+}
+
+void MapEditor::floatBlock(CellBlock block, bool again)
+{
     QPoint at(0, 0);
     const QPointF pointer = QPointF(mMapPage->mapFromGlobal(QCursor::pos()))
             - QPointF(mMapPage->contentsRect().topLeft());
@@ -163,7 +169,7 @@ void MapEditor::pasteCells()
     MapTool &current = mMapTools->currentTool();
     if (&current != mPasteTool)
         mToolBeforePaste = &current;
-    mPasteTool->start(std::move(*block), at);
+    mPasteTool->start(std::move(block), at, again);
     mMapTools->setCurrentTool(*mPasteTool);
     mMapTools->updatePreview();
 }
