@@ -168,7 +168,9 @@ private slots:
         QCOMPARE(captionsOf(menu(w, "mnuEdition")),
                  QStringList({"&Annuler\tCtrl+Z", "&Rétablir\tCtrl+Y", "-", "Co&uper\tCtrl+X",
                               "&Copier\tCtrl+C", "C&oller\tShift+Ins", "&Effacer\tDel", "-",
-                              "&Tout sélectionner\tCtrl+A"}));
+                              "&Tout sélectionner\tCtrl+A", "-", "Retourner &horizontalement\tX",
+                              "Retourner &verticalement\tY", "&Pivoter\tZ",
+                              "Pivoter dans l'autre &sens\tShift+Z"}));
         QCOMPARE(captionsOf(menu(w, "mnu_0")),
                  QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
                               "&Tester dans le jeu\tCtrl+R", "Enregistrer &sous", "-",
@@ -191,8 +193,9 @@ private slots:
                  QStringList({"Saupoudrer &legerement\tShift+F1", "&Saupoudrer\tShift+F2",
                               "&Continu\tShift+F3 (x)", "-", "&Main levée\tShift+F4 (x)",
                               "&Rectangle	Shift+F5", "Rem&plissage	Shift+F6",
-                              "&Sélection	Shift+F7", "-",
-                              "Signaler les &problèmes après chaque trait (x)"}));
+                              "&Sélection	Shift+F7", "&Ligne	Shift+F8",
+                              "Rectangle &vide	Shift+F9", "-",
+                              "Signaler les &problèmes après chaque trait (x)", "-", "&Tampons"}));
     }
 
     // Tests and later code find every item by its name: each menu and item of the menu bar has

@@ -24,8 +24,10 @@ void MapEditor::createStampMenu(QMenu &brushMenu)
     brushMenu.addSeparator();
     mStampMenu = brushMenu.addMenu(QStringLiteral("&Tampons"));
     mStampMenu->setObjectName(QStringLiteral("mnuTampons"));
+    mStampMenu->menuAction()->setObjectName(mStampMenu->objectName());
     QMenu *keep = mStampMenu->addMenu(QStringLiteral("&Garder la sélection comme"));
     keep->setObjectName(QStringLiteral("mnuGarderTampon"));
+    keep->menuAction()->setObjectName(keep->objectName());
     for (int number = 1; number <= StampShelf::kCount; ++number) {
         QAction *item = keep->addAction(QStringLiteral("Tampon &%1").arg(number));
         item->setObjectName(QStringLiteral("mnuGarderTampon_%1").arg(number));
@@ -39,6 +41,7 @@ void MapEditor::createStampMenu(QMenu &brushMenu)
     for (int number = 1; number <= StampShelf::kCount; ++number) {
         QMenu *entry = mStampMenu->addMenu(QString());
         entry->setObjectName(QStringLiteral("mnuTampon_%1").arg(number));
+        entry->menuAction()->setObjectName(entry->objectName());
         QAction *put = entry->addAction(QStringLiteral("&Poser le tampon"));
         put->setObjectName(QStringLiteral("mnuPoserTampon_%1").arg(number));
         put->setShortcut(QKeySequence(QString::number(number), QKeySequence::PortableText));
