@@ -3,7 +3,6 @@
 #include "mapeditor.h"
 
 #include "editing/document.h"
-#include "editing/levelrenderer.h"
 #include "editing/mappage.h"
 #include "editing/maptoolcontroller.h"
 #include "editing/selectiontool.h"
@@ -12,12 +11,21 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+#include <QWidgetAction>
 
 namespace Vortalis {
+
+namespace {
+
+// A stamp shows at its size on the map page, a large one at most at half of it.
+constexpr QSize kPreviewSize(320, 240);
+
+} // namespace
 
 void MapEditor::createStampMenu(QMenu &brushMenu)
 {
@@ -42,6 +50,15 @@ void MapEditor::createStampMenu(QMenu &brushMenu)
         QMenu *entry = mStampMenu->addMenu(QString());
         entry->setObjectName(QStringLiteral("mnuTampon_%1").arg(number));
         entry->menuAction()->setObjectName(entry->objectName());
+        // The menu's icon is too small to tell one room from another: the entry opens on the
+        // stamp drawn large.
+        auto *preview = new QWidgetAction(entry);
+        preview->setObjectName(QStringLiteral("mnuApercuTampon_%1").arg(number));
+        auto *picture = new QLabel;
+        picture->setObjectName(QStringLiteral("apercuTampon_%1").arg(number));
+        picture->setContentsMargins(6, 4, 6, 4);
+        preview->setDefaultWidget(picture);
+        entry->addAction(preview);
         QAction *put = entry->addAction(QStringLiteral("&Poser le tampon"));
         put->setObjectName(QStringLiteral("mnuPoserTampon_%1").arg(number));
         put->setShortcut(QKeySequence(QString::number(number), QKeySequence::PortableText));
@@ -85,7 +102,8 @@ QImage MapEditor::stampPicture(const CellBlock &block) const
     QPainter painter(&picture);
     for (int row = 0; row < block.height(); ++row) {
         for (int column = 0; column < block.width(); ++column) {
-            const int cell = LevelRenderer::sheetCell(block.cell(row, column), row, column, decor);
+            // As the block floats: its own tiles, whatever lies where it is shown.
+            const int cell = Catalogue::sheetCell(block.cell(row, column), decor);
             painter.drawImage(QPoint(column * size, row * size), sheet, TileSheet::cellRect(cell));
         }
     }
@@ -109,8 +127,16 @@ void MapEditor::updateStampMenu()
                                 .arg(number)
                                 .arg(stamp.width())
                                 .arg(stamp.height()));
-        entry->setIcon(QIcon(QPixmap::fromImage(stampPicture(stamp).scaled(
-                64, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+        const QImage picture = stampPicture(stamp);
+        entry->setIcon(QIcon(QPixmap::fromImage(
+                picture.scaled(64, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+        if (auto *label = entry->findChild<QLabel *>(QStringLiteral("apercuTampon_%1").arg(number)))
+            label->setPixmap(
+                    QPixmap::fromImage(picture.width() <= kPreviewSize.width()
+                                                       && picture.height() <= kPreviewSize.height()
+                                               ? picture
+                                               : picture.scaled(kPreviewSize, Qt::KeepAspectRatio,
+                                                                Qt::SmoothTransformation)));
     }
     if (auto *none = mStampMenu->findChild<QAction *>(QStringLiteral("mnuAucunTampon")))
         none->setVisible(!any);
