@@ -26,14 +26,16 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target vortalis-editor vortalis-map run-directory
 	cd $(BUILD)/run && env -u QT_QPA_PLATFORM ../bin/vortalis-editor
 
-# The sanitizer run comes last, so that the output closes on CTest's summary.
+# The sanitizer run comes last, so that the output closes on CTest's summary. It also runs
+# every benchmark program once (one iteration of each case), so that none can rot unseen.
 test: test-plain fuzz test-asan
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORTALIS_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORTALIS_SANITIZE=ON \
+	  -DVORTALIS_BENCH=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -58,20 +60,19 @@ fuzz: deps
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORTALIS_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	cd $(BENCH_BUILD) && for b in bin/bench_*; do ./$$b || exit 1; done
+	@# Every program runs, even after one has failed; the failed ones are named at the end.
+	@cd $(BENCH_BUILD) && failed=""; \
+	for b in bin/bench_*; do \
+	  echo "== $${b#bin/}"; ./$$b || failed="$$failed $${b#bin/}"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make bench: failed:$$failed"; exit 1; fi
 
 # Installs into $(PREFIX) (DESTDIR honoured), then refreshes the caches through which the
 # desktop finds the map's file type, the menu entry and the icons; a package leaves those to
 # dpkg's triggers.
+# The paths go to the script quoted, so that a prefix may hold spaces.
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
-	@if [ -z "$(DESTDIR)" ]; then \
-	  update-mime-database $(PREFIX)/share/mime; \
-	  ! command -v update-desktop-database >/dev/null || \
-	    update-desktop-database -q $(PREFIX)/share/applications; \
-	  ! command -v gtk-update-icon-cache >/dev/null || \
-	    gtk-update-icon-cache -q -t -f $(PREFIX)/share/icons/hicolor; \
-	fi
+	DESTDIR='$(DESTDIR)' ./tools/install-tree.sh '$(BUILD)' '$(PREFIX)'
 
 # The Debian package $(BUILD)/vortalis-editor_VERSION_ARCH.deb; lintian must find no error.
 package: build

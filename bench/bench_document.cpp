@@ -8,6 +8,7 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -329,20 +330,21 @@ void reportConvert(const std::string &self, const std::string &tool)
 BENCHMARK(BM_LoadMap)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloorAtomicWrite)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Enregistre)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StoreFootprint)->Iterations(3);
+BENCHMARK(BM_StoreFootprint)->Apply(BenchUtil::iterations<3>);
 BENCHMARK(BM_RewriteRows)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewClearing)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_NewClearingAfterMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NewClearingAfterMax)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<3>);
 
 int main(int argc, char **argv)
 {
     if (argc > 2 && std::string(argv[1]) == "--peak-of")
         return peakOf(argv + 2);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchUtil::Program<QCoreApplication> program(argc, argv);
+    if (!program.run())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     // The map tool is built beside the benchmarks.
     const std::string tool
@@ -373,5 +375,5 @@ int main(int argc, char **argv)
     if (t.count("New clearing after max"))
         std::printf("New clearing after the max document: %.1f ms\n",
                     t.at("New clearing after max") * 1e3);
-    return 0;
+    return program.exitCode();
 }

@@ -185,9 +185,15 @@ void BM_LoadMapLarge(benchmark::State &state)
     });
 }
 
-BENCHMARK(BM_HistoryOfStrokes)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UndoDeletionOfMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_MoveOfMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1000);
+BENCHMARK(BM_HistoryOfStrokes)->Apply(BenchUtil::iterations<3>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoDeletionOfMax)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<200>);
+BENCHMARK(BM_MoveOfMax)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<1000>);
 BENCHMARK(BM_DuplicateOf1000Lines)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadMapLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -195,12 +201,9 @@ BENCHMARK(BM_LoadMapLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchUtil::Program<QCoreApplication> program(argc, argv);
+    if (!program.run())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     BenchUtil::printRatio("history of 1000 strokes of 50 cells / 2 MB",
                           "history of 1000 strokes, MB", "2 MB", 1.0);
@@ -213,5 +216,5 @@ int main(int argc, char **argv)
                           "deletion beside the move", 1.0);
     BenchUtil::printRatio("duplicate of a level of 1000 lines / LoadMap large",
                           "duplicate of a level of 1000 lines", "LoadMap large", 0.1);
-    return 0;
+    return program.exitCode();
 }

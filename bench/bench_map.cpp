@@ -333,19 +333,19 @@ void BM_StrokeRepaintStatus(benchmark::State &state)
         BenchUtil::timings()["stroke, repaint and status"] = total / double(rounds);
 }
 
-BENCHMARK(BM_ReDrawMapBesideBareLoop)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_PaintingMove)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_UndoStroke)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_FillWholeLevel)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->MinTime(1.0);
-BENCHMARK(BM_RectanglePreviewMove)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_RectanglePreviewMovePainted)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_LinePreviewMove)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_LinePreviewMovePainted)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_HollowRectanglePreviewMove)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_HollowRectanglePreviewMovePainted)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_StatusAfterStroke)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_StrokeRepaintStatus)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_ReDrawMapBesideBareLoop)->UseManualTime()->Apply(BenchUtil::minTime<2.0>);
+BENCHMARK(BM_PaintingMove)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_UndoStroke)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_FillWholeLevel)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->Apply(BenchUtil::minTime<1.0>);
+BENCHMARK(BM_RectanglePreviewMove)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_RectanglePreviewMovePainted)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_LinePreviewMove)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_LinePreviewMovePainted)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_HollowRectanglePreviewMove)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_HollowRectanglePreviewMovePainted)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_StatusAfterStroke)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_StrokeRepaintStatus)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 
 } // namespace
 
@@ -353,13 +353,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchUtil::Program<QApplication> program(argc, argv);
+    if (!program.run())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BenchUtil::holder<Window>().reset();
 
     BenchUtil::printRatio("ReDrawMap / bare loop of 768 cells", "ReDrawMap", "bare cell loop", 1.5);
     BenchUtil::printRatio("painting move / ReDrawMap", "painting move", "ReDrawMap", 1.0 / 20);
@@ -382,5 +378,5 @@ int main(int argc, char **argv)
     BenchUtil::printGoal("rule status of one level after a stroke", "status after a stroke", 10e-6);
     BenchUtil::printGoal("a stroke, its repaint and its status", "stroke, repaint and status",
                          16e-3);
-    return 0;
+    return program.exitCode();
 }

@@ -245,22 +245,25 @@ void printUnder(const char *what, const std::string &name, double goalMs)
 
 } // namespace
 
-BENCHMARK(BM_OpenWithOverview)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenWithOverview)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<10>);
 BENCHMARK(BM_ScreenOfThumbnails)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenRepaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ScrollThroughAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollThroughAll)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<3>);
 BENCHMARK(BM_StrokeUpdateBesideReDrawMap)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchUtil::Program<QApplication> program(argc, argv);
+    if (!program.run())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
 
     auto &t = BenchUtil::timings();
     if (t.count("open with overview") && t.count("LoadMap beside open"))
@@ -276,6 +279,5 @@ int main(int argc, char **argv)
     }
     BenchUtil::printRatio("stroke's thumbnail and counts / ReDrawMap", "stroke update", "ReDrawMap",
                           0.1);
-    BenchUtil::holder<Fixture>().reset();
-    return 0;
+    return program.exitCode();
 }

@@ -147,19 +147,25 @@ void BM_Reload(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_RecoveryWriteMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_RecoveryWriteMax)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<8>);
 BENCHMARK(BM_Reload)->Args({0, 0})->Args({0, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reload)->Args({1, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_Reload)
+        ->Args({1, 1})
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<10>);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    BenchUtil::Program<QApplication> program(argc, argv);
+    if (!program.run())
+        return 1;
     auto &t = BenchUtil::timings();
     // The hold is held against one frame.
     t["one frame"] = 0.016;
@@ -174,5 +180,5 @@ int main(int argc, char **argv)
         BenchUtil::printRatio((measured + " / LoadMap").c_str(), measured,
                               "LoadMap beside " + measured, 1.2);
     }
-    return 0;
+    return program.exitCode();
 }

@@ -86,8 +86,7 @@ struct Fixture
 
 Fixture &fixture()
 {
-    static Fixture f;
-    return f;
+    return BenchUtil::fixture<Fixture>();
 }
 
 // Runs the measured work and its floor in turn, each iteration one of each, so that a busy
@@ -211,9 +210,9 @@ struct MaxDocument
 
 MaxDocument &maxFixture()
 {
+    // It writes into the window's folder.
     fixture();
-    static MaxDocument m;
-    return m;
+    return BenchUtil::fixture<MaxDocument>();
 }
 
 // A level inserted at the start of the largest document through the window (the dialog, 999
@@ -269,13 +268,12 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    BenchUtil::Program<QApplication> program(argc, argv);
+    if (!program.run())
+        return 1;
     BenchUtil::printRatio("LoadTxt / batched insertion", "LoadTxt", "batched insertion", 2.0);
     BenchUtil::printRatio("SaveTxt / fragment pass", "SaveTxt", "fragment pass", 2.0);
     BenchUtil::printRatio("insert at start of max / open max", "insert at start of max", "open max",
                           1.0);
-    return 0;
+    return program.exitCode();
 }

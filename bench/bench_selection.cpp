@@ -254,15 +254,15 @@ void BM_TurnWholeSelection(benchmark::State &state)
                     "turn of 32 x 24 cells, painted");
 }
 
-BENCHMARK(BM_ReDrawMap)->UseManualTime()->MinTime(1.0);
-BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->MinTime(1.0);
-BENCHMARK(BM_DragWholeSelection)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_DragWholeSelectionPainted)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_MoveStep)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_MoveAtRelease)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_CopyPasteWholeLevel)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_FlipWholeSelection)->UseManualTime()->MinTime(0.5);
-BENCHMARK(BM_TurnWholeSelection)->UseManualTime()->MinTime(0.5);
+BENCHMARK(BM_ReDrawMap)->UseManualTime()->Apply(BenchUtil::minTime<1.0>);
+BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->Apply(BenchUtil::minTime<1.0>);
+BENCHMARK(BM_DragWholeSelection)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_DragWholeSelectionPainted)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_MoveStep)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_MoveAtRelease)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_CopyPasteWholeLevel)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_FlipWholeSelection)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_TurnWholeSelection)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 
 void printUnder(const char *what, const std::string &measured, double seconds)
 {
@@ -281,13 +281,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchUtil::Program<QApplication> program(argc, argv);
+    if (!program.run())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    BenchUtil::holder<Window>().reset();
 
     constexpr double frame = 0.016;
     BenchUtil::printRatio("drag of 32 x 24 cells by one / ReDrawMap",
@@ -306,5 +302,5 @@ int main(int argc, char **argv)
                frame);
     printUnder("turn of 32 x 24 cells, redrawn and painted", "turn of 32 x 24 cells, painted",
                frame);
-    return 0;
+    return program.exitCode();
 }

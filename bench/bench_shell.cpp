@@ -334,6 +334,7 @@ struct ChildRun
 {
     double shownSeconds = -1; // from the start of the process to its window shown
     long peakKb = -1;
+    bool ok = false; // the child ended of itself, with status 0
 };
 
 // Runs one child; the time runs from starting the process to the child saying that its window
@@ -348,19 +349,25 @@ ChildRun runOne(const QString &program, const QString &which)
     if (!child.waitForReadyRead(60000))
         return run;
     run.shownSeconds = double(timer.nsecsElapsed()) / 1e9;
-    child.waitForFinished(60000);
+    run.ok = child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit
+            && child.exitCode() == 0;
     run.peakKb = child.readAllStandardOutput().trimmed().toLong();
+    if (!run.ok)
+        std::fprintf(stderr, "the %s child failed\n", qPrintable(which));
     return run;
 }
 
-void reportStartUp(const QString &program)
+// Both tell whether every child ran to its end.
+bool reportStartUp(const QString &program)
 {
     // Medians of runs taken in turns, so that a slow moment of the machine weighs on both.
     std::vector<double> editorTimes, emptyTimes;
     std::vector<long> editorPeaks, emptyPeaks;
-    for (int i = 0; i < 9; ++i) {
+    bool ok = true;
+    for (int i = 0; i < (BenchUtil::smokeRun() ? 1 : 9); ++i) {
         const ChildRun editor = runOne(program, QStringLiteral("editor"));
         const ChildRun empty = runOne(program, QStringLiteral("empty"));
+        ok = ok && editor.ok && empty.ok;
         editorTimes.push_back(editor.shownSeconds);
         emptyTimes.push_back(empty.shownSeconds);
         editorPeaks.push_back(editor.peakKb);
@@ -389,38 +396,44 @@ void reportStartUp(const QString &program)
     };
     ratio("start-up editor / empty window", editorTime, emptyTime, 2.0);
     ratio("peak memory editor / empty window", double(editorPeak), double(emptyPeak), 1.5);
+    return ok;
 }
 
 // The editor opening the max map: its peak beyond the empty editor's, beside the file's size.
-void reportOpenMaxPeak(const QString &program)
+bool reportOpenMaxPeak(const QString &program)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("max.map"));
     QString error;
     if (!MapFile::Enregistre(BenchFixtures::maxDocument(), path, &error)) {
         std::printf("max.map: %s\n", qPrintable(error));
-        return;
+        return false;
     }
     const double fileKb = double(QFileInfo(path).size()) / 1024.0;
     std::vector<long> openPeaks, emptyPeaks;
-    for (int i = 0; i < 3; ++i) {
-        openPeaks.push_back(runOne(program, QStringLiteral("open-max:") + dir.path()).peakKb);
-        emptyPeaks.push_back(runOne(program, QStringLiteral("editor")).peakKb);
+    bool ok = true;
+    for (int i = 0; i < (BenchUtil::smokeRun() ? 1 : 3); ++i) {
+        const ChildRun open = runOne(program, QStringLiteral("open-max:") + dir.path());
+        const ChildRun empty = runOne(program, QStringLiteral("editor"));
+        openPeaks.push_back(open.peakKb);
+        emptyPeaks.push_back(empty.peakKb);
+        ok = ok && open.ok && empty.ok;
     }
     std::sort(openPeaks.begin(), openPeaks.end());
     std::sort(emptyPeaks.begin(), emptyPeaks.end());
-    const long openPeak = openPeaks[1];
-    const long emptyPeak = emptyPeaks[1];
+    const long openPeak = openPeaks[openPeaks.size() / 2];
+    const long emptyPeak = emptyPeaks[emptyPeaks.size() / 2];
     std::printf("peak resident memory: editor with the max map %ld kB, empty editor %ld kB, "
                 "file %.0f kB\n",
                 openPeak, emptyPeak, fileKb);
     if (openPeak <= 0 || emptyPeak <= 0) {
         std::printf("ratio %-50s n/a\n", "editor's peak for the max map / file size");
-        return;
+        return false;
     }
     const double r = double(openPeak - emptyPeak) / fileKb;
     std::printf("ratio %-50s %6.2f (goal <= %.2f) %s\n",
                 "editor's peak for the max map / file size", r, 1.3, r <= 1.3 ? "ok" : "MISSED");
+    return ok;
 }
 
 } // namespace
@@ -487,15 +500,30 @@ void BM_TreeRepaint(benchmark::State &state)
         tree(*f.window)->viewport()->repaint();
 }
 
-BENCHMARK(BM_WindowReadsMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OpenCommandMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowReadsMax)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<5>);
+BENCHMARK(BM_OpenCommandMax)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<5>);
 BENCHMARK(BM_WindowReadsLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCommandLarge)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowReadsLargeAfterNew)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowWorkAfterRead)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StatusShareOfOpenMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WindowWorkAfterRead)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<10>);
+BENCHMARK(BM_StatusShareOfOpenMax)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<5>);
 BENCHMARK(BM_TreeRepaint)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WindowMoveOfMax)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_WindowMoveOfMax)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Apply(BenchUtil::iterations<20>);
 BENCHMARK(BM_ScenarioNodes)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
@@ -507,7 +535,8 @@ int main(int argc, char **argv)
         if (arg.startsWith(QLatin1String("--child=")))
             return runChild(arg.mid(8), argc, argv);
     }
-    QString program;
+    QString path;
+    int status = 0;
     // Start-up runs in child processes after the other cases; a filter that does not name it
     // leaves it out.
     bool startUp = true;
@@ -517,11 +546,10 @@ int main(int argc, char **argv)
             startUp = false;
     }
     {
-        QApplication app(argc, argv);
-        program = QCoreApplication::applicationFilePath();
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
+        BenchUtil::Program<QApplication> program(argc, argv);
+        path = QCoreApplication::applicationFilePath();
+        if (!program.run())
+            return 1;
         auto &t = BenchUtil::timings();
         // What a user waits for beyond reading the file: the window's own share of an Open,
         // within one frame.
@@ -557,11 +585,12 @@ int main(int argc, char **argv)
             t["scenario nodes 100 x 10"] = t["scenario nodes 100"] * 10;
         BenchUtil::printRatio("scenario nodes 1000 / (10 x 100)", "scenario nodes 1000",
                               "scenario nodes 100 x 10", 1.5);
-        BenchUtil::holder<Fixture>().reset();
+        status = program.exitCode();
     }
     if (startUp) {
-        reportStartUp(program);
-        reportOpenMaxPeak(program);
+        const bool shown = reportStartUp(path);
+        if (!reportOpenMaxPeak(path) || !shown)
+            status = 1;
     }
-    return 0;
+    return status;
 }

@@ -6,6 +6,7 @@
 #include "document/mapfile.h"
 #include "editing/levelstatus.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -61,15 +62,16 @@ void BM_StatusBesideLoadMap(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_StatusBesideLoadMap)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_StatusBesideLoadMap)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond)
+        ->Apply(BenchUtil::minTime<2.0>);
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchUtil::Program<QCoreApplication> program(argc, argv);
+    if (!program.run())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     BenchUtil::printGoal("rule status of 1000 levels, large", "status of large", 1e-3);
-    return 0;
+    return program.exitCode();
 }

@@ -226,7 +226,7 @@ bool reportTool(const std::string &self, const std::string &tool)
     const std::string merged = workDir().filePath("merged.map").toStdString();
     const std::string converted = workDir().filePath("converted.map").toStdString();
     std::vector<double> diffs, merges, texts, converts, loadTwo, loadThree;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < (BenchUtil::smokeRun() ? 1 : 5); ++i) {
         loadTwo.push_back(runChild({self, "--load", base, ours}, out));
         loadThree.push_back(runChild({self, "--load", base, ours, theirs}, out));
         diffs.push_back(runChild({tool, "diff", base, ours}, out));
@@ -267,12 +267,10 @@ int main(int argc, char **argv)
 {
     if (argc > 2 && std::string(argv[1]) == "--load")
         return loadOnly(argv + 2);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchUtil::Program<QCoreApplication> program(argc, argv);
+    if (!program.run())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    int status = program.exitCode();
 
     // The map tool is built beside the benchmarks.
     const std::string tool
@@ -281,11 +279,15 @@ int main(int argc, char **argv)
     std::printf("\n");
     const std::string self
             = QFileInfo(QFile::decodeName(QByteArray(argv[0]))).absoluteFilePath().toStdString();
-    if (QFileInfo::exists(QString::fromStdString(tool)) && reportTool(self, tool)) {
-        BenchUtil::printRatio("diff / LoadMap of both maps", "tool diff", "load two", 3.0);
-        BenchUtil::printRatio("merge3 / LoadMap of the three maps", "tool merge3", "load three",
-                              4.0);
-        BenchUtil::printRatio("text / convert", "tool text", "tool convert", 2.0);
+    if (QFileInfo::exists(QString::fromStdString(tool))) {
+        if (reportTool(self, tool)) {
+            BenchUtil::printRatio("diff / LoadMap of both maps", "tool diff", "load two", 3.0);
+            BenchUtil::printRatio("merge3 / LoadMap of the three maps", "tool merge3", "load three",
+                                  4.0);
+            BenchUtil::printRatio("text / convert", "tool text", "tool convert", 2.0);
+        } else {
+            status = 1;
+        }
     }
     auto &t = BenchUtil::timings();
     if (t.count("LoadMap of two") && t.count("LevelDiff"))
@@ -299,5 +301,5 @@ int main(int argc, char **argv)
                           "LoadMap of two plus LevelDiff", "LoadMap of two", 3.0);
     // An undo and a redo, each finding the marks again: one frame leaves room for both.
     BenchUtil::printGoal("marks after an undo and a redo, max map", "marks after undo", 0.016);
-    return 0;
+    return status;
 }

@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n libgl-dev
     libgmime-3.0-dev libcurl4-openssl-dev zlib1g-dev
     clang-14 libclang-rt-14-dev
+    clang-format-14 # make test checks every source's layout with this version
     libbenchmark-dev
     python3 python3-aiosmtpd openssl
     tiled # its tmxrasterizer draws the TMX exports in the tests

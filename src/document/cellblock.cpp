@@ -29,7 +29,8 @@ const QString &CellBlock::mimeType()
 CellBlock::CellBlock(int width, int height, QByteArray cells)
 {
     if (width < 1 || height < 1 || width > kColumnCount || height > kRowCount
-        || cells.size() != qsizetype(width) * height)
+        || cells.size() != qsizetype(width) * height
+        || !std::all_of(cells.cbegin(), cells.cend(), LevelStore::isCellCode))
         return;
     mWidth = width;
     mHeight = height;
@@ -68,15 +69,26 @@ QByteArray CellBlock::toMime() const
     return bytes;
 }
 
-std::optional<CellBlock> CellBlock::fromMime(QByteArrayView bytes)
+std::optional<CellBlock> CellBlock::fromMime(QByteArrayView bytes, QString *error)
 {
-    if (bytes.size() < 2)
+    const auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
         return std::nullopt;
-    const int width = quint8(bytes[0]);
-    const int height = quint8(bytes[1]);
-    CellBlock block(width, height, bytes.sliced(2).toByteArray());
+    };
+    const auto code = std::find_if_not(bytes.size() < 2 ? bytes.end() : bytes.begin() + 2,
+                                       bytes.end(), LevelStore::isCellCode);
+    if (code != bytes.end()) {
+        return fail(QStringLiteral("Les cellules du presse-papiers contiennent l'octet %1, qui "
+                                   "n'est pas une cellule. Rien n'a été collé.")
+                            .arg(int(static_cast<unsigned char>(*code))));
+    }
+    const int width = bytes.size() < 2 ? 0 : quint8(bytes[0]);
+    const int height = bytes.size() < 2 ? 0 : quint8(bytes[1]);
+    CellBlock block(width, height, bytes.size() < 2 ? QByteArray() : bytes.sliced(2).toByteArray());
     if (block.isEmpty())
-        return std::nullopt;
+        return fail(QStringLiteral("Les cellules du presse-papiers sont illisibles. Rien n'a "
+                                   "été collé."));
     return block;
 }
 

@@ -22,7 +22,8 @@ public:
     static const QString &mimeType();
 
     CellBlock() = default;
-    // `cells` holds width * height codes, row after row; anything else gives an empty block.
+    // `cells` holds width * height codes, row after row, each a byte a cell can hold
+    // (LevelStore::isCellCode); anything else gives an empty block.
     CellBlock(int width, int height, QByteArray cells);
     // The cells of a level inside `cells` (cut to the grid); empty when none lies in it.
     static CellBlock fromLevel(const LevelStore &store, int level, QRect cells);
@@ -36,8 +37,9 @@ public:
 
     // The bytes form: one byte of width, one of height, then the codes.
     QByteArray toMime() const;
-    // Nothing when the bytes are not a block of 1 to 32 columns by 1 to 24 rows.
-    static std::optional<CellBlock> fromMime(QByteArrayView bytes);
+    // Nothing when the bytes are not a block of 1 to 32 columns by 1 to 24 rows of codes the
+    // text form would take too; *error then says why.
+    static std::optional<CellBlock> fromMime(QByteArrayView bytes, QString *error = nullptr);
 
     // The text form: one line per row, each ending with a line feed, codes as Windows-1252
     // characters.

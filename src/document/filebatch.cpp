@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vortalis {
@@ -77,6 +78,16 @@ bool FileBatch::add(const QString &path, const QByteArray &bytes)
     }
     if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
         mError = QStringLiteral("%1 : %2").arg(path, SystemError::text(EISDIR));
+        return false;
+    }
+    // A link is replaced; anything else that is not a regular file (a device, a FIFO, a
+    // socket) is no file to put another in place of.
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)
+        && !S_ISLNK(info.st_mode)) {
+        mError = QStringLiteral("%1 : ce n'est pas un fichier ordinaire (p\u00e9riph\u00e9rique, "
+                                "tube ou socket) : il n'est pas remplac\u00e9")
+                         .arg(path);
         return false;
     }
     int failure;

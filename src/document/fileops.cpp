@@ -46,24 +46,116 @@ void startWriteback(int fd, qint64 offset, qint64 length)
 #endif
 }
 
+QString notARegularFileText()
+{
+    return QStringLiteral("ce n'est pas un fichier ordinaire (tube, socket ou disque) : il "
+                          "n'est pas remplac\u00e9");
+}
+
+// Writes into a character device as any program does: it cannot be replaced, nor written to
+// whole or not at all.
+bool writeIntoDevice(const QString &path, const std::function<bool(const Sink &)> &produce,
+                     QString *error)
+{
+    int fd;
+    do {
+        fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        setError(error, SystemError::text(errno));
+        return false;
+    }
+    int failure = 0;
+    const Sink sink = [&](QByteArrayView part) {
+        const char *data = part.data();
+        qsizetype left = part.size();
+        while (left > 0 && failure == 0) {
+            const ssize_t n = ::write(fd, data, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                failure = n < 0 ? errno : EIO;
+                break;
+            }
+            data += n;
+            left -= n;
+        }
+        return failure == 0;
+    };
+    const bool produced = produce(sink);
+    if (::close(fd) != 0 && failure == 0 && errno != EINTR)
+        failure = errno;
+    if (failure != 0 || !produced) {
+        setError(error,
+                 failure != 0 ? SystemError::text(failure)
+                              : QStringLiteral("écriture interrompue"));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
-bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+Target targetOf(const QString &path, QString *error, Links links)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return Target::Missing;
+        setError(error, SystemError::text(errno));
+        return Target::Refused;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        if (links == Links::Replace)
+            return Target::Missing;
+        if (::stat(name.constData(), &info) != 0) {
+            // A link to nothing yet: the file it names is created.
+            if (errno == ENOENT)
+                return Target::Missing;
+            setError(error, SystemError::text(errno));
+            return Target::Refused;
+        }
+    }
+    if (S_ISREG(info.st_mode))
+        return Target::Regular;
+    if (S_ISCHR(info.st_mode) && links == Links::Follow)
+        return Target::CharacterDevice;
+    setError(error, S_ISDIR(info.st_mode) ? SystemError::text(EISDIR) : notARegularFileText());
+    return Target::Refused;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error,
+               FileIdentity *writtenFile, Links links)
 {
     return writeFileInParts(
-            path, [&bytes](const Sink &sink) { return sink(bytes); }, error);
+            path, [&bytes](const Sink &sink) { return sink(bytes); }, error, writtenFile, links);
 }
 
 bool writeFileInParts(const QString &path, const std::function<bool(const Sink &)> &produce,
-                      QString *error)
+                      QString *error, FileIdentity *writtenFile, Links links)
 {
+    if (writtenFile)
+        *writtenFile = {};
     if (path.isEmpty()) {
         setError(error, QStringLiteral("Nom de fichier vide"));
         return false;
     }
-    if (QFileInfo(path).isDir()) {
-        setError(error, SystemError::text(EISDIR));
+    switch (targetOf(path, error, links)) {
+    case Target::Refused:
         return false;
+    case Target::CharacterDevice:
+        return writeIntoDevice(path, produce, error);
+    case Target::Missing:
+        // A planted link goes, never the file it points to; the new file takes its place.
+        if (links == Links::Replace && QFileInfo(path).isSymLink()
+            && ::unlink(QFile::encodeName(path).constData()) != 0) {
+            setError(error, SystemError::text(errno));
+            return false;
+        }
+        break;
+    case Target::Regular:
+        break;
     }
     QSaveFile file(path);
     // Never fall back to writing in place: a failed write must leave the old file whole.
@@ -113,6 +205,9 @@ bool writeFileInParts(const QString &path, const std::function<bool(const Sink &
             failure = errno;
         }
     }
+    // The file as it goes in place; renaming it changes neither its inode nor its time.
+    if (produced && !failed && writtenFile)
+        *writtenFile = FileIdentity::ofDescriptor(file.handle());
     if (!produced || failed) {
         setError(error,
                  failed ? SystemError::text(failure) : QStringLiteral("écriture interrompue"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileidentity.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,10 +10,20 @@
 
 namespace Vortalis::FileOps {
 
+// What a write does with a link standing at the path: write the file it points to (a link
+// the user made to keep the file elsewhere), or replace the link itself by the new file (in a
+// folder of the program's own, where a link can only have been planted).
+enum class Links { Follow, Replace };
+
 // Creates or replaces a file atomically: afterwards it holds exactly these bytes, or, on
 // failure, its previous content untouched and no temporary file left. On failure returns
-// false and sets *error to the system's reason, in French.
-bool writeFile(const QString &path, const QByteArray &bytes, QString *error);
+// false and sets *error to the system's reason, in French. `written`, when given, receives
+// the new file as it was written. A character device (/dev/null, a terminal), or a link to
+// one when links are followed, is written into as any program writes into it, never replaced
+// by a file; any other thing that is not a regular file (a folder, a FIFO, a socket, a disk)
+// is refused and left as it was.
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error,
+               FileIdentity *written = nullptr, Links links = Links::Follow);
 
 // Receives the parts of a file being written; false when a part could not be written.
 using Sink = std::function<bool(QByteArrayView)>;
@@ -19,7 +31,12 @@ using Sink = std::function<bool(QByteArrayView)>;
 // Like writeFile, for a file produced in parts: `produce` hands every part to the sink and
 // returns false to abandon the file. The new file replaces the old one only when complete.
 bool writeFileInParts(const QString &path, const std::function<bool(const Sink &)> &produce,
-                      QString *error);
+                      QString *error, FileIdentity *written = nullptr, Links links = Links::Follow);
+
+// What stands at a path a file is to be written to, once links are followed.
+enum class Target { Missing, Regular, CharacterDevice, Refused };
+// Refused comes with the reason in *error.
+Target targetOf(const QString &path, QString *error, Links links = Links::Follow);
 
 // The largest file of each kind that is read, each far above any real one, so that a hostile
 // file is refused before it fills the memory. The fullest map is under 100 MB.

@@ -49,6 +49,7 @@ bool FileReader::open(const QString &path, qint64 limit)
     mError.clear();
     mTotal = 0;
     mSize = 0;
+    mIdentity = {};
     mLimit = limit;
     if (path.isEmpty())
         return fail(QStringLiteral("Nom de fichier vide"));
@@ -78,6 +79,7 @@ bool FileReader::open(const QString &path, qint64 limit)
     if (qint64(info.st_size) > limit)
         return fail(tooLargeText(qint64(info.st_size), limit));
     mSize = qint64(info.st_size);
+    mIdentity = FileIdentity::of(info);
     // A regular file never blocks; reads go back to the usual blocking mode all the same.
     const int flags = ::fcntl(mFd, F_GETFL);
     if (flags >= 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileidentity.h"
+
 #include <QString>
 
 #include <functional>
@@ -34,6 +36,9 @@ public:
     void close();
 
     qint64 sizeWhenOpened() const { return mSize; }
+    // The file that was opened, as it was then: what its reader holds, whatever the name
+    // stands for by the time the reading is done.
+    FileIdentity identity() const { return mIdentity; }
     QString errorString() const { return mError; }
     void setReadCall(ReadCall call) { mReadCall = std::move(call); }
 
@@ -49,6 +54,7 @@ private:
     qint64 mSize = 0;
     qint64 mLimit = 0;
     qint64 mTotal = 0;
+    FileIdentity mIdentity;
     QString mError;
     ReadCall mReadCall;
 };

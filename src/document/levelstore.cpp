@@ -45,19 +45,18 @@ const QByteArray &LevelStore::blankRow(int row)
     return (row == 0 || row == kRowCount - 1) ? wall : inner;
 }
 
+const LevelStore::Rows &LevelStore::blankLevelRows()
+{
+    return kBlankLevel;
+}
+
 LevelStore::LevelStore()
-    : mRows(kLevelCapacity, kBlankLevel)
-    , mDecor(kLevelCapacity, 0)
-    , mScenar(kLevelCapacity, 0)
-    , mLines(kLevelCapacity)
+    : mLevels(kLevelCapacity)
 { }
 
 void LevelStore::swapLevels(LevelStore &other) noexcept
 {
-    mRows.swap(other.mRows);
-    mDecor.swap(other.mDecor);
-    mScenar.swap(other.mScenar);
-    mLines.swap(other.mLines);
+    mLevels.swap(other.mLevels);
     mBlocks.swap(other.mBlocks);
     mNbLevel.swap(other.mNbLevel);
 }
@@ -76,21 +75,26 @@ QByteArrayView LevelStore::mapRow(int level, int row) const
 {
     if (!isLevelIndex(level) || row < 0 || row >= kRowCount)
         return {};
-    return QByteArrayView(mRows[level].data() + row * kColumnCount, kColumnCount);
+    return QByteArrayView(mLevels[level].rows.data() + row * kColumnCount, kColumnCount);
 }
 
 QByteArrayView LevelStore::levelCells(int level) const
 {
     if (!isLevelIndex(level))
         return {};
-    return QByteArrayView(mRows[level].data(), kRowCount * kColumnCount);
+    return QByteArrayView(mLevels[level].rows.data(), kRowCount * kColumnCount);
 }
 
 bool LevelStore::setMapRow(int level, int row, QByteArrayView text)
 {
     if (!isLevelIndex(level) || row < 0 || row >= kRowCount)
         return false;
-    char *dst = mRows[level].data() + row * kColumnCount;
+    const qsizetype kept = std::min<qsizetype>(text.size(), kColumnCount);
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (!isCellCode(text[i]))
+            return false;
+    }
+    char *dst = mLevels[level].rows.data() + row * kColumnCount;
     // A whole row, what a reader meets nearly always, is one copy of a fixed size.
     if (text.size() >= kColumnCount) {
         std::memcpy(dst, text.data(), size_t(kColumnCount));
@@ -106,48 +110,55 @@ char LevelStore::cell(int level, int row, int column) const
 {
     if (!isLevelIndex(level) || !isCell(row, column))
         return '\0';
-    return mRows[level][row * kColumnCount + column];
+    return mLevels[level].rows[row * kColumnCount + column];
 }
 
 bool LevelStore::setCell(int level, int row, int column, char code)
 {
-    if (!isLevelIndex(level) || !isCell(row, column))
+    if (!isLevelIndex(level) || !isCell(row, column) || !isCellCode(code))
         return false;
-    mRows[level][row * kColumnCount + column] = code;
+    mLevels[level].rows[row * kColumnCount + column] = code;
+    return true;
+}
+
+quint8 LevelStore::levelByte(int level, ByteField field) const
+{
+    return isLevelIndex(level) ? mLevels[level].*field : 0;
+}
+
+bool LevelStore::setLevelByte(int level, ByteField field, int value)
+{
+    if (!isLevelIndex(level) || value < 0 || value > 255)
+        return false;
+    mLevels[level].*field = quint8(value);
     return true;
 }
 
 quint8 LevelStore::levelDecor(int level) const
 {
-    return isLevelIndex(level) ? mDecor[level] : 0;
+    return levelByte(level, &LevelContent::decor);
 }
 
 bool LevelStore::setLevelDecor(int level, int decor)
 {
-    if (!isLevelIndex(level) || decor < 0 || decor > 255)
-        return false;
-    mDecor[level] = quint8(decor);
-    return true;
+    return setLevelByte(level, &LevelContent::decor, decor);
 }
 
 quint8 LevelStore::levelScenar(int level) const
 {
-    return isLevelIndex(level) ? mScenar[level] : 0;
+    return levelByte(level, &LevelContent::scenar);
 }
 
 bool LevelStore::setLevelScenar(int level, int flag)
 {
-    if (!isLevelIndex(level) || flag < 0 || flag > 255)
-        return false;
-    mScenar[level] = quint8(flag);
-    return true;
+    return setLevelByte(level, &LevelContent::scenar, flag);
 }
 
 QByteArrayView LevelStore::scenarLineView(int level, int line) const
 {
     if (!isLevelIndex(level) || line < 0 || line >= kScenarioLineCount)
         return {};
-    const ScenarioText &text = mLines[level];
+    const ScenarioText &text = mLevels[level].lines;
     if (line >= int(text.ends.size()))
         return {};
     const quint32 begin = line == 0 ? 0 : text.ends[size_t(line) - 1];
@@ -176,7 +187,7 @@ bool LevelStore::setScenarLineView(int level, int line, QByteArrayView text)
         if (!isLevelIndex(level) || line < 0 || line >= kScenarioLineCount)
             return false;
         if (line < scenarLineExtent(level)) {
-            ScenarioText &lines = mLines[level];
+            ScenarioText &lines = mLevels[level].lines;
             const quint32 begin = line == 0 ? 0 : lines.ends[size_t(line) - 1];
             const quint32 length = lines.ends[size_t(line)] - begin;
             lines.bytes.remove(begin, length);
@@ -197,7 +208,7 @@ char *LevelStore::reserveScenarLine(int level, int line, qsizetype size)
 {
     if (!isLevelIndex(level) || line < 0 || line >= kScenarioLineCount || size <= 0)
         return nullptr;
-    ScenarioText &lines = mLines[level];
+    ScenarioText &lines = mLevels[level].lines;
     const qsizetype total = lines.bytes.size();
     const int extent = int(lines.ends.size());
     if (line >= extent) {
@@ -239,7 +250,7 @@ void LevelStore::trimScenario(ScenarioText &text)
 
 int LevelStore::scenarLineExtent(int level) const
 {
-    return isLevelIndex(level) ? int(mLines[level].ends.size()) : 0;
+    return isLevelIndex(level) ? int(mLevels[level].lines.ends.size()) : 0;
 }
 
 bool LevelStore::setScenarLines(int level, std::vector<QByteArray> lines)
@@ -261,7 +272,7 @@ bool LevelStore::setScenarLines(int level, std::vector<QByteArray> lines)
         text.ends.push_back(quint32(text.bytes.size()));
     }
     trimScenario(text);
-    mLines[level] = std::move(text);
+    mLevels[level].lines = std::move(text);
     return true;
 }
 
@@ -281,7 +292,7 @@ bool LevelStore::setScenarLinesPacked(int level, QByteArrayView bytes,
     text.ends.assign(ends.begin(), ends.begin() + qsizetype(count));
     text.bytes = QByteArray(bytes.data(), qsizetype(previous));
     trimScenario(text);
-    mLines[level] = std::move(text);
+    mLevels[level].lines = std::move(text);
     return true;
 }
 
@@ -305,7 +316,7 @@ bool LevelStore::adoptScenarLines(int level, const QByteArray &block, qsizetype 
     // this level never writes into the shared block.
     text.bytes = QByteArray::fromRawData(block.constData() + offset, qsizetype(previous));
     trimScenario(text);
-    mLines[level] = std::move(text);
+    mLevels[level].lines = std::move(text);
     return true;
 }
 
@@ -313,7 +324,7 @@ int LevelStore::nonEmptyScenarLineCount(int level) const
 {
     if (!isLevelIndex(level))
         return 0;
-    const ScenarioText &text = mLines[level];
+    const ScenarioText &text = mLevels[level].lines;
     int count = 0;
     quint32 begin = 0;
     for (const quint32 end : text.ends) {
@@ -327,28 +338,21 @@ void LevelStore::blankRows(int level)
 {
     if (!isLevelIndex(level))
         return;
-    mRows[level] = kBlankLevel;
+    mLevels[level].rows = kBlankLevel;
 }
 
 void LevelStore::BlankLevel(int level)
 {
     if (!isLevelIndex(level))
         return;
-    blankRows(level);
-    mDecor[level] = 0;
-    mScenar[level] = 0;
-    mLines[level] = ScenarioText();
+    mLevels[level] = LevelContent();
 }
 
 void LevelStore::blankAll()
 {
-    std::fill(mRows.begin(), mRows.end(), kBlankLevel);
-    std::fill(mDecor.begin(), mDecor.end(), 0);
-    std::fill(mScenar.begin(), mScenar.end(), 0);
-    for (int level = 0; level < kLevelCapacity; ++level) {
-        if (!mLines[level].ends.empty() || !mLines[level].bytes.isNull())
-            mLines[level] = ScenarioText();
-    }
+    // Moved in rather than copied, so that every level gives back the memory its lines took.
+    for (LevelContent &level : mLevels)
+        level = LevelContent();
     mBlocks.clear();
 }
 
@@ -358,10 +362,7 @@ bool LevelStore::CopyLevel(int source, int target)
         return false;
     if (source == target)
         return true;
-    mRows[target] = mRows[source];
-    mDecor[target] = mDecor[source];
-    mScenar[target] = mScenar[source];
-    mLines[target] = mLines[source]; // the text buffer is shared until either side changes
+    mLevels[target] = mLevels[source]; // the text buffer is shared until either side changes
     return true;
 }
 
@@ -372,48 +373,33 @@ bool LevelStore::moveLevels(int source, int target, int count)
         return false;
     if (source == target)
         return true;
-    std::memmove(&mRows[target], &mRows[source], sizeof(Rows) * size_t(count));
-    std::memmove(&mDecor[target], &mDecor[source], size_t(count));
-    std::memmove(&mScenar[target], &mScenar[source], size_t(count));
-    ScenarioText *from = &mLines[source];
+    const auto from = mLevels.begin() + source;
     if (target > source)
-        std::move_backward(from, from + count, &mLines[target] + count);
+        std::move_backward(from, from + count, mLevels.begin() + target + count);
     else
-        std::move(from, from + count, &mLines[target]);
+        std::move(from, from + count, mLevels.begin() + target);
     // What was moved from and not moved onto holds nothing any more.
     const int left = target > source ? source : std::max(source, target + count);
     const int leftEnd = target > source ? std::min(target, source + count) : source + count;
     for (int level = left; level < leftEnd; ++level)
-        mLines[level] = ScenarioText();
+        mLevels[level].lines = ScenarioText();
     return true;
 }
 
 LevelStore::LevelContent LevelStore::takeLevel(int level)
 {
-    LevelContent content;
-    if (!isLevelIndex(level)) {
-        content.rows = kBlankLevel;
-        return content;
-    }
-    content.rows = mRows[level];
-    content.decor = mDecor[level];
-    content.scenar = mScenar[level];
-    content.lines = std::exchange(mLines[level], ScenarioText());
+    if (!isLevelIndex(level))
+        return LevelContent();
+    LevelContent &stored = mLevels[level];
+    ScenarioText lines = std::exchange(stored.lines, ScenarioText());
+    LevelContent content = stored; // all but the lines, which have left already
+    content.lines = std::move(lines);
     return content;
 }
 
 LevelStore::LevelContent LevelStore::levelContent(int level) const
 {
-    LevelContent content;
-    if (!isLevelIndex(level)) {
-        content.rows = kBlankLevel;
-        return content;
-    }
-    content.rows = mRows[level];
-    content.decor = mDecor[level];
-    content.scenar = mScenar[level];
-    content.lines = mLines[level];
-    return content;
+    return isLevelIndex(level) ? mLevels[level] : LevelContent();
 }
 
 LevelStore::LevelContent LevelStore::detachedContent(int level) const
@@ -429,17 +415,14 @@ bool LevelStore::putLevel(int level, LevelContent &&content)
 {
     if (!isLevelIndex(level))
         return false;
-    mRows[level] = content.rows;
-    mDecor[level] = content.decor;
-    mScenar[level] = content.scenar;
-    mLines[level] = std::move(content.lines);
+    mLevels[level] = std::move(content);
     return true;
 }
 
 const LevelStore::ScenarioText &LevelStore::scenarText(int level) const
 {
     static const ScenarioText none;
-    return isLevelIndex(level) ? mLines[level] : none;
+    return isLevelIndex(level) ? mLevels[level].lines : none;
 }
 
 bool LevelStore::setScenarText(int level, ScenarioText text)
@@ -447,7 +430,7 @@ bool LevelStore::setScenarText(int level, ScenarioText text)
     if (!isLevelIndex(level))
         return false;
     trimScenario(text);
-    mLines[level] = std::move(text);
+    mLevels[level].lines = std::move(text);
     return true;
 }
 

@@ -40,7 +40,43 @@ public:
         return row >= 0 && row < kRowCount && column >= 0 && column < kColumnCount;
     }
 
+    using Rows = std::array<char, kRowCount * kColumnCount>;
+    // The 24 rows of a blank level: walls all round, floor within.
+    static const Rows &blankLevelRows();
+    // The lines of one level up to the last non-empty one, their texts one after another in a
+    // single buffer: a level costs one allocation however many lines it has, none when empty.
+    struct ScenarioText
+    {
+        QByteArray bytes;
+        std::vector<quint32> ends; // end of line i in bytes; the last line is never empty
+        bool operator==(const ScenarioText &other) const = default;
+    };
+    // Everything of one level: what the store holds for it, and what a level kept aside while
+    // it is out of the store holds. Every operation on whole levels (blank, copy, move, take,
+    // put, swap) goes through this record, so a field added here travels with its level
+    // without more code; only the map file's reader and writer name the fields one by one.
+    struct LevelContent
+    {
+        Rows rows = blankLevelRows();
+        quint8 decor = 0;
+        quint8 scenar = 0; // 1: the level has a scenario
+        ScenarioText lines;
+    };
+    // A byte of a level, for code that handles several alike (the history's steps).
+    using ByteField = quint8 LevelContent::*;
+    quint8 levelByte(int level, ByteField field) const;
+    bool setLevelByte(int level, ByteField field, int value); // 0..255
+    // A byte a cell can hold: any but the control bytes (below 32, and 127). A map file's line
+    // cannot hold a line end, and NUL, end-of-file and the other control bytes break the
+    // programs that read it; the clipboard's text form refuses them for the same reason.
+    static bool isCellCode(char code)
+    {
+        const auto byte = static_cast<unsigned char>(code);
+        return byte >= 0x20 && byte != 0x7f;
+    }
+
     // Rows: always exactly 32 bytes. Storing left-justifies into 32 (filled with spaces or cut).
+    // A row or a code holding a byte no cell can hold (isCellCode) is refused whole.
     QByteArrayView mapRow(int level, int row) const;
     // All 24 rows of a level one after another (768 bytes), for readers that go through every
     // cell; empty for a level index outside the store.
@@ -95,23 +131,6 @@ public:
 
     static const QByteArray &blankRow(int row);
 
-    using Rows = std::array<char, kRowCount * kColumnCount>;
-    // The lines of one level up to the last non-empty one, their texts one after another in a
-    // single buffer: a level costs one allocation however many lines it has, none when empty.
-    struct ScenarioText
-    {
-        QByteArray bytes;
-        std::vector<quint32> ends; // end of line i in bytes; the last line is never empty
-        bool operator==(const ScenarioText &other) const = default;
-    };
-    // Everything of one level, for keeping it aside while it is out of the store.
-    struct LevelContent
-    {
-        Rows rows;
-        quint8 decor = 0;
-        quint8 scenar = 0;
-        ScenarioText lines;
-    };
     // Moves the level's content out (its lines leave the level without a copy); the level
     // keeps its rows, decor and flag. An index out of range gives a blank level.
     LevelContent takeLevel(int level);
@@ -128,11 +147,8 @@ private:
     bool setScenarLineView(int level, int line, QByteArrayView text);
     static void trimScenario(ScenarioText &text);
 
-    // Each holds kLevelCapacity entries, by level index.
-    std::vector<Rows> mRows;
-    std::vector<quint8> mDecor;
-    std::vector<quint8> mScenar;
-    std::vector<ScenarioText> mLines;
+    // kLevelCapacity records, by level index.
+    std::vector<LevelContent> mLevels;
     // The blocks that adopted lines lie in; dropped when no level can refer to them any more.
     std::vector<QByteArray> mBlocks;
     QByteArray mNbLevel = "0";

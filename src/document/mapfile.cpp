@@ -377,9 +377,40 @@ bool Enregistre(const LevelStore &store, const QString &path, QString *error)
     return Enregistre(store, path, error, {});
 }
 
-bool Enregistre(const LevelStore &store, const QString &path, QString *error,
-                const std::function<bool()> &goOn)
+namespace {
+
+// The first cell of the document that a map file's line cannot hold, as a reason; empty when
+// every cell can be written.
+QString unwritableCell(const LevelStore &store)
 {
+    const int count = documentCount(store);
+    for (int level = 0; level < count; ++level) {
+        const QByteArrayView cells = store.levelCells(level);
+        for (qsizetype i = 0; i < cells.size(); ++i) {
+            if (LevelStore::isCellCode(cells[i]))
+                continue;
+            return QStringLiteral("le niveau %1 a en rang\u00e9e %2, colonne %3 l'octet %4, "
+                                  "qu'une ligne du fichier ne peut pas tenir : rien n'est "
+                                  "\u00e9crit")
+                    .arg(level + 1)
+                    .arg(QChar(u'A' + int(i / kColumnCount)))
+                    .arg(i % kColumnCount + 1)
+                    .arg(int(static_cast<unsigned char>(cells[i])));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool Enregistre(const LevelStore &store, const QString &path, QString *error,
+                const std::function<bool()> &goOn, FileIdentity *written, FileOps::Links links)
+{
+    if (const QString reason = unwritableCell(store); !reason.isEmpty()) {
+        if (error)
+            *error = reason;
+        return false;
+    }
     // The file goes out in parts of about a megabyte: the same bytes as serialize(), without
     // a buffer the size of the whole file.
     constexpr qsizetype kPart = 1 << 20;
@@ -419,7 +450,7 @@ bool Enregistre(const LevelStore &store, const QString &path, QString *error,
                 }
                 return used == 0 || sink(QByteArrayView(part.constData(), used));
             },
-            error);
+            error, written, links);
 }
 
 namespace {
@@ -495,13 +526,21 @@ public:
         // A text of levels must give one at least: LVL lines alone that all fail are no levels.
         if (!mStarted || mRefused || (mMode.levels && mCounted == 0))
             return false;
+        // The magic line alone is an empty map; lines after it that give no level are not.
+        if (mCounted == 0 && mAnyLine) {
+            mNoLevels = true;
+            return false;
+        }
         storePending();
         adoptAll();
         mStore.setLevelCount(mCounted);
+        mResult.endsInsideALevel = !mClosed;
         return true;
     }
 
     int counted() const { return mCounted; }
+    // finish() refused lines after an accepted first line that gave no level.
+    bool gaveNoLevels() const { return mNoLevels; }
     // The steps in order: -1 counts a level, any other value is a level whose scenario flag
     // went from 0 to 1.
     const std::vector<int> &steps() const { return mSteps; }
@@ -510,6 +549,10 @@ private:
     void takeLine(QByteArrayView line)
     {
         const Key key = keyOf(line);
+        if (!line.isEmpty()) {
+            mClosed = key == Key::Rnl;
+            mAnyLine = true;
+        }
         if (key == Key::Lvl) {
             storePending();
             int index = 0;
@@ -567,8 +610,8 @@ private:
             break;
         case Key::Ldm: {
             const int row = line.size() >= 5 ? static_cast<unsigned char>(line[4]) - 'A' : -1;
-            if (row >= 0 && row < kRowCount) {
-                mStore.setMapRow(mCurrent, row, from(line, 6));
+            // A row holding a byte no cell can hold is no row: it is skipped whole.
+            if (row >= 0 && row < kRowCount && mStore.setMapRow(mCurrent, row, from(line, 6))) {
                 countUpTo(mCurrent);
             } else {
                 ++mResult.ignoredLines;
@@ -727,6 +770,9 @@ private:
     std::vector<int> mSteps;
     bool mStarted = false; // the first line was accepted
     bool mRefused = false;
+    bool mClosed = true; // the last line that is not empty closes a level (or is the first)
+    bool mAnyLine = false; // a line that is not empty came after the first
+    bool mNoLevels = false;
     int mCurrent = 0; // level the data lines go to
     int mNextLine = 0; // next scenario line of that level
     int mCounted = 0; // levels counted so far
@@ -780,6 +826,14 @@ bool readParts(MapReader &reader, const Source &source, QString *error)
     }
 }
 
+LoadResult refusal(LoadResult::Status status, const QString &error)
+{
+    LoadResult result;
+    result.status = status;
+    result.error = error;
+    return result;
+}
+
 // Reads into a fresh store and hands it to the caller only once the whole file was read and
 // accepted: a file that fails in its middle leaves the document as it was.
 LoadResult load(LevelStore &store, const LoadSteps &steps, qsizetype sizeHint,
@@ -794,14 +848,15 @@ LoadResult load(LevelStore &store, const LoadSteps &steps, qsizetype sizeHint,
         fresh->setLevelCount(0);
         MapReader reader(*fresh, result, sizeHint, mode);
         if (!fill(reader, &result.error))
-            return LoadResult{LoadResult::Unreadable, result.error, 0, 0};
+            return refusal(LoadResult::Unreadable, result.error);
         if (!reader.finish())
-            return LoadResult{LoadResult::NotAMap, QString::fromUtf8(kNotAMapMessage), 0, 0};
+            return refusal(
+                    LoadResult::NotAMap,
+                    QString::fromUtf8(reader.gaveNoLevels() ? kNoLevelsMessage : kNotAMapMessage));
         counted = reader.counted();
         order = reader.steps();
     } catch (const std::bad_alloc &) {
-        return LoadResult{LoadResult::Unreadable, QStringLiteral("m\u00e9moire insuffisante"), 0,
-                          0};
+        return refusal(LoadResult::Unreadable, QStringLiteral("m\u00e9moire insuffisante"));
     }
 
     if (steps.clear)
@@ -832,7 +887,7 @@ LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &step
         unreadable.error = file.errorString();
         return unreadable;
     }
-    return LoadMapFromSource(
+    LoadResult result = LoadMapFromSource(
             store,
             [&file](char *buffer, qint64 capacity, QString *error) {
                 const qint64 n = file.read(buffer, capacity);
@@ -841,6 +896,8 @@ LoadResult LoadMap(LevelStore &store, const QString &path, const LoadSteps &step
                 return n;
             },
             steps, file.sizeWhenOpened());
+    result.file = file.identity();
+    return result;
 }
 
 LoadResult LoadMapFromSource(LevelStore &store, const Source &source, const LoadSteps &steps,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileidentity.h"
+#include "fileops.h"
 #include "levelstore.h"
 
 #include <QByteArray>
@@ -15,6 +17,15 @@ namespace MapFile {
 
 inline constexpr char kNotAMapMessage[]
         = "Ce n'est pas un fichier carte Vortalis valide ou d'une version sup\xc3\xa9rieure.";
+
+// A file whose first line is a map's but whose other lines give no level at all: most likely
+// something else that starts alike, or a map whose lines were lost.
+inline constexpr char kNoLevelsMessage[]
+        = "La premi\xc3\xa8re ligne est celle d'une carte Vortalis, mais les lignes qui la suivent "
+          "ne sont pas des niveaux.";
+
+// The clipboard type of levels, holding the lines serializeLevels writes.
+inline constexpr char kLevelsMimeType[] = "application/x-vortalis-levels";
 
 // Direction 0: Windows-1252 to code page 437; any other value: back. Same length.
 QByteArray ConvertOem(QByteArrayView text, int direction);
@@ -32,14 +43,17 @@ enum class ScenarioBytes { CodePage437, Windows1252 };
 QByteArray serializeLevels(const LevelStore &store, int first, int count,
                            ScenarioBytes scenario = ScenarioBytes::CodePage437);
 
-// Writes the whole document atomically. On failure the previous file is intact and
-// *error holds the system's reason.
+// Writes the whole document atomically, as FileOps::writeFile writes a file. On failure the
+// previous file is intact and *error holds the reason. A cell holding a byte that a line of
+// the file cannot hold (LevelStore::isCellCode) is refused before anything is written: the
+// file would come back split or cut.
 bool Enregistre(const LevelStore &store, const QString &path, QString *error);
 // The same, for a writer that may have to give up midway (a copy written in the background):
 // `goOn` is asked before each part of about a megabyte; once it says false the write is
-// abandoned, the previous file staying intact.
+// abandoned, the previous file staying intact. `written` receives the file as written.
 bool Enregistre(const LevelStore &store, const QString &path, QString *error,
-                const std::function<bool()> &goOn);
+                const std::function<bool()> &goOn, FileIdentity *written = nullptr,
+                FileOps::Links links = FileOps::Links::Follow);
 
 // The caller's three steps. They run once the whole file was read and accepted, in the order
 // its lines call for them; a file that is refused or fails in its middle runs none.
@@ -69,6 +83,11 @@ struct LoadResult
     int ignoredLines = 0;
     // readLevels only: the LVL blocks beyond the 1000th, which the store could not take.
     int droppedLevels = 0;
+    // The last line that is not empty is neither the RNL that closes a level nor the first
+    // line: a file the writer wrote whole never ends so, one cut short nearly always does.
+    bool endsInsideALevel = false;
+    // LoadMap only: the file that was read, as it was when it was opened.
+    FileIdentity file;
     bool accepted() const { return status == Accepted; }
 };
 
@@ -78,7 +97,8 @@ using Source = std::function<qint64(char *buffer, qint64 capacity, QString *erro
 
 // Reads a map file. Lines end at CR, CR LF or a lone LF. The count becomes the highest level
 // index read plus one; a file holding the magic line alone gives a count of 0. Rejects an
-// empty file, a first line that is neither magic line (kNotAMapMessage), and a file that
+// empty file, a first line that is neither magic line (kNotAMapMessage), lines after it that
+// are not empty yet give no level (kNoLevelsMessage, as NotAMap), and a file that
 // cannot be read whole (the reason): anything but a regular file, a file over 1 GB, a read
 // error, running out of memory. The file is read in parts into a new document, which replaces
 // the store's only when the whole file was read: a rejected file changes nothing and runs no

@@ -4,8 +4,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
-#include <sys/stat.h>
-
 namespace Vortalis {
 
 namespace {
@@ -27,24 +25,9 @@ MapFileWatch::MapFileWatch(QObject *parent)
     connect(mWatcher, &QFileSystemWatcher::directoryChanged, this, &MapFileWatch::onEvent);
 }
 
-MapFileWatch::Identity MapFileWatch::identityOf(const QString &path)
-{
-    Identity id;
-    struct stat info;
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0
-        || !S_ISREG(info.st_mode))
-        return id;
-    id.exists = true;
-    id.device = quint64(info.st_dev);
-    id.inode = quint64(info.st_ino);
-    id.size = qint64(info.st_size);
-    id.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    return id;
-}
-
 void MapFileWatch::watch(const QString &path)
 {
-    watch(path, identityOf(QFileInfo(path).absoluteFilePath()));
+    watch(path, FileIdentity::ofPath(QFileInfo(path).absoluteFilePath()));
 }
 
 void MapFileWatch::watch(const QString &path, const Identity &known)
@@ -92,7 +75,7 @@ bool MapFileWatch::changedOnDisk() const
 {
     if (mPath.isEmpty())
         return false;
-    const Identity now = identityOf(mPath);
+    const Identity now = FileIdentity::ofPath(mPath);
     return now.exists && now != mKnown;
 }
 
@@ -105,7 +88,7 @@ void MapFileWatch::onEvent()
 void MapFileWatch::settle()
 {
     rewatch();
-    const Identity now = identityOf(mPath);
+    const Identity now = FileIdentity::ofPath(mPath);
     if (!now.exists || now == mKnown || now == mNotified)
         return;
     mNotified = now;

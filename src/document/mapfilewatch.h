@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileidentity.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -18,22 +20,17 @@ class MapFileWatch : public QObject
 
 public:
     // A file as the document last read or wrote it.
-    struct Identity
-    {
-        bool exists = false;
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 modified = 0; // nanoseconds
-        bool operator==(const Identity &) const = default;
-    };
+    using Identity = FileIdentity;
 
     explicit MapFileWatch(QObject *parent = nullptr);
 
-    // The document now holds the file as it is on disk (read or just written).
+    // The document now holds the file as it is on disk now. Only for a file nobody else may
+    // be writing: after a read or a write, give the identity of the file that was read or
+    // written instead.
     void watch(const QString &path);
-    // The document holds the file as it was when it had the identity `known` (work taken back
-    // after the editor stopped): a file changed since is said as any other program's change.
+    // The document holds the file as it was when it had the identity `known` (the file just
+    // read or written, or the one work taken back after a stop was based on): a file changed
+    // since is said as any other program's change.
     void watch(const QString &path, const Identity &known);
     // The document comes from no file (New).
     void clear();
@@ -52,7 +49,6 @@ signals:
     void changedOutside();
 
 private:
-    static Identity identityOf(const QString &path);
     void onEvent();
     void settle();
     void rewatch();

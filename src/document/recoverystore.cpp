@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <algorithm>
 
@@ -121,10 +122,13 @@ bool RecoveryStore::claim(QString *error)
 bool RecoveryStore::write(const QString &mapPath, const QString &infoPath, const LevelStore &store,
                           const Info &info, QString *error, const std::function<bool()> &goOn)
 {
-    if (!MapFile::Enregistre(store, mapPath, error, goOn))
+    // The folder is the program's own: a link found there was planted, and is replaced
+    // rather than written through.
+    if (!MapFile::Enregistre(store, mapPath, error, goOn, nullptr, FileOps::Links::Replace))
         return false;
     QJsonObject object;
     object.insert(QStringLiteral("name"), info.name);
+    object.insert(QStringLiteral("levels"), store.levelCount());
     object.insert(QStringLiteral("changed"), info.changed.toUTC().toString(Qt::ISODateWithMs));
     object.insert(QStringLiteral("folder"), info.folder);
     if (info.mapFile) {
@@ -138,7 +142,14 @@ bool RecoveryStore::write(const QString &mapPath, const QString &infoPath, const
         file.insert(QStringLiteral("modified"), QString::number(id.modified));
         object.insert(QStringLiteral("mapFile"), file);
     }
-    return FileOps::writeFile(infoPath, QJsonDocument(object).toJson(), error);
+    return FileOps::writeFile(infoPath, QJsonDocument(object).toJson(), error, nullptr,
+                              FileOps::Links::Replace);
+}
+
+bool RecoveryStore::isPlainMapName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+            && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 RecoveryStore::Info RecoveryStore::readInfo(const QString &infoPath)
@@ -152,6 +163,11 @@ RecoveryStore::Info RecoveryStore::readInfo(const QString &infoPath)
     info.changed = QDateTime::fromString(object.value(QStringLiteral("changed")).toString(),
                                          Qt::ISODateWithMs);
     info.folder = object.value(QStringLiteral("folder")).toString();
+    info.levels = object.value(QStringLiteral("levels")).toInt(-1);
+    if (!info.name.isEmpty() && !isPlainMapName(info.name)) {
+        info.name.clear();
+        info.folder.clear();
+    }
     const QJsonValue fileValue = object.value(QStringLiteral("mapFile"));
     if (fileValue.isObject()) {
         const QJsonObject file = fileValue.toObject();
@@ -206,9 +222,27 @@ QList<RecoveryStore::Entry> RecoveryStore::staleEntries()
     }
     for (const QString &id : ids) {
         auto lock = makeLock(pathOf(id, kLockSuffix));
-        // Held by an editor that runs: its file is its own.
-        if (!lock->tryLock(0))
+        if (!lock->tryLock(0)) {
+            // Held by an editor that runs here: its file is its own. Qt proves an editor gone
+            // only on this computer; any other lock is told to the user, never passed over.
+            qint64 pid = 0;
+            QString host;
+            QString application;
+            const QString map = pathOf(id, kMapSuffix);
+            if (lock->error() != QLockFile::LockFailedError || !QFileInfo::exists(map))
+                continue;
+            Entry entry{id, map, readInfo(pathOf(id, kInfoSuffix)), Lock::Unreadable, {}};
+            if (lock->getLockInfo(&pid, &host, &application)) {
+                if (host.isEmpty() || host == QSysInfo::machineHostName())
+                    continue;
+                entry.lock = Lock::OtherComputer;
+                entry.lockHost = host;
+            }
+            if (!entry.info.changed.isValid())
+                entry.info.changed = QFileInfo(map).lastModified();
+            entries.append(entry);
             continue;
+        }
         // A write cut short by the end of its editor leaves its temporary file.
         const QStringList leftovers
                 = dir.entryList({id + QStringLiteral(".map.*"), id + QStringLiteral(".info.*")},
@@ -220,7 +254,7 @@ QList<RecoveryStore::Entry> RecoveryStore::staleEntries()
             QFile::remove(pathOf(id, kInfoSuffix));
             continue; // the lock goes with `lock`
         }
-        Entry entry{id, map, readInfo(pathOf(id, kInfoSuffix))};
+        Entry entry{id, map, readInfo(pathOf(id, kInfoSuffix)), Lock::Ended, {}};
         if (!entry.info.changed.isValid())
             entry.info.changed = QFileInfo(map).lastModified();
         entries.append(entry);
@@ -246,8 +280,16 @@ bool RecoveryStore::adopt(const Entry &entry, QString *error)
         return false;
     }
     QFile::rename(pathOf(entry.id, kInfoSuffix), infoPath());
-    mHeld.erase(entry.id);
+    releaseEntry(entry);
     return true;
+}
+
+void RecoveryStore::releaseEntry(const Entry &entry)
+{
+    mHeld.erase(entry.id);
+    // The user chose to take the file of a lock nobody could prove dead: the lock goes with it.
+    if (entry.lock != Lock::Ended)
+        QFile::remove(pathOf(entry.id, kLockSuffix));
 }
 
 void RecoveryStore::leave(const Entry &entry)
@@ -276,7 +318,7 @@ bool RecoveryStore::keepAside(const Entry &entry, QString *error)
         return false;
     }
     QFile::remove(pathOf(entry.id, kInfoSuffix));
-    mHeld.erase(entry.id);
+    releaseEntry(entry);
     pruneKept();
     return true;
 }

@@ -32,6 +32,14 @@ public:
         // The map's file as the editor last read or wrote it, so that a change made to it
         // while no editor ran is still told from the editor's own; none in older files.
         std::optional<MapFileWatch::Identity> mapFile = std::nullopt;
+        // How many levels the document had when the file was written; -1 in older files.
+        int levels = -1;
+    };
+    // Whether the editor that wrote a file is known to have ended.
+    enum class Lock {
+        Ended, // its lock names a process of this computer that no longer runs
+        OtherComputer, // its lock names a process of another computer, which may still run
+        Unreadable, // its lock is empty or damaged: nobody can tell
     };
     // The file of an editor that stopped without saving.
     struct Entry
@@ -39,6 +47,8 @@ public:
         QString id;
         QString mapPath;
         Info info;
+        Lock lock = Lock::Ended;
+        QString lockHost; // the other computer's name, for OtherComputer
     };
 
     // How many refused files are kept aside.
@@ -75,6 +85,9 @@ public:
     // The files of editors that no longer run, the latest change first. Each stays locked by
     // this store until it is taken back or kept aside, so that an editor starting at the same
     // time does not offer it too. Locks left by editors that had written nothing are removed.
+    // A file whose lock cannot show its editor ended (another computer's, or an unreadable
+    // one) is listed too, with what its lock says, so that work is never hidden for good; its
+    // lock is left alone unless the file is taken back or kept aside.
     QList<Entry> staleEntries();
     // Takes back a stale file, once read into the document: it becomes this editor's own
     // recovery file in one rename, so that no moment passes without a copy on disk.
@@ -85,11 +98,17 @@ public:
     // Lets go of a stale file without touching it: it is offered again at the next start.
     void leave(const Entry &entry);
 
+    // A record whose map name is not a plain file name (a path such as "../elsewhere/x") is
+    // damaged: it gives neither name nor folder, so that the work is taken back without a
+    // name rather than saved somewhere the user never chose.
     static Info readInfo(const QString &infoPath);
+    // A name a map file can have in its folder: no folder part, nothing the system refuses.
+    static bool isPlainMapName(const QString &name);
 
 private:
     QString pathOf(const QString &id, const char *suffix) const;
     void pruneKept();
+    void releaseEntry(const Entry &entry);
 
     QString mFolder;
     QString mOwnId;

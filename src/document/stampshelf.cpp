@@ -1,11 +1,14 @@
 #include "stampshelf.h"
 
 #include "fileops.h"
+#include "levelstore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace Vortalis {
 
@@ -44,7 +47,14 @@ std::optional<CellBlock> StampShelf::fromFileBytes(QByteArrayView bytes, QString
     };
     if (!bytes.startsWith(kMagic))
         return fail(QStringLiteral("ce n'est pas un fichier de tampon"));
-    auto block = CellBlock::fromMime(bytes.sliced(kMagic.size()));
+    const QByteArrayView cells = bytes.sliced(kMagic.size());
+    const auto code = std::find_if_not(cells.size() < 2 ? cells.end() : cells.begin() + 2,
+                                       cells.end(), LevelStore::isCellCode);
+    if (code != cells.end()) {
+        return fail(QStringLiteral("il contient l'octet %1, qui n'est pas une cellule")
+                            .arg(int(static_cast<unsigned char>(*code))));
+    }
+    auto block = CellBlock::fromMime(cells);
     if (!block)
         return fail(QStringLiteral("ses cases sont incomplètes ou de taille impossible"));
     return block;

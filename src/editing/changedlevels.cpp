@@ -12,9 +12,8 @@ ChangedLevels::ChangedLevels(const Document &document, QObject *parent)
     : QObject(parent)
     , mDocument(document)
 {
-    connect(&document, &Document::cellsChanged, this, &ChangedLevels::onContentChanged);
-    connect(&document, &Document::decorChanged, this, &ChangedLevels::onContentChanged);
-    connect(&document, &Document::scenarioChanged, this, &ChangedLevels::onContentChanged);
+    // Any part of a level's content: a part added to the levels is followed without a word here.
+    connect(&document, &Document::levelChanged, this, &ChangedLevels::onContentChanged);
     connect(&document, &Document::levelInserted, this, &ChangedLevels::onLevelInserted);
     connect(&document, &Document::levelRemoved, this, &ChangedLevels::onLevelRemoved);
     connect(&document, &Document::levelMoved, this, &ChangedLevels::onLevelMoved);

@@ -45,8 +45,10 @@ public:
 protected:
     LevelStore &store() const { return mDocument.mStore; }
     Document &document() const { return mDocument; }
-    void announceCells(int level) const { mDocument.announceCells(level); }
-    void announceDecor(int level) const { mDocument.announceDecor(level); }
+    void announceLevel(int level, Document::LevelParts parts) const
+    {
+        mDocument.announceLevel(level, parts);
+    }
     void announceInsertion(int level) const { mDocument.announceInsertion(level); }
     void announceRemoval(int level) const { mDocument.announceRemoval(level); }
     void announceMove(int from, int to) const { mDocument.announceMove(from, to); }
@@ -113,7 +115,7 @@ private:
     {
         for (const Change &c : mChanges)
             store().setCell(mLevel, c.row, c.column, c.*code);
-        announceCells(mLevel);
+        announceLevel(mLevel, Document::LevelPart::Cells);
     }
 
     int mLevel;
@@ -121,43 +123,38 @@ private:
     std::vector<Change> mChanges;
 };
 
-// A byte of a level: its decor or its scenario flag.
+// A byte of a level's record (its decor, its scenario flag): the step holds which field it
+// sets and which part of the level that is, so every byte field shares it.
 class LevelByteStep : public DocumentStep
 {
 public:
-    LevelByteStep(Document &document, int kind, int level, quint8 before, quint8 after)
+    LevelByteStep(Document &document, int kind, int level, LevelStore::ByteField field,
+                  Document::LevelPart part, quint8 before, quint8 after)
         : DocumentStep(document, kind)
         , mLevel(level)
+        , mField(field)
+        , mPart(part)
         , mBefore(before)
         , mAfter(after)
-        , mDecor(kind == Document::Decor)
     { }
 
     void redo() override { apply(mAfter); }
     void undo() override { apply(mBefore); }
-    bool canUndo() const override { return value() == mAfter; }
-    bool canRedo() const override { return value() == mBefore; }
+    bool canUndo() const override { return store().levelByte(mLevel, mField) == mAfter; }
+    bool canRedo() const override { return store().levelByte(mLevel, mField) == mBefore; }
 
 private:
-    quint8 value() const
-    {
-        return mDecor ? store().levelDecor(mLevel) : store().levelScenar(mLevel);
-    }
     void apply(quint8 value)
     {
-        if (mDecor) {
-            store().setLevelDecor(mLevel, value);
-            announceDecor(mLevel);
-        } else {
-            store().setLevelScenar(mLevel, value);
-            emit document().scenarioChanged(mLevel);
-        }
+        store().setLevelByte(mLevel, mField, value);
+        announceLevel(mLevel, mPart);
     }
 
     int mLevel;
+    LevelStore::ByteField mField;
+    Document::LevelPart mPart;
     quint8 mBefore;
     quint8 mAfter;
-    bool mDecor;
 };
 
 class ScenarioTextStep : public DocumentStep
@@ -175,7 +172,7 @@ public:
     {
         // The first time the lines are in place already.
         if (std::exchange(mInPlace, false))
-            emit document().scenarioChanged(mLevel);
+            announceLevel(mLevel, Document::LevelPart::ScenarioLines);
         else
             apply(mAfter);
     }
@@ -188,7 +185,7 @@ private:
     {
         // The buffer is shared with the step, not copied.
         store().setScenarText(mLevel, text);
-        emit document().scenarioChanged(mLevel);
+        announceLevel(mLevel, Document::LevelPart::ScenarioLines);
     }
 
     int mLevel;
@@ -365,16 +362,12 @@ Document::Document(QObject *parent)
     connect(mUndoStack, &QUndoStack::cleanChanged, this, &Document::updateModified);
 }
 
-void Document::announceCells(int level)
+void Document::announceLevel(int level, LevelParts parts)
 {
-    mStatus->levelCellsChanged(level);
-    emit cellsChanged(level);
-}
-
-void Document::announceDecor(int level)
-{
-    mStatus->levelCellsChanged(level);
-    emit decorChanged(level);
+    // The rules look at the cells, and at the decor for where fire is allowed.
+    if (parts & (LevelPart::Cells | LevelPart::Decor))
+        mStatus->levelCellsChanged(level);
+    emit levelChanged(level, parts);
 }
 
 void Document::announceInsertion(int level)
@@ -633,22 +626,25 @@ QRect Document::replaceCells(int level, QRect cells, const CellBlock &block, Ste
     return to;
 }
 
+void Document::setLevelByte(int level, LevelStore::ByteField field, LevelPart part, int value,
+                            StepKind kind)
+{
+    if (!LevelStore::isLevelIndex(level) || value < 0 || value > 255
+        || mStore.levelByte(level, field) == value)
+        return;
+    mUndoStack->push(new LevelByteStep(*this, kind, level, field, part,
+                                       mStore.levelByte(level, field), quint8(value)));
+}
+
 void Document::setDecor(int level, int decor)
 {
-    if (!LevelStore::isLevelIndex(level) || decor < 0 || decor > 255
-        || mStore.levelDecor(level) == decor)
-        return;
-    mUndoStack->push(
-            new LevelByteStep(*this, Decor, level, mStore.levelDecor(level), quint8(decor)));
+    setLevelByte(level, &LevelStore::LevelContent::decor, LevelPart::Decor, decor, Decor);
 }
 
 void Document::setScenarioFlag(int level, bool on)
 {
-    const quint8 flag = on ? 1 : 0;
-    if (!LevelStore::isLevelIndex(level) || mStore.levelScenar(level) == flag)
-        return;
-    mUndoStack->push(new LevelByteStep(*this, on ? ScenarioOn : ScenarioOff, level,
-                                       mStore.levelScenar(level), flag));
+    setLevelByte(level, &LevelStore::LevelContent::scenar, LevelPart::ScenarioFlag, on ? 1 : 0,
+                 on ? ScenarioOn : ScenarioOff);
 }
 
 void Document::setScenarioLines(int level, std::vector<QByteArray> lines)

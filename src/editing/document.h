@@ -51,6 +51,15 @@ public:
         Rotation
     };
 
+    // The parts of a level that a change touched, as levelChanged tells them.
+    enum class LevelPart {
+        Cells = 0x1,
+        Decor = 0x2,
+        ScenarioFlag = 0x4,
+        ScenarioLines = 0x8,
+    };
+    Q_DECLARE_FLAGS(LevelParts, LevelPart)
+
     explicit Document(QObject *parent = nullptr);
     ~Document() override;
 
@@ -146,9 +155,9 @@ public:
     static QString stepName(int kind);
 
 signals:
-    void cellsChanged(int level);
-    void decorChanged(int level);
-    void scenarioChanged(int level); // flag and/or lines
+    // The content of one level changed, in the parts `parts` names: every change to a level's
+    // record is told here, so whoever follows all of them (the recovery file) subscribes once.
+    void levelChanged(int level, Vortalis::Document::LevelParts parts);
     void levelInserted(int level); // a blank level now at index `level`; later ones moved up
     void levelRemoved(int level); // the level at index `level` is gone; later ones moved down
     // The level at `from` is now at `to`; those between moved one place towards `from`
@@ -168,11 +177,14 @@ private:
     // document is refused.
     friend class DocumentTestAccess;
     // Each brings the rule status up to date, then emits the signal of its name.
-    void announceCells(int level);
-    void announceDecor(int level);
+    void announceLevel(int level, LevelParts parts);
     void announceInsertion(int level);
     void announceRemoval(int level);
     void announceMove(int from, int to);
+    // A byte of a level's record set as one step of `kind`, told as `part`; no step when the
+    // level holds the value already. Every byte field of a level goes through here.
+    void setLevelByte(int level, LevelStore::ByteField field, LevelPart part, int value,
+                      StepKind kind);
 
     LevelStore mStore;
     LevelStatus *mStatus = nullptr;
@@ -186,3 +198,5 @@ private:
 };
 
 } // namespace Vortalis
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Vortalis::Document::LevelParts)

@@ -28,9 +28,9 @@ DocumentRecovery::DocumentRecovery(Document &document, RecoveryStore &store, QOb
     connect(&mPause, &QTimer::timeout, this, &DocumentRecovery::writeNow);
     connect(&mLongest, &QTimer::timeout, this, &DocumentRecovery::writeNow);
 
-    for (auto signal :
-         {&Document::cellsChanged, &Document::decorChanged, &Document::scenarioChanged,
-          &Document::levelInserted, &Document::levelRemoved})
+    // Any part of any level: a part added to the levels is followed without a word here.
+    connect(&document, &Document::levelChanged, this, &DocumentRecovery::noteChange);
+    for (auto signal : {&Document::levelInserted, &Document::levelRemoved})
         connect(&document, signal, this, &DocumentRecovery::noteChange);
     connect(&document, &Document::levelMoved, this, &DocumentRecovery::noteChange);
     connect(&document, &Document::modifiedChanged, this, [this](bool modified) {

@@ -5,6 +5,7 @@
 #include "document/systemerror.h"
 #include "gamecommand.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -16,7 +17,6 @@ namespace {
 // Enough for the lines shown, however chatty the game is before it fails.
 constexpr qsizetype kErrorTailBytes = 16 * 1024;
 constexpr int kStartMsecs = 10000;
-constexpr int kEndMsecs = 2000;
 
 // The map keeps its name, so the game can show it; an unnamed map gets one.
 QString mapFileName(const LevelStore &store)
@@ -60,12 +60,27 @@ GameRun::GameRun(QObject *parent)
 
 GameRun::~GameRun()
 {
-    mProcess.disconnect(this);
-    if (isRunning()) {
-        mProcess.terminate();
-        if (!mProcess.waitForFinished(kEndMsecs)) {
-            mProcess.kill();
-            mProcess.waitForFinished(kEndMsecs);
+    endAll({this});
+}
+
+void GameRun::endAll(const QList<GameRun *> &runs, int graceMsecs)
+{
+    QList<GameRun *> running;
+    for (GameRun *run : runs) {
+        // Its end is no news any more: nobody is left to tell.
+        run->mProcess.disconnect(run);
+        if (run->isRunning()) {
+            run->mProcess.terminate();
+            running << run;
+        }
+    }
+    const QDeadlineTimer grace(graceMsecs);
+    for (GameRun *run : std::as_const(running))
+        run->mProcess.waitForFinished(int(qMax<qint64>(grace.remainingTime(), 0)));
+    for (GameRun *run : std::as_const(running)) {
+        if (run->isRunning()) {
+            run->mProcess.kill();
+            run->mProcess.waitForFinished(kEndMsecs);
         }
     }
 }
@@ -141,8 +156,6 @@ QString GameRun::lastErrorLines() const
 void GameRun::onFinished(int exitCode, QProcess::ExitStatus status)
 {
     keepErrorOutput();
-    mFolder.reset();
-    mMapPath.clear();
 
     QString failure;
     if (status == QProcess::CrashExit)

@@ -8,7 +8,7 @@ namespace Vortalis {
 
 MailMessage::MailMessage(MailClient &client)
     : mClient(client)
-{}
+{ }
 
 bool MailMessage::setRecipAddress(const QString &address, QString *error)
 {

@@ -4,7 +4,7 @@ namespace Vortalis {
 
 MailSession::MailSession(MailClient &client)
     : mClient(client)
-{}
+{ }
 
 MailSession::~MailSession()
 {

@@ -2,50 +2,18 @@
 
 #include "mailaddress.h"
 
-#include "document/fileops.h"
+#include "document/inifile.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QHash>
 #include <QUrl>
 
 namespace Vortalis {
 
 namespace {
 
-// The keys of one group of an INI file, read from its bytes: "[group]" lines, "key=value"
-// lines, comments after ';' or '#', values trimmed and taken out of double quotes. False for a
-// group line that does not close.
-bool readIniGroup(const QByteArray &bytes, QLatin1String group, QHash<QString, QString> *values)
+QString readText(const IniFile &ini, QLatin1String key, const QString &fallback)
 {
-    bool inGroup = false;
-    const QString text = QString::fromUtf8(bytes);
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))
-            || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            if (!line.endsWith(QLatin1Char(']')))
-                return false;
-            inGroup = line.sliced(1, line.size() - 2).trimmed() == group;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inGroup || equals < 0)
-            continue;
-        QStringView value = line.sliced(equals + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(QLatin1Char('"'))
-            && value.endsWith(QLatin1Char('"')))
-            value = value.sliced(1, value.size() - 2);
-        values->insert(line.first(equals).trimmed().toString(), value.toString());
-    }
-    return true;
-}
-
-QString readText(const QHash<QString, QString> &values, const QString &key, const QString &fallback)
-{
-    const QString trimmed = values.value(key).trimmed();
+    const QString trimmed = ini.value(u"mail", key).trimmed();
     return trimmed.isEmpty() ? fallback : trimmed;
 }
 
@@ -68,31 +36,24 @@ QString quoted(const QString &text)
 MailSettings MailSettings::load(const QString &directory)
 {
     MailSettings s;
-    const QString path = QDir(directory).filePath(QString::fromLatin1(kFileName));
-    // A link that leads nowhere counts as a missing file, as before; anything else there goes
-    // through the bounded reader, which refuses a FIFO or a device without waiting on it.
-    if (!QFileInfo::exists(path))
-        return s;
-    QByteArray bytes;
-    QString reason;
-    if (!FileOps::readFile(path, &bytes, &reason, FileOps::kLargestSettings)) {
+    const IniFile ini = IniFile::read(QDir(directory).filePath(QString::fromLatin1(kFileName)));
+    if (ini.status() == IniFile::Status::Unreadable) {
         s.mFileProblem = QStringLiteral("Le fichier de r\u00e9glages %1 ne peut pas \u00eatre lu "
                                         ": %2.")
-                                 .arg(QString::fromLatin1(kFileName), reason);
+                                 .arg(QString::fromLatin1(kFileName), ini.problem());
         return s;
     }
-    QHash<QString, QString> values;
-    if (!readIniGroup(bytes, QLatin1String("mail"), &values)) {
-        s.mFileProblem = QStringLiteral("Le fichier de r\u00e9glages %1 est mal form\u00e9.")
-                                 .arg(QString::fromLatin1(kFileName));
+    if (ini.status() == IniFile::Status::Malformed) {
+        s.mFileProblem = QStringLiteral("Le fichier de r\u00e9glages %1 est mal form\u00e9 : %2.")
+                                 .arg(QString::fromLatin1(kFileName), ini.problem());
         return s;
     }
-    s.address = readText(values, QStringLiteral("address"), s.address);
-    s.transportName = readText(values, QStringLiteral("transport"), s.transportName);
-    s.outbox = readText(values, QStringLiteral("outbox"), s.outbox);
-    s.smtpUrl = readText(values, QStringLiteral("smtp_url"), QString());
-    s.from = readText(values, QStringLiteral("from"), QString());
-    s.user = readText(values, QStringLiteral("user"), QString());
+    s.address = readText(ini, QLatin1String("address"), s.address);
+    s.transportName = readText(ini, QLatin1String("transport"), s.transportName);
+    s.outbox = readText(ini, QLatin1String("outbox"), s.outbox);
+    s.smtpUrl = readText(ini, QLatin1String("smtp_url"), QString());
+    s.from = readText(ini, QLatin1String("from"), QString());
+    s.user = readText(ini, QLatin1String("user"), QString());
     return s;
 }
 

@@ -21,7 +21,7 @@ struct GRef
     T *ptr;
     explicit GRef(T *p)
         : ptr(p)
-    {}
+    { }
     ~GRef()
     {
         if (ptr)

@@ -22,7 +22,7 @@ Prompter::Answer Prompter::defaultAnswer(const Message &message)
 
 QtPrompter::QtPrompter(QWidget *parent)
     : mParent(parent)
-{}
+{ }
 
 QString QtPrompter::applicationTitle()
 {
@@ -73,8 +73,8 @@ Prompter::Answer QtPrompter::ask(const Message &message)
     default:
         // Closed without a button: the escape button's answer, or Cancel.
         return order.contains(QMessageBox::Cancel) ? Answer::Cancel
-               : order.size() == 1                ? Answer::Ok
-                                                  : Answer::No;
+                : order.size() == 1                ? Answer::Ok
+                                                   : Answer::No;
     }
 }
 

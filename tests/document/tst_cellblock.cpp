@@ -59,8 +59,9 @@ private slots:
         QTest::addColumn<CellBlock>("block");
         QTest::newRow("one cell") << blockOf(1, 1, "e");
         QTest::newRow("a whole level") << blockOf(32, 24, "m evETcpt");
-        // Codes no text form could carry travel unchanged.
-        QTest::newRow("any byte") << CellBlock(4, 1, QByteArray("\0\t\n\xff", 4));
+        // Every byte a cell can hold, high ones included, travels unchanged.
+        QTest::newRow("space, tilde and high bytes")
+                << CellBlock(4, 1, QByteArray("\x20\x7e\x80\xff", 4));
         QTest::newRow("one column") << blockOf(1, 24, "ab");
         QTest::newRow("one row") << blockOf(32, 1, "ab");
     }
@@ -86,11 +87,19 @@ private slots:
         QTest::newRow("25 rows") << QByteArray("\x01\x19") + QByteArray(25, 'm');
         QTest::newRow("a code short") << QByteArray("\x02\x02mmm");
         QTest::newRow("a code too many") << QByteArray("\x02\x02mmmmm");
+        // What the text form refuses, and a map file's line cannot hold: such a cell would
+        // split the saved row or cut the file.
+        for (const char code : {'\n', '\r', '\0', '\x1a', '\x7f', '\t', '\x01'}) {
+            QTest::addRow("control byte %d", int(code))
+                    << QByteArray("\x02\x01m", 3) + QByteArray(1, code);
+        }
     }
     void bytesThatAreNoBlockAreRefused()
     {
         QFETCH(QByteArray, bytes);
-        QVERIFY(!CellBlock::fromMime(bytes));
+        QString error;
+        QVERIFY(!CellBlock::fromMime(bytes, &error));
+        QVERIFY(error.endsWith(QStringLiteral("Rien n'a été collé.")));
     }
 
     void textFormIsOneLinePerRow()

@@ -143,16 +143,19 @@ private slots:
     // 1000th cannot be held and are counted apart, so that a paste can say how many there were.
     void countsWhatItCannotTake()
     {
-        QByteArray text = "LVL  7\r\nTYP  300\r\nLDM Z mmm\r\nLDM B  e\r\nLVL -1\r\nTYP 1\r\n";
+        // A row holding a control byte (here end-of-file) is no row a cell could take.
+        QByteArray text = "LVL  7\r\nTYP  300\r\nLDM Z mmm\r\nLDM B  e\r\nLDM C m\x1am\r\n"
+                          "LVL -1\r\nTYP 1\r\n";
         for (int k = 0; k < kLevelCapacity + 2; ++k)
             text += "LVL  0\r\nTYP  1\r\n";
         LevelStore read;
         const MapFile::LoadResult result = MapFile::readLevels(read, text);
         QVERIFY(result.accepted());
-        QCOMPARE(result.ignoredLines, 4); // TYP 300, row Z, the LVL -1 line and its TYP
+        QCOMPARE(result.ignoredLines, 5); // TYP 300, rows Z and C, the LVL -1 line and its TYP
         QCOMPARE(read.levelCount(), kLevelCapacity);
         QCOMPARE(result.droppedLevels, 3);
         QCOMPARE(read.cell(0, 1, 1), 'e');
+        QCOMPARE(read.mapRow(0, 2), QByteArrayView(LevelStore::blankRow(2)));
         QCOMPARE(read.levelDecor(0), quint8(0));
         QCOMPARE(read.levelDecor(1), quint8(1));
     }

@@ -130,6 +130,7 @@ private slots:
     void savesALargeDocumentInParts();
     void failedSaveKeepsThePreviousFile();
     void saveIntoReadOnlyFolderFails();
+    void cellsHoldNoControlByte();
 };
 
 void TestMapFile::writesTheBlankDocumentExactly()
@@ -300,6 +301,12 @@ void TestMapFile::rejectsFirstLine_data()
     QTest::newRow("single quotes") << ("'VL Scenar'" + body);
     QTest::newRow("later version") << ("\"VL Scenar 1.2\"" + body);
     QTest::newRow("level first") << blankBlock(0);
+    // The first line alone, or with empty lines, is an empty map; lines after it that give no
+    // level are no map, and are said to be so rather than read as 0 levels.
+    QTest::newRow("random bytes after the first line")
+            << (kMagic + QByteArray("\x8f\x03zq\xe1\r\n\x7f\x01\x02 ?!\r\n"));
+    QTest::newRow("keys unknown after the first line") << (kMagic + "ABC 1\r\nXYZ\r\n");
+    QTest::newRow("a level index no map has") << (kMagic + "LVL 5000\r\nTYP 2\r\n");
 }
 
 void TestMapFile::rejectsFirstLine()
@@ -311,7 +318,9 @@ void TestMapFile::rejectsFirstLine()
     StepLog log;
     const auto result = MapFile::LoadMapFromBytes(store, bytes, log.steps(store));
     QCOMPARE(result.status, MapFile::LoadResult::NotAMap);
-    QCOMPARE(result.error, QString::fromUtf8(MapFile::kNotAMapMessage));
+    QCOMPARE(result.error,
+             QString::fromUtf8(bytes.startsWith(kMagic) ? MapFile::kNoLevelsMessage
+                                                        : MapFile::kNotAMapMessage));
     QCOMPARE(log.clears, 0);
     QCOMPARE(log.levels, 0);
     QCOMPARE(store.NbLevel(), QByteArray("2"));
@@ -362,8 +371,8 @@ void TestMapFile::readsMalformedInput_data()
     QTest::newRow("negative LVL skips its block")
             << QByteArray("LVL 0\r\nLVL -1\r\nTYP 4\r\nLDM A e\r\nRNL\r\n\r\nLVL 1\r\nTYP 6\r\n")
             << 2 << 3 << "0:decor" << QByteArray("0");
-    QTest::newRow("LVL 1000 skipped")
-            << QByteArray("LVL 1000\r\nTYP 4\r\n") << 0 << 2 << "0:decor" << QByteArray("0");
+    QTest::newRow("LVL 1000 skipped") << QByteArray("LVL 1000\r\nTYP 4\r\nLVL 0\r\n") << 1 << 2
+                                      << "0:decor" << QByteArray("0");
     QTest::newRow("LVL 999 accepted")
             << QByteArray("LVL 999\r\nTYP 4\r\n") << 1000 << 0 << "999:decor" << QByteArray("4");
     QTest::newRow("LVL fraction skipped") << QByteArray("LVL 1.5\r\nTYP 4\r\nLVL 2\r\nTYP 5\r\n")
@@ -403,8 +412,14 @@ void TestMapFile::readsMalformedInput_data()
             << QByteArray("LVL 1\nTYP 3\nLDM B ee\n") << 2 << 0 << "1:decor" << QByteArray("3");
     QTest::newRow("last line without end")
             << QByteArray("LVL 0\r\nTYP 7") << 1 << 0 << "0:decor" << QByteArray("7");
-    QTest::newRow("NUL bytes in a row") << QByteArray("LVL 0\r\nLDM A a\0b\r\n", 17) << 1 << 0
-                                        << "0:row0" << QByteArray("a\0b", 3).leftJustified(32);
+    // A cell cannot hold a control byte: the row is skipped, the level keeps its blank row.
+    QTest::newRow("NUL byte in a row") << QByteArray("LVL 0\r\nLDM A a\0b\r\n", 17) << 1 << 1
+                                       << "0:row0" << LevelStore::blankRow(0);
+    QTest::newRow("end-of-file byte in a row") << QByteArray("LVL 0\r\nLDM B a\x1a\r\n") << 1 << 1
+                                               << "0:row1" << LevelStore::blankRow(1);
+    QTest::newRow("DEL byte past the 32nd cell is cut, not refused")
+            << QByteArray("LVL 0\r\nLDM B ") + QByteArray(32, 'm') + "\x7f\r\n"
+            << 1 << 0 << "0:row1" << QByteArray(32, 'm');
 }
 
 void TestMapFile::readsMalformedInput()
@@ -673,6 +688,36 @@ void TestMapFile::saveIntoReadOnlyFolderFails()
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(!ok);
     QVERIFY(!error.isEmpty());
+    QCOMPARE(readBytes(path), kMagic);
+}
+
+// No door lets a byte into a cell that the file's line cannot hold, and should one get there
+// all the same, the writer refuses the file rather than write one that reads back split.
+void TestMapFile::cellsHoldNoControlByte()
+{
+    LevelStore store;
+    store.blankAll();
+    store.setLevelCount(2);
+    const QByteArray before = MapFile::serialize(store);
+    for (const char code : {'\n', '\r', '\0', '\x1a', '\x7f', '\x1f'}) {
+        QVERIFY(!store.setCell(1, 3, 4, code));
+        QVERIFY(!store.setMapRow(1, 3, QByteArray("mm") + code));
+    }
+    QVERIFY(store.setCell(1, 3, 4, '\xff'));
+    QVERIFY(store.setCell(1, 3, 4, ' '));
+    QCOMPARE(MapFile::serialize(store), before);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pack.map");
+    QVERIFY(writeBytes(path, kMagic));
+    LevelStore::LevelContent content = store.levelContent(1);
+    content.rows[1 * kColumnCount + 4] = '\n';
+    QVERIFY(store.putLevel(1, std::move(content)));
+    QString error;
+    QVERIFY(!MapFile::Enregistre(store, path, &error));
+    QCOMPARE(error,
+             QStringLiteral("le niveau 2 a en rangée B, colonne 5 l'octet 10, qu'une ligne du "
+                            "fichier ne peut pas tenir : rien n'est écrit"));
     QCOMPARE(readBytes(path), kMagic);
 }
 

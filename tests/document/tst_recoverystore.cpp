@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,6 +150,98 @@ private slots:
         QVERIFY(other.staleEntries().isEmpty());
     }
 
+    // The recovery folder is the program's own: a link found there, to another map say, is
+    // replaced by the recovery file, never written through.
+    void writeReplacesALink()
+    {
+        QTemporaryDir temp;
+        RecoveryStore store(temp.path() + QStringLiteral("/recovery"));
+        QVERIFY(store.claim(nullptr));
+        const QString other = temp.filePath(QStringLiteral("other.map"));
+        QVERIFY(writeBytes(other, "OTHER"));
+        QVERIFY(QFile::link(other, store.mapPath()));
+        QVERIFY(QFile::link(other, store.infoPath()));
+        QString error;
+        QVERIFY2(RecoveryStore::write(store.mapPath(), store.infoPath(), twoLevels(),
+                                      {QStringLiteral("pack"), QDateTime::currentDateTime(), {}},
+                                      &error),
+                 qPrintable(error));
+        QCOMPARE(readBytes(other), QByteArray("OTHER"));
+        QVERIFY(!QFileInfo(store.mapPath()).isSymLink());
+        QVERIFY(!QFileInfo(store.infoPath()).isSymLink());
+        QCOMPARE(readBytes(store.mapPath()), MapFile::serialize(twoLevels()));
+        QCOMPARE(RecoveryStore::readInfo(store.infoPath()).levels, 2);
+    }
+
+    // A record's name is a map's name in its folder, never a path to elsewhere.
+    void recordWithAPathForANameGivesNoName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("plain") << "pack" << true;
+        QTest::newRow("with spaces and accents") << "mes cartes été" << true;
+        QTest::newRow("a path up") << "../elsewhere/x" << false;
+        QTest::newRow("an absolute path") << "/tmp/x" << false;
+        QTest::newRow("the folder above") << ".." << false;
+    }
+    void recordWithAPathForANameGivesNoName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, kept);
+        QTemporaryDir temp;
+        const QString info = temp.filePath(QStringLiteral("e.info"));
+        QVERIFY(RecoveryStore::write(temp.filePath(QStringLiteral("e.map")), info, twoLevels(),
+                                     {name, QDateTime::currentDateTime(), QStringLiteral("/x")},
+                                     nullptr));
+        const RecoveryStore::Info read = RecoveryStore::readInfo(info);
+        QCOMPARE(read.name, kept ? name : QString());
+        QCOMPARE(read.folder, kept ? QStringLiteral("/x") : QString());
+    }
+
+    // Qt proves an editor ended only from a lock of this computer. Any other lock that holds a
+    // file is offered, saying what it is; one of an editor running here is not.
+    void locksThatProveNothingAreOffered_data()
+    {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::addColumn<int>("kind"); // RecoveryStore::Lock, -1: not offered
+        QTest::addColumn<QString>("host");
+        QTest::newRow("another computer")
+                << QByteArray("4242\nvortalis-editor\nautre-poste\n")
+                << int(RecoveryStore::Lock::OtherComputer) << "autre-poste";
+        QTest::newRow("empty") << QByteArray() << int(RecoveryStore::Lock::Unreadable) << "";
+        QTest::newRow("garbage") << QByteArray("\xff\xfe garbage")
+                                 << int(RecoveryStore::Lock::Unreadable) << "";
+        QTest::newRow("an editor running here") << QByteArray("held") << -1 << "";
+    }
+    void locksThatProveNothingAreOffered()
+    {
+        QFETCH(QByteArray, lock);
+        QFETCH(int, kind);
+        QFETCH(QString, host);
+        QTemporaryDir temp;
+        const QString folder = temp.path() + QStringLiteral("/recovery");
+        QVERIFY(QDir().mkpath(folder));
+        QLockFile held(folder + QStringLiteral("/editeur-a.lock"));
+        if (lock == "held")
+            QVERIFY(held.tryLock(0));
+        else
+            QVERIFY(writeBytes(folder + QStringLiteral("/editeur-a.lock"), lock));
+        QVERIFY(writeBytes(folder + QStringLiteral("/editeur-a.map"), "MAP"));
+        RecoveryStore store(folder);
+        QVERIFY(store.claim(nullptr));
+        const auto entries = store.staleEntries();
+        QCOMPARE(entries.size(), kind < 0 ? 0 : 1);
+        if (kind < 0)
+            return;
+        QCOMPARE(int(entries[0].lock), kind);
+        QCOMPARE(entries[0].lockHost, host);
+        // Nothing is touched until the user chooses; taken back, the lock goes with the file.
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/editeur-a.lock")));
+        QVERIFY(store.adopt(entries[0], nullptr));
+        QCOMPARE(readBytes(store.mapPath()), QByteArray("MAP"));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/editeur-a.lock")));
+    }
+
     // A file left alone is offered again at the next start.
     void leftFileIsOfferedAgain()
     {
@@ -178,7 +271,7 @@ private slots:
         for (int k = 0; k < 12; ++k) {
             leaveFilesOfEndedEditor(
                     folder, QStringLiteral("editeur-%1").arg(k), QByteArray::number(k),
-                    {k == 3 ? QString() : QStringLiteral("p/%1").arg(k), first.addDays(k), {}});
+                    {k == 3 ? QString() : QStringLiteral("p %1").arg(k), first.addDays(k), {}});
         }
         RecoveryStore store(folder);
         QVERIFY(store.claim(nullptr));

@@ -38,7 +38,7 @@ void TestStampShelf::keptStampsComeBack()
     const CellBlock small(1, 1, "G");
     const CellBlock large(32, 24, QByteArray(32 * 24, 'm'));
     const CellBlock odd(3, 2,
-                        QByteArray("a\x01\xff"
+                        QByteArray("a\x80\xff"
                                    "bcd",
                                    6));
     QString error;
@@ -71,6 +71,9 @@ void TestStampShelf::brokenFileIsSetAside_data()
                                  "abc");
     QTest::newRow("too wide") << magic + QByteArray("\x21\x01") + QByteArray(33, 'm');
     QTest::newRow("zero rows") << magic + QByteArray("\x01\x00", 2);
+    QTest::newRow("a control byte") << magic
+                    + QByteArray("\x02\x01"
+                                 "m\x07");
     QTest::newRow("too large a file") << magic + QByteArray(4096, 'm');
 }
 

@@ -1,6 +1,8 @@
+#include "document/catalogue.h"
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 #include "editing/document.h"
+#include "editing/rulecheck.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -264,12 +266,58 @@ private slots:
         }
     }
 
+    // Each change of a level's content is told once by its level and the part it changed, when
+    // done, undone and redone alike, with the rule status already current.
+    void levelChangeTellsLevelAndPart_data()
+    {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<bool>("statusChanges");
+        using Part = Document::LevelPart;
+        QTest::newRow("cells: fire outside the volcano") << Step([](Document &d) {
+            d.writeCells(2, {{5, 5, 'f'}}, QStringLiteral("forme"));
+        }) << 2 << int(Part::Cells) << true;
+        QTest::newRow("decor: the volcano for a level with fire") << Step([](Document &d) {
+            d.replace([](LevelStore &store) { return store.setCell(1, 7, 7, 'f'); });
+            d.setDecor(1, Catalogue::kFireDecor);
+        }) << 1 << int(Part::Decor) << true;
+        QTest::newRow("scenario flag") << Step([](Document &d) { d.setScenarioFlag(0, true); }) << 0
+                                       << int(Part::ScenarioFlag) << false;
+        QTest::newRow("scenario lines")
+                << Step([](Document &d) { d.setScenarioLines(1, {" 7,\"autre\""}); }) << 1
+                << int(Part::ScenarioLines) << false;
+    }
+    void levelChangeTellsLevelAndPart()
+    {
+        QFETCH(Step, step);
+        QFETCH(int, level);
+        QFETCH(int, parts);
+        QFETCH(bool, statusChanges);
+        Document &d = *mDocument;
+        QList<std::pair<int, int>> told;
+        QList<RuleCheck::ProblemSet> shown;
+        QList<RuleCheck::ProblemSet> current;
+        QObject watch;
+        connect(&d, &Document::levelChanged, &watch, [&](int at, Document::LevelParts what) {
+            told.append({at, int(what)});
+            shown.append(d.status().problemSet(at));
+            current.append(RuleCheck::problemSet(RuleCheck::count(d.store(), at),
+                                                 d.store().levelDecor(at)));
+        });
+        step(d);
+        QVERIFY(d.undo());
+        QVERIFY(d.redo());
+        const QList<std::pair<int, int>> expected(3, {level, parts});
+        QCOMPARE(told, expected);
+        QCOMPARE(shown, current);
+        QCOMPARE(current[0] != current[1], statusChanges);
+    }
+
     void storingWhatIsThereMakesNoStep()
     {
         Document &d = *mDocument;
-        QSignalSpy cells(&d, &Document::cellsChanged);
-        QSignalSpy scenario(&d, &Document::scenarioChanged);
-        QSignalSpy decor(&d, &Document::decorChanged);
+        QSignalSpy changed(&d, &Document::levelChanged);
         d.writeCells(0, {{5, 5, 'e'}, {-1, 3, 'b'}, {3, 32, 'b'}}, QStringLiteral("forme"));
         d.writeCells(kLevelCapacity, {{5, 5, 'b'}}, QStringLiteral("forme"));
         d.repairOuterWall(0);
@@ -282,7 +330,7 @@ private slots:
         QVERIFY(!d.removeLevel(-1));
         QVERIFY(!d.insertLevel(4));
         QCOMPARE(d.undoStack()->count(), 0);
-        QCOMPARE(cells.count() + scenario.count() + decor.count(), 0);
+        QCOMPARE(changed.count(), 0);
 
         // A full document takes no more levels: there is no insertion to undo.
         d.replace([](LevelStore &store) {

@@ -2,6 +2,9 @@
 
 #include "filebytes.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,8 +17,13 @@ class TestGameCommand : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void cleanup() { QFile::remove(GameCommand::userSettingsPath()); }
     void load_data();
     void load();
+    void fromTheFolderElseTheUser_data();
+    void fromTheFolderElseTheUser();
+    void commandWithAControlCharacter();
     void arguments_data();
     void arguments();
 };
@@ -41,6 +49,9 @@ void TestGameCommand::load_data()
     QTest::newRow("a FIFO") << QByteArray("fifo") << "";
     QTest::newRow("UTF-8") << QByteArray("[jeu]\ncommande=/opt/d\xc3\xa9mo/jeu\n")
                            << QString::fromUtf8("/opt/d\xc3\xa9mo/jeu");
+    // As an old editor of another system writes it.
+    QTest::newRow("CR line ends") << QByteArray("; le jeu\r[jeu]\rcommande=jeu {carte}\r")
+                                  << "jeu {carte}";
 }
 
 void TestGameCommand::load()
@@ -63,6 +74,71 @@ void TestGameCommand::load()
         QVERIFY2(command.problem().contains(path), qPrintable(command.problem()));
     QCOMPARE(command.isEmpty(), commandLine.isEmpty());
     QCOMPARE(GameCommand::settingsPath(dir.path()), dir.filePath(QStringLiteral("vortalis.ini")));
+    QCOMPARE(command.sourcePath(), commandLine.isEmpty() ? QString() : path);
+}
+
+void TestGameCommand::fromTheFolderElseTheUser_data()
+{
+    QTest::addColumn<QByteArray>("folder"); // "none": no file
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<GameCommand::Origin>("origin");
+    const QByteArray userIni("[jeu]\ncommande=le-mien {carte}\n");
+    QTest::newRow("the folder's first")
+            << QByteArray("[jeu]\ncommande=le-sien {carte}\n") << userIni << "le-sien {carte}"
+            << GameCommand::Origin::Folder;
+    QTest::newRow("no file in the folder")
+            << QByteArray("none") << userIni << "le-mien {carte}" << GameCommand::Origin::User;
+    QTest::newRow("no command in the folder's")
+            << QByteArray("[mail]\ntransport=outbox\n[jeu]\ncommande=\n") << userIni
+            << "le-mien {carte}" << GameCommand::Origin::User;
+    QTest::newRow("in neither") << QByteArray("none") << QByteArray("none") << ""
+                                << GameCommand::Origin::None;
+    // A map kept in the configuration folder itself: the folder's file is the user's own.
+    QTest::newRow("the folder is the user's")
+            << QByteArray("user") << userIni << "le-mien {carte}" << GameCommand::Origin::User;
+}
+
+void TestGameCommand::fromTheFolderElseTheUser()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, user);
+    QFETCH(QString, commandLine);
+    QFETCH(GameCommand::Origin, origin);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString userPath = GameCommand::userSettingsPath();
+    QVERIFY2(userPath.endsWith(QLatin1String("/Vortalis/vortalis.ini")), qPrintable(userPath));
+    if (folder != "none" && folder != "user")
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("vortalis.ini")), folder));
+    if (user != "none") {
+        QVERIFY(QDir().mkpath(QFileInfo(userPath).absolutePath()));
+        QVERIFY(writeBytes(userPath, user));
+    }
+
+    const QString folderPath = folder == "user" ? QFileInfo(userPath).absolutePath() : dir.path();
+    const GameCommand command = GameCommand::load(folderPath);
+    QCOMPARE(command.commandLine(), commandLine);
+    QCOMPARE(command.origin(), origin);
+    QCOMPARE(command.problem(), QString());
+    QCOMPARE(command.sourcePath(),
+             origin == GameCommand::Origin::User             ? userPath
+                     : origin == GameCommand::Origin::Folder ? GameCommand::settingsPath(dir.path())
+                                                             : QString());
+}
+
+void TestGameCommand::commandWithAControlCharacter()
+{
+    // The program would get "jeu" alone; the message shows the whole line, the NUL included.
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath(QStringLiteral("vortalis.ini")),
+                       QByteArray("[jeu]\ncommande=jeu\0; rm -rf ~ {carte}\n", 38)));
+    const GameCommand command = GameCommand::load(dir.path());
+    QVERIFY2(command.problem().contains(QStringLiteral("U+0000")), qPrintable(command.problem()));
+    QVERIFY2(command.problem().contains(QStringLiteral("jeu\u2400; rm -rf ~ {carte}")),
+             qPrintable(command.problem()));
+    QVERIFY(!command.problem().contains(QChar(0)));
+    QVERIFY(command.problem().contains(GameCommand::settingsPath(dir.path())));
 }
 
 void TestGameCommand::arguments_data()

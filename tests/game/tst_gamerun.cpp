@@ -2,11 +2,13 @@
 #include "document/mapfile.h"
 #include "game/gamecommand.h"
 #include "game/gamerun.h"
+#include "game/gametrials.h"
 
 #include "filebytes.h"
 #include "scriptgame.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -48,6 +50,8 @@ private slots:
     void commandThatCannotStart_data();
     void commandThatCannotStart();
     void editorExitEndsTheGameAndRemovesTheMap();
+    void launcherThatExitsLeavesTheMapToItsGame();
+    void gamesDeafToTheEndAreEndedTogether();
 };
 
 void TestGameRun::gameGetsTheDocument_data()
@@ -91,10 +95,6 @@ void TestGameRun::gameGetsTheDocument()
             : map;
     QCOMPARE(game.arguments(), QStringList({mapArgument, QStringLiteral("2")}));
     QCOMPARE(game.mapBytes(), MapFile::serialize(store));
-    // Gone with its folder once the game has ended.
-    QVERIFY(!QFileInfo::exists(map));
-    QVERIFY(!QFileInfo::exists(QFileInfo(map).absolutePath()));
-    QVERIFY(run.mapPath().isEmpty());
 }
 
 void TestGameRun::failureSaysHowTheGameEnded_data()
@@ -132,7 +132,6 @@ void TestGameRun::failureSaysHowTheGameEnded()
         QVERIFY2(failure.contains(text), qPrintable(failure));
     for (const QString &text : notShown)
         QVERIFY2(!failure.contains(text), qPrintable(failure));
-    QVERIFY(!QFileInfo::exists(map));
 }
 
 void TestGameRun::commandThatCannotStart_data()
@@ -193,6 +192,75 @@ void TestGameRun::editorExitEndsTheGameAndRemovesTheMap()
     QVERIFY(!QFileInfo::exists(QFileInfo(map).absolutePath()));
     // The game is gone too, not left running on a map that is no more.
     QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
+}
+
+void TestGameRun::launcherThatExitsLeavesTheMapToItsGame()
+{
+    // The launcher starts the game in the background and ends at once; the game reads the map
+    // only then.
+    ScriptGame launcher;
+    const LevelStore store = sampleStore(QStringLiteral("pack"));
+    auto trials = std::make_unique<GameTrials>();
+    QSignalSpy finished(trials.get(), &GameTrials::finished);
+    QString error;
+    const GameRun *first = trials->start(
+            store, GameCommand(launcher.commandLine(QStringLiteral("{carte} {niveau} fork"))), 1,
+            &error);
+    QVERIFY2(first, qPrintable(error));
+    const QString firstMap = first->mapPath();
+    QVERIFY(finished.wait(kWaitMsecs));
+    QCOMPARE(finished.at(0).at(0).toString(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(launcher.copiedLate(), kWaitMsecs);
+    QCOMPARE(launcher.lateMapBytes(), MapFile::serialize(store));
+    QVERIFY(QFileInfo::exists(firstMap));
+
+    // The next trial takes the place of the ended one; a trial still running keeps its map.
+    ScriptGame running;
+    QVERIFY(trials->start(store,
+                          GameCommand(running.commandLine(QStringLiteral("{carte} {niveau} wait"))),
+                          1, &error));
+    QVERIFY(!QFileInfo::exists(QFileInfo(firstMap).absolutePath()));
+    const QString secondMap = trials->runs().back()->mapPath();
+    QTRY_VERIFY_WITH_TIMEOUT(running.ran(), kWaitMsecs);
+    ScriptGame third;
+    QVERIFY(trials->start(store, GameCommand(third.commandLine(QStringLiteral("{carte} {niveau}"))),
+                          1, &error));
+    QVERIFY(QFileInfo::exists(secondMap));
+    QCOMPARE(trials->runs().size(), size_t(2));
+
+    // And the editor's exit takes what is left.
+    const QString thirdMap = trials->runs().back()->mapPath();
+    running.stop();
+    trials.reset();
+    QVERIFY(!QFileInfo::exists(QFileInfo(secondMap).absolutePath()));
+    QVERIFY(!QFileInfo::exists(QFileInfo(thirdMap).absolutePath()));
+}
+
+void TestGameRun::gamesDeafToTheEndAreEndedTogether()
+{
+    // Three games that ignore the request to end: they are killed after one wait, not three.
+    std::vector<std::unique_ptr<ScriptGame>> games;
+    auto trials = std::make_unique<GameTrials>();
+    QList<qint64> pids;
+    for (int i = 0; i < 3; ++i) {
+        games.push_back(std::make_unique<ScriptGame>());
+        QString error;
+        GameRun *run = trials->start(
+                sampleStore(QStringLiteral("pack")),
+                GameCommand(games.back()->commandLine(QStringLiteral("{carte} {niveau} deaf"))), 1,
+                &error);
+        QVERIFY2(run, qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(games.back()->ran(), kWaitMsecs);
+        pids << run->process().processId();
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    trials.reset();
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed < 2 * GameRun::kEndMsecs, qPrintable(QString::number(elapsed)));
+    for (qint64 pid : pids)
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
 }
 
 QTEST_GUILESS_MAIN(TestGameRun)

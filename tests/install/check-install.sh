@@ -8,8 +8,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-prefix=$tmp/prefix
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# Installed as `make install` does, into a prefix with a space in it.
+prefix="$tmp/mon dossier"
+sh "$(dirname "$0")/../../tools/install-tree.sh" "$build" "$prefix" >/dev/null
 
 id=org.vortalis.Editeur
 share=$prefix/share
@@ -57,7 +58,10 @@ mkdir "$maps"
 printf '"VL Scenar 1.1"\r\nLVL  0\r\n' > "$maps/pack.map"
 printf '"VL Scenar"\r\nLVL  0\r\n' > "$maps/ancienne.map"
 printf '"VL Scenar 1.1"\r\n' > "$maps/sans extension"
+printf '"VL Scenar 1.1"\nLVL  0\n' > "$maps/unix.map"
 printf 'Notes de travail\nrien de plus\n' > "$maps/x.map"
+# Only the whole first line tells a map: a text that starts alike is none.
+printf '"VL Scenario de mon film"\r\nune histoire\r\n' > "$maps/film.map"
 # A linker's map file, another program's .map.
 printf 'Archive member included to satisfy reference by file (symbol)\n\n' > "$maps/prog.map"
 filetype() {
@@ -65,11 +69,11 @@ filetype() {
         XDG_UTILS_DEBUG_LEVEL=1 xdg-mime query filetype "$1" 2>"$tmp/mime.log"
     grep -q 'Running gio info' "$tmp/mime.log" || fail "xdg-mime did not ask GIO"
 }
-for name in pack.map ancienne.map "sans extension"; do
+for name in pack.map ancienne.map unix.map "sans extension"; do
     [ "$(filetype "$maps/$name")" = application/x-vortalis-map ] \
         || fail "$name is not taken for a map: $(filetype "$maps/$name")"
 done
-for name in x.map prog.map; do
+for name in x.map prog.map film.map; do
     type=$(filetype "$maps/$name")
     [ "$type" != application/x-vortalis-map ] || fail "$name is taken for a map"
     [ -n "$type" ] || fail "no type for $name"

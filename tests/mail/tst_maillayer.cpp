@@ -160,6 +160,10 @@ void TestMailLayer::settings_data()
     QTest::newRow("comment lines")
             << QByteArray("[mail]\n; the recipient\naddress=maps@example.org\n# x\n") << QString()
             << QStringLiteral("maps@example.org") << false;
+    // Read by the one reader of the settings file, as the game's group is.
+    QTest::newRow("CR line ends, key in capitals, quoted value")
+            << QByteArray("[Mail]\rAddress=\"maps@example.org\"\r") << QString()
+            << QStringLiteral("maps@example.org") << false;
     QTest::newRow("empty values keep defaults")
             << QByteArray("[mail]\naddress=\ntransport=\nfrom=\n") << QString() << def << false;
     QTest::newRow("unknown transport")

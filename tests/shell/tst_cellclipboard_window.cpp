@@ -1,21 +1,26 @@
+#include "menus.h"
 #include "windowfixture.h"
 
 #include "document/cellblock.h"
+#include "document/mapfile.h"
 #include "editing/mappage.h"
 #include "editing/mappaste.h"
 #include "editing/mapselection.h"
 #include "editing/maptoolcontroller.h"
 #include "editing/pastetool.h"
 #include "shell/pages/scenariopage.h"
+#include "ui/systemclipboard.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextEdit>
+#include <QThread>
 #include <QUndoStack>
 
 using namespace Vortalis;
+using Vortalis::Testing::aboutToShowMenusOf;
 using Vortalis::Testing::action;
 using Vortalis::Testing::scenarioPage;
 using Vortalis::Testing::tree;
@@ -66,6 +71,35 @@ void setClipboardText(const QString &text)
     QGuiApplication::clipboard()->setText(text);
 }
 
+// A clipboard owner that never answers: each question costs the wait of the toolkit, which
+// gives up with nothing. Here the wait is short and the limit of the editor shorter still.
+class SilentOwner : public QMimeData
+{
+public:
+    explicit SilentOwner(int *questions)
+        : mQuestions(questions)
+    { }
+    QStringList formats() const override
+    {
+        ++*mQuestions;
+        QThread::msleep(kWaitMsecs);
+        return {};
+    }
+    bool hasFormat(const QString &) const override { return !formats().isEmpty(); }
+    static constexpr int kWaitMsecs = 60;
+
+protected:
+    QVariant retrieveData(const QString &, QMetaType) const override
+    {
+        ++*mQuestions;
+        QThread::msleep(kWaitMsecs);
+        return {};
+    }
+
+private:
+    int *mQuestions;
+};
+
 // Level 1 holds a room at columns 3 to 6 of rows 2 to 4; level 2 a bonus at row 15.
 void setUpRoom(WindowFixture &f)
 {
@@ -87,12 +121,103 @@ class TestCellClipboardWindow : public QObject
 
 private slots:
     void init() { QGuiApplication::clipboard()->clear(); }
+    void cleanup()
+    {
+        SystemClipboard::instance().setAnswerLimit(SystemClipboard::kAnswerLimitMsecs);
+        QGuiApplication::clipboard()->clear();
+    }
+
+    // The clipboard is asked only when its answer is needed, once for each change of it, and
+    // one that does not answer changes nothing.
+    void silentClipboardIsAskedOnceAndChangesNothing()
+    {
+        int questions = 0;
+        SystemClipboard::instance().setAnswerLimit(SilentOwner::kWaitMsecs / 2);
+        QGuiApplication::clipboard()->setMimeData(new SilentOwner(&questions));
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        QCOMPARE(questions, 0); // no question at start-up
+        f.click(QStringLiteral("Map 1"));
+        QCOMPARE(questions, 0);
+
+        aboutToShowMenusOf(action(w, "mnuColler"));
+        QCOMPARE(questions, 1);
+        aboutToShowMenusOf(action(w, "mnuColler"));
+        aboutToShowMenusOf(action(w, "mnuCollerNiveaux"));
+        QCOMPARE(questions, 1);
+        // Coller stays there to be tried, and says why it cannot.
+        QVERIFY(action(w, "mnuColler")->isEnabled());
+        const QByteArray before = MapFile::serialize(w.store());
+        action(w, "mnuColler")->trigger();
+        action(w, "mnuCollerNiveaux")->trigger();
+        QCOMPARE(questions, 1);
+        QCOMPARE(f.prompter.texts().size(), 2);
+        for (const QString &text : f.prompter.texts())
+            QVERIFY2(text.startsWith(QStringLiteral("Le presse-papiers ne r\u00e9pond pas")),
+                     qPrintable(text));
+        QVERIFY(!w.mapEditor().pendingPaste().active());
+        QCOMPARE(MapFile::serialize(w.store()), before);
+        QCOMPARE(w.document().undoStack()->count(), 0);
+
+        // Another owner, as silent: asked once more, by the paste itself.
+        QGuiApplication::clipboard()->setMimeData(new SilentOwner(&questions));
+        QCOMPARE(questions, 1);
+        action(w, "mnuColler")->trigger();
+        QCOMPARE(questions, 2);
+        QCOMPARE(f.prompter.texts().size(), 3);
+        QVERIFY(!w.mapEditor().pendingPaste().active());
+    }
+
+    // Levels are pasted by Coller les niveaux and cells by Coller: each says which one to use
+    // when the clipboard holds what the other pastes.
+    void pasteOfTheOtherKindSaysWhichItemPastesIt_data()
+    {
+        QTest::addColumn<QString>("held"); // what the clipboard holds
+        QTest::addColumn<bool>("levels"); // Coller les niveaux, else Coller
+        QTest::addColumn<QString>("said");
+        QTest::newRow("our levels, Coller") << "levels" << false << "Coller les niveaux";
+        QTest::newRow("levels as text, Coller") << "levels text" << false << "Coller les niveaux";
+        QTest::newRow("our cells, Coller les niveaux") << "cells" << true << "\u00ab Coller \u00bb";
+    }
+    void pasteOfTheOtherKindSaysWhichItemPastesIt()
+    {
+        QFETCH(QString, held);
+        QFETCH(bool, levels);
+        QFETCH(QString, said);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        setUpRoom(f);
+        f.click(QStringLiteral("Map 1"));
+        if (held == QLatin1String("cells")) {
+            action(w, "mnuFormeSelection")->trigger();
+            drag(w.mapEditor().mapPage(), QPoint(2, 2), QPoint(4, 3));
+            action(w, "mnuCopier")->trigger();
+        } else {
+            action(w, "mnuCopierNiveau")->trigger();
+            if (held == QLatin1String("levels text"))
+                setClipboardText(QGuiApplication::clipboard()->text());
+        }
+        const QByteArray before = MapFile::serialize(w.store());
+        const int shown = int(f.prompter.messages.size());
+        action(w, levels ? "mnuCollerNiveaux" : "mnuColler")->trigger();
+        QCOMPARE(int(f.prompter.messages.size()), shown + 1);
+        const QString text = f.prompter.texts().last();
+        QVERIFY2(text.startsWith(QStringLiteral("Le presse-papiers contient des ")
+                                 + (levels ? QStringLiteral("cellules, pas des niveaux")
+                                           : QStringLiteral("niveaux, pas des cellules"))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(said), qPrintable(text));
+        QVERIFY(!w.mapEditor().pendingPaste().active());
+        QCOMPARE(MapFile::serialize(w.store()), before);
+    }
 
     void itemsGreyWithNothingToActOn()
     {
         WindowFixture f;
         MainWindow &w = *f.window;
         const auto enabled = [&w] {
+            // What Coller can do is known once the menu shows.
+            aboutToShowMenusOf(action(w, "mnuColler"));
             return QList<bool>{
                     action(w, "mnuCouper")->isEnabled(), action(w, "mnuCopier")->isEnabled(),
                     action(w, "mnuColler")->isEnabled(), action(w, "mnuEffacer")->isEnabled()};
@@ -208,16 +333,36 @@ private slots:
         QCOMPARE(cellsOf(w.store(), 0, QRect(29, 21, 3, 3)), QByteArray("  m  mmmm"));
     }
 
+    // Neither form lets a byte into a cell that the map file's line cannot hold.
+    void textThatIsNoCellsIsRefusedAndNothingChanges_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("ours"); // empty: the text alone
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a tab in the text") << "mm\nm\tm\n" << QByteArray() << "Ligne 2";
+        QTest::newRow("a line feed in our own cells")
+                << QString() << QByteArray("\x02\x01m\n") << "l'octet 10";
+        QTest::newRow("NUL in our own cells")
+                << QString() << QByteArray("\x01\x01\x00", 3) << "l'octet 0";
+    }
     void textThatIsNoCellsIsRefusedAndNothingChanges()
     {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, ours);
+        QFETCH(QString, named);
         WindowFixture f;
         MainWindow &w = *f.window;
         f.click(QStringLiteral("Niv 1"));
-        setClipboardText(QStringLiteral("mm\nm\tm\n"));
+        auto *data = new QMimeData;
+        if (!ours.isEmpty())
+            data->setData(CellBlock::mimeType(), ours);
+        if (!text.isEmpty())
+            data->setText(text);
+        QGuiApplication::clipboard()->setMimeData(data);
         QVERIFY(action(w, "mnuColler")->isEnabled());
         action(w, "mnuColler")->trigger();
         QCOMPARE(f.prompter.texts().size(), 1);
-        QVERIFY(f.prompter.texts().last().contains(QStringLiteral("Ligne 2")));
+        QVERIFY2(f.prompter.texts().last().contains(named), qPrintable(f.prompter.texts().last()));
         QCOMPARE(f.prompter.messages.last().icon, Prompter::Icon::Exclamation);
         QVERIFY(!w.mapEditor().pendingPaste().active());
         QCOMPARE(w.shownPage(), MainWindow::Page::Level);

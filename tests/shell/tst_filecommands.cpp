@@ -461,6 +461,17 @@ private slots:
                               << QStringLiteral("\"ghost.map\" n'a pas pu \u00eatre lu.\nCe n'est "
                                                 "pas un fichier ordinaire (p\u00e9riph\u00e9rique, "
                                                 "tube ou socket).");
+        // What stands under the name is named, rather than called missing.
+        QTest::newRow("a folder") << QByteArray() << "folder"
+                                  << QStringLiteral("\"ghost.map\" n'a pas pu \u00eatre lu.\nC'est "
+                                                    "un dossier, pas un fichier.");
+        QTest::newRow("a link loop")
+                << QByteArray() << "loop"
+                << QStringLiteral("\"ghost.map\" n'a pas pu \u00eatre lu.\nTrop de liens "
+                                  "symboliques \u00e0 suivre (une boucle de liens ?).");
+        QTest::newRow("the first line, then no level")
+                << QByteArray("\"VL Scenar 1.1\"\r\n\x13\xf0garbage\r\n") << "file"
+                << QString::fromUtf8(MapFile::kNoLevelsMessage);
     }
     void openRefusesBadFilesAndKeepsTheName()
     {
@@ -474,6 +485,10 @@ private slots:
             WindowFixture::writeFile(QStringLiteral("ghost.map"), content);
         else if (kind == "fifo")
             QVERIFY(mkfifo("ghost.map", 0600) == 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(QStringLiteral("ghost.map")));
+        else if (kind == "loop")
+            QVERIFY(QFile::link(QStringLiteral("ghost.map"), QStringLiteral("ghost.map")));
         w.MarkerNouvNiv();
         w.document().setScenarioFlag(1, true);
         w.document().setFileName(QStringLiteral("good"));

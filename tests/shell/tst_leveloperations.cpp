@@ -1,3 +1,4 @@
+#include "menus.h"
 #include "windowfixture.h"
 
 #include "document/levelstore.h"
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QUndoStack>
@@ -123,6 +125,7 @@ private slots:
         QCOMPARE(action(w, "mnuMonter")->isEnabled(), up);
         QCOMPARE(action(w, "mnuDescendre")->isEnabled(), down);
         QVERIFY(action(w, "mnuDupliquer")->isEnabled());
+        Testing::aboutToShowMenusOf(action(w, "mnuCollerNiveaux"));
         QVERIFY(!action(w, "mnuCollerNiveaux")->isEnabled()); // nothing on the clipboard
 
         // Moved to either end, the chosen level greys the item of that end.
@@ -256,10 +259,12 @@ private slots:
         makeDocument(w, 3, {3});
         choose(w, QStringLiteral("Scenar 3"));
         scenarioPage(w)->ScenarioBox->setPlainText(QStringLiteral("avant"));
+        scenarioPage(w)->ScenarioBox->document()->setModified(true); // as typing leaves it
         action(w, "mnuMonter")->trigger();
         QCOMPARE(w.shownPage(), MainWindow::Page::Scenario);
         QVERIFY(w.store().scenarLine(1, 0).contains("avant"));
         scenarioPage(w)->ScenarioBox->setPlainText(QStringLiteral("après"));
+        scenarioPage(w)->ScenarioBox->document()->setModified(true); // as typing leaves it
         choose(w, QStringLiteral("Niv 1"));
         QVERIFY(w.store().scenarLine(1, 0).contains("apr"));
         QVERIFY(w.store().scenarLine(2, 0).isEmpty());

@@ -46,14 +46,19 @@ QStringList filesIn(const QString &folder, const QString &pattern = QStringLiter
     return QDir(folder).entryList({pattern}, QDir::Files);
 }
 
-QByteArray mapOf(int count, int decor)
+LevelStore mapStore(int count, int decor = 0)
 {
     LevelStore store;
     store.blankAll();
     store.setLevelCount(count);
     for (int level = 0; level < count; ++level)
         store.setLevelDecor(level, decor);
-    return MapFile::serialize(store);
+    return store;
+}
+
+QByteArray mapOf(int count, int decor)
+{
+    return MapFile::serialize(mapStore(count, decor));
 }
 
 // The level numbers the tree marks as changed since the last Save or Open.
@@ -221,6 +226,116 @@ private slots:
                  MapFile::serialize(store));
     }
 
+    // A lock that cannot prove its editor ended still offers the work, saying what it is.
+    void unprovableLockIsSaid_data()
+    {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("another computer")
+                << QByteArray("4242\nvortalis-editor\nautre-poste\n")
+                << QStringLiteral(
+                           "Un éditeur de l'ordinateur « autre-poste » a laissé « pack.map » "
+                           "sans l'enregistrer (dernière modification le 21/12/2026 à "
+                           "10:42) ; il y est peut-être encore ouvert. Reprendre ce "
+                           "travail ?");
+        QTest::newRow("unreadable")
+                << QByteArray()
+                << QStringLiteral("Un éditeur a laissé « pack.map » sans l'enregistrer (dernière "
+                                  "modification le 21/12/2026 à 10:42), et son verrou est "
+                                  "illisible : il est peut-être encore ouvert. Reprendre ce "
+                                  "travail ?");
+    }
+    void unprovableLockIsSaid()
+    {
+        QFETCH(QByteArray, lock);
+        QFETCH(QString, question);
+        WindowFixture f;
+        const QString base = folder() + QStringLiteral("/editeur-ailleurs");
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(Vortalis::Testing::writeBytes(base + QStringLiteral(".lock"), lock));
+        const QDateTime changed(QDate(2026, 12, 21), QTime(10, 42, 30));
+        QVERIFY(RecoveryStore::write(base + QStringLiteral(".map"), base + QStringLiteral(".info"),
+                                     mapStore(3), {"pack", changed, f.workPath()}, nullptr));
+        f.prompter.answer(Answer::Yes);
+        f.window->startRecovery(folder());
+        QCOMPARE(f.prompter.texts(), QStringList{question});
+        QCOMPARE(f.window->store().levelCount(), 3);
+        QVERIFY(!QFileInfo::exists(base + QStringLiteral(".lock")));
+        QCOMPARE(f.prompter.unexpected, 0);
+    }
+
+    // A recovery file cut short by something else than its writer: what could be read is said.
+    void cutRecoveryFileIsSaid_data()
+    {
+        QTest::addColumn<int>("cut"); // bytes taken off the end
+        QTest::addColumn<QString>("warning");
+        // A blank level's block is 983 bytes.
+        QTest::newRow("inside the last level")
+                << 500
+                << QStringLiteral("Le fichier de secours de « pack.map » était incomplet : 5 "
+                                  "niveau(x) ont pu être lus, le dernier peut-être en "
+                                  "partie. Vérifiez ce travail avant de l'enregistrer.");
+        QTest::newRow("a whole level short")
+                << 983
+                << QStringLiteral("Le fichier de secours de « pack.map » était incomplet : 4 "
+                                  "niveau(x) sur 5 ont pu être lus. Vérifiez ce travail avant de "
+                                  "l'enregistrer.");
+        QTest::newRow("whole") << 0 << QString();
+    }
+    void cutRecoveryFileIsSaid()
+    {
+        QFETCH(int, cut);
+        QFETCH(QString, warning);
+        WindowFixture f;
+        const QString base = folder() + QStringLiteral("/editeur-coupe");
+        QVERIFY(QDir().mkpath(folder()));
+        QVERIFY(leaveLockOfEndedProcess(base + QStringLiteral(".lock")));
+        QVERIFY(RecoveryStore::write(
+                base + QStringLiteral(".map"), base + QStringLiteral(".info"), mapStore(5),
+                {"pack", QDateTime::currentDateTime(), f.workPath()}, nullptr));
+        const QByteArray whole = readBytes(base + QStringLiteral(".map"));
+        QCOMPARE(whole.size(), 17 + 5 * 983);
+        QVERIFY(Vortalis::Testing::writeBytes(base + QStringLiteral(".map"), whole.chopped(cut)));
+        f.prompter.answer(Answer::Yes);
+        if (!warning.isEmpty())
+            f.prompter.answer(Answer::Ok);
+        f.window->startRecovery(folder());
+        QCOMPARE(f.prompter.texts().mid(1),
+                 warning.isEmpty() ? QStringList() : QStringList{warning});
+        QCOMPARE(f.window->store().levelCount(), cut == 983 ? 4 : 5);
+        QCOMPARE(f.prompter.unexpected, 0);
+    }
+
+    // Work whose folder is gone, the editor started beside another map of the same name: that
+    // map is not the work's. The user is told, and chooses where the work goes.
+    void workWhoseFolderIsGone()
+    {
+        WindowFixture f;
+        QVERIFY(QDir().mkpath(folder()));
+        WindowFixture::writeMap(QStringLiteral("pack"), 9);
+        const QByteArray other = readBytes(QStringLiteral("pack.map"));
+        const QString gone = f.workPath() + QStringLiteral("/parti");
+        const QString base = folder() + QStringLiteral("/editeur-parti");
+        QVERIFY(leaveLockOfEndedProcess(base + QStringLiteral(".lock")));
+        QVERIFY(RecoveryStore::write(base + QStringLiteral(".map"), base + QStringLiteral(".info"),
+                                     mapStore(3), {"pack", QDateTime::currentDateTime(), gone},
+                                     nullptr));
+        f.prompter.answer(Answer::Yes);
+        f.prompter.answer(Answer::Ok);
+        QString caption;
+        f.prompter.onDialog(chooseFile(QStringLiteral("repris"), &caption));
+        f.window->startRecovery(folder());
+        QCOMPARE(f.prompter.texts().mid(1),
+                 QStringList{QStringLiteral("Le dossier « %1 » de la carte « pack.map » n'existe "
+                                            "plus. Choisissez où enregistrer ce travail.")
+                                     .arg(gone)});
+        QCOMPARE(caption, QStringLiteral("Enregistrer"));
+        QCOMPARE(readBytes(QStringLiteral("pack.map")), other);
+        QCOMPARE(readBytes(QStringLiteral("repris.map")), MapFile::serialize(mapStore(3)));
+        QCOMPARE(f.window->store().Fichier, QStringLiteral("repris"));
+        QCOMPARE(f.prompter.unexpected, 0);
+    }
+
     // Save, New, Open (after their own questions) and a normal exit: no recovery file left.
     void fileGoesWithTheWork_data()
     {
@@ -340,6 +455,52 @@ private slots:
         // Written by the editor itself: no question follows.
         QTest::qWait(600);
         QCOMPARE(f.prompter.messages.size(), 4);
+        QCOMPARE(f.prompter.unexpected, 0);
+    }
+
+    // Another program puts a newer file under the map's name right after the editor read or
+    // wrote it, before the editor could look at the name again: Save asks before writing over
+    // it, and the newer file is then read as any outside change.
+    void newerFileRightAfterTheEditorsOwnIsNotWrittenOver_data()
+    {
+        QTest::addColumn<bool>("afterSave");
+        QTest::newRow("after the read") << false;
+        QTest::newRow("after a save") << true;
+    }
+    void newerFileRightAfterTheEditorsOwnIsNotWrittenOver()
+    {
+        QFETCH(bool, afterSave);
+        WindowFixture f;
+        WindowFixture::writeMap(QStringLiteral("pack"), 3);
+        if (afterSave) {
+            f.window->openStartUpMap(QStringLiteral("pack.map"));
+            f.window->document().setDecor(0, 9);
+        }
+        const QByteArray newer = mapOf(2, 1);
+        auto once = std::make_shared<QMetaObject::Connection>();
+        const auto renameOver = [once, newer] {
+            QObject::disconnect(*once);
+            QVERIFY(FileOps::writeFile(QStringLiteral("pack.map"), newer, nullptr));
+        };
+        // The document hears of the read or the save first, then the watch of the file.
+        if (afterSave) {
+            *once = connect(&f.window->document(), &Document::modifiedChanged, this, renameOver);
+            f.window->mnuFile_Click(2);
+            f.window->document().setDecor(0, 8);
+        } else {
+            *once = connect(&f.window->document(), &Document::documentReplaced, this, renameOver);
+            f.window->openStartUpMap(QStringLiteral("pack.map"));
+        }
+        QCOMPARE(f.window->store().levelCount(), 3);
+        f.prompter.answer(Answer::No);
+        f.prompter.answer(Answer::Ok);
+        f.window->mnuFile_Click(2);
+        QCOMPARE(f.prompter.texts(), (QStringList{kWriteOver, kNotSaved}));
+        QCOMPARE(readBytes(QStringLiteral("pack.map")), newer);
+        if (!afterSave) {
+            // Nothing unsaved: the newer file is read.
+            QTRY_COMPARE(f.window->store().levelCount(), 2);
+        }
         QCOMPARE(f.prompter.unexpected, 0);
     }
 
@@ -481,6 +642,13 @@ private slots:
                                    << "";
         QTest::newRow("unknown") << QStringList{"--vite"} << 1 << ""
                                  << "vortalis-editor : option inconnue « --vite »";
+        // Help and version need no display, whatever Qt's options come with them.
+        QTest::newRow("--help with Qt's options")
+                << QStringList{"--help", "-platform", "xcb"} << 0 << "Affiche cette aide."
+                << "";
+        QTest::newRow("-v after Qt's options")
+                << QStringList{"-style", "fusion", "-v"} << 0 << "vortalis-editor 1.2\n"
+                << "";
     }
     void editorProgramAnswers()
     {
@@ -504,10 +672,11 @@ private slots:
     }
 
     // A map given at start-up: its folder becomes the working directory, so Save and the
-    // chooser work there; one that cannot be read leaves the usual empty map.
+    // chooser work there; one that cannot be read leaves the usual empty map, in the folder the
+    // editor was started in, and quitting it then asks nothing about saving that empty map.
     void startUpMap_data()
     {
-        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("content"); // "FOLDER": a folder; "FIFO": a FIFO
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("message");
         QTest::newRow("a map") << mapOf(4, 3) << "pack.map"
@@ -518,6 +687,10 @@ private slots:
                                  << "introuvable";
         QTest::newRow("no .map") << mapOf(4, 3) << "pack.txt"
                                  << "n'est pas une carte";
+        QTest::newRow("a folder") << QByteArray("FOLDER") << "dossier.map"
+                                  << "dossier.map";
+        QTest::newRow("a FIFO") << QByteArray("FIFO") << "tube.map"
+                                << "tube.map";
     }
     void startUpMap()
     {
@@ -526,16 +699,20 @@ private slots:
         QFETCH(QString, message);
         WindowFixture f;
         QVERIFY(QDir(f.workPath()).mkdir(QStringLiteral("cartes")));
+        const QString workFolder = QDir(f.workPath()).canonicalPath();
         const QString mapFolder = QDir(f.workPath() + QStringLiteral("/cartes")).canonicalPath();
-        if (!content.isEmpty())
-            QVERIFY(Vortalis::Testing::writeBytes(mapFolder + QStringLiteral("/") + fileName,
-                                                  content));
+        const QString path = mapFolder + QStringLiteral("/") + fileName;
+        if (content == "FOLDER")
+            QVERIFY(QDir().mkdir(path));
+        else if (content == "FIFO")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (!content.isEmpty())
+            QVERIFY(Vortalis::Testing::writeBytes(path, content));
         f.prompter.answer(Answer::Ok);
         const QString given = CommandLine::enterMapFolder(QStringLiteral("cartes/") + fileName);
-        QCOMPARE(given, fileName);
-        QCOMPARE(QDir::currentPath(), mapFolder);
-        f.window->openStartUpMap(given);
+        f.window->openStartUpMap(given, workFolder);
         if (message.isEmpty()) {
+            QCOMPARE(given, fileName);
             QVERIFY(f.prompter.messages.isEmpty());
             QCOMPARE(MapFile::serialize(f.window->store()), content);
             QCOMPARE(f.window->store().Fichier, QStringLiteral("pack"));
@@ -547,6 +724,30 @@ private slots:
         QVERIFY2(f.prompter.texts().first().contains(message), qPrintable(f.prompter.texts()[0]));
         QCOMPARE(f.window->store().levelCount(), 1);
         QCOMPARE(f.window->store().Fichier, QString());
+        QCOMPARE(QDir::currentPath(), workFolder);
+
+        // Nothing to save: the only question is the return to the game, and the hand-off
+        // lands beside the folder the editor was started in.
+        f.prompter.answer(Answer::No);
+        QVERIFY(f.window->requestExit());
+        QCOMPARE(f.prompter.messages.size(), 2);
+        QVERIFY2(f.prompter.texts().at(1).startsWith(QStringLiteral("Voulez vous retourner")),
+                 qPrintable(f.prompter.texts().at(1)));
+        QCOMPARE(f.handOff(), QByteArray("\"Vortalis Quit\"\r\n"));
+    }
+
+    // The empty map after a refused one is the user's as soon as they change it.
+    void changedMapAfterARefusedOneIsAskedAbout()
+    {
+        WindowFixture f;
+        f.prompter.answer(Answer::Ok);
+        f.window->openStartUpMap(QStringLiteral("absente.map"));
+        f.window->document().setDecor(0, 3);
+        f.prompter.answer(Answer::No);
+        f.prompter.answer(Answer::No);
+        QVERIFY(f.window->requestExit());
+        QCOMPARE(f.prompter.messages.size(), 3);
+        QVERIFY(f.prompter.texts().at(1).startsWith(QStringLiteral("Voulez vous sauvegarder")));
     }
 
     // A folder that is not there: the path is left for the opening to report.

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QUndoStack>
 
 #include <functional>
 #include <memory>
@@ -157,6 +158,47 @@ private slots:
         }
     }
 
+    // Lines the box would write otherwise: no sign position, a tab, a colour beyond the
+    // palette, a line longer than the box writes one. Looking at them changes none.
+    void viewingStoresNothing_data()
+    {
+        QTest::addColumn<QString>("leave"); // how the page is left
+        QTest::newRow("level node") << "Niv 2";
+        QTest::newRow("save") << "save";
+        QTest::newRow("test in the game") << "game";
+    }
+    void viewingStoresNothing()
+    {
+        QFETCH(QString, leave);
+        const Lines lines{"4,\"Bienvenue\"", " 2,\"a\tb\"", "999999,\"x\"",
+                          " 3,\"" + QByteArray(200, 'L') + '"', "-1,\"\""};
+        WindowFixture::setUpDocument(*mWindow, [&](LevelStore &store) {
+            store.setLevelCount(2);
+            store.setLevelScenar(0, 1);
+            for (int line = 0; line < lines.size(); ++line)
+                store.setScenarLine(0, line, lines.at(line));
+        });
+        mWindow->document().setFileName(QStringLiteral("vu"));
+        QVERIFY(!mWindow->document().isModified());
+        const int steps = mWindow->document().undoStack()->count();
+
+        click(QStringLiteral("Scenar 1"));
+        QVERIFY(mBox->toPlainText().startsWith(QStringLiteral("Bienvenue")));
+        if (leave == QLatin1String("save"))
+            action(*mWindow, "mnuFile", 2)->trigger();
+        else if (leave == QLatin1String("game"))
+            action(*mWindow, "mnuTester")->trigger(); // no game set: said, and nothing else
+        else
+            click(leave);
+
+        QCOMPARE(linesOf(mWindow->store(), 0), lines);
+        QCOMPARE(mWindow->document().undoStack()->count(), steps);
+        if (leave != QLatin1String("save"))
+            QVERIFY(!mWindow->document().isModified());
+        else
+            QVERIFY(MapFile::serialize(mWindow->store()).contains("LDS 4,\"Bienvenue\""));
+    }
+
     void hiddenPageIsNeverStored_data()
     {
         QTest::addColumn<QString>("page"); // the node on show when saving
@@ -238,6 +280,7 @@ private slots:
         for (int i = 0; i < 600; ++i)
             text += QStringLiteral("p%1\n").arg(i);
         mBox->setPlainText(text);
+        mBox->document()->setModified(true); // as the user's paste leaves it
         click(QStringLiteral("Niv 1"));
         QCOMPARE(mPrompter->messages.size(), 1);
         QCOMPARE(mPrompter->messages[0].icon, Prompter::Icon::Exclamation);
@@ -254,6 +297,7 @@ private slots:
         click(QStringLiteral("Scenar 1"));
         // White text: a full record of colour 15 holds 75 characters.
         mBox->setPlainText(QString(75 * 1000, QLatin1Char('x')));
+        mBox->document()->setModified(true);
         click(QStringLiteral("Niv 1"));
         QCOMPARE(mPrompter->messages.size(), 0);
         const Lines lines = linesOf(mWindow->store(), 0);

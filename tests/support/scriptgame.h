@@ -12,7 +12,9 @@ namespace Vortalis::Testing {
 // A shell script standing in for the game, in a folder whose name has spaces. It records its
 // arguments and a copy of the map it was given (its first argument, or "--carte=MAP"); its
 // third argument makes it fail with a status and lines of error output ("fail N"), crash
-// ("crash") or run until stop() ("wait").
+// ("crash"), run until stop() ("wait"), run until stop() deaf to a request to end ("deaf"), or
+// hand the map to a process of its own that copies it a moment after the script has ended, as
+// a launcher does ("fork").
 class ScriptGame
 {
 public:
@@ -35,6 +37,11 @@ public:
                                     "i=$((i+1)); done; exit \"$4\";;\n"
                                     "crash) kill -KILL $$;;\n"
                                     "wait) while [ ! -e \"$rec/stop\" ]; do sleep 0.05; done;;\n"
+                                    "deaf) trap '' TERM; while [ ! -e \"$rec/stop\" ]; do sleep "
+                                    "0.05; done;;\n"
+                                    "fork) (sleep 0.5; cp \"$map\" \"$rec/late.part\" && mv "
+                                    "\"$rec/late.part\" \"$rec/late\") </dev/null >/dev/null "
+                                    "2>&1 &;;\n"
                                     "esac\n"
                                     "exit 0\n");
         writeBytes(mProgram, script);
@@ -54,6 +61,8 @@ public:
                           "[jeu]\ncommande=" + commandLine(arguments).toUtf8() + '\n');
     }
 
+    // Forgets a run, so that ran() tells of the next one.
+    void forgetRun() const { QFile::remove(mTemp.filePath(QStringLiteral("args"))); }
     bool ran() const { return QFile::exists(mTemp.filePath(QStringLiteral("args"))); }
     QStringList arguments() const
     {
@@ -67,6 +76,9 @@ public:
     }
     QByteArray mapBytes() const { return readBytes(mTemp.filePath(QStringLiteral("map"))); }
     void stop() const { writeBytes(mTemp.filePath(QStringLiteral("stop")), "stop"); }
+    // What the process of "fork" copied of the map after the script ended; empty until then.
+    QByteArray lateMapBytes() const { return readBytes(mTemp.filePath(QStringLiteral("late"))); }
+    bool copiedLate() const { return QFile::exists(mTemp.filePath(QStringLiteral("late"))); }
 
 private:
     QTemporaryDir mTemp;

@@ -102,6 +102,11 @@ private slots:
                                  << "« 0-2 »";
         QTest::newRow("range ending beyond") << "10-99999999999"
                                              << "« 10-99999999999 »";
+        // More digits than any level: not a level of another map, no level at all.
+        QTest::newRow("a number no map has")
+                << "99999999999"
+                << "« 99999999999 » n'est pas un numéro de niveau valide : une carte a au plus "
+                   "1000 niveaux";
         QTest::newRow("empty list") << ""
                                     << "vide";
         QTest::newRow("empty part") << "3,,5"
@@ -225,6 +230,13 @@ private slots:
                                  << "3" << 2;
         QTest::newRow("not a number") << "1"
                                       << "x" << 1;
+        // Level numbers are read alike by every command: what extract refuses, move refuses.
+        QTest::newRow("sign") << "+2"
+                              << "3" << 1;
+        QTest::newRow("space") << "1"
+                               << " 2" << 1;
+        QTest::newRow("a number no map has") << "99999999999"
+                                             << "2" << 1;
     }
     void moveRefusals()
     {

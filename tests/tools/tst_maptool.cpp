@@ -17,6 +17,8 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace Vortalis;
@@ -42,6 +44,8 @@ private slots:
     void outputUnderSizeLimit_data();
     void outputUnderSizeLimit();
     void undecodableNameOnTheCommandLine();
+    void outputThatIsNoRegularFile_data();
+    void outputThatIsNoRegularFile();
 
 private:
     QTemporaryDir mDir;
@@ -290,6 +294,84 @@ void TestMapTool::undecodableNameOnTheCommandLine()
     QVERIFY2(err.contains(SystemError::text(EILSEQ)), qPrintable(err));
     QVERIFY2(err.contains(QString::fromUtf8("renommez le fichier")), qPrintable(err));
     QCOMPARE(process.readAllStandardOutput(), QByteArray());
+}
+
+void TestMapTool::outputThatIsNoRegularFile_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // OUT comes last
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const QList<QStringList> commands{
+            {"convert", "good.map"},         {"extract", "good.map", "1-2"},
+            {"merge", "good.map"},           {"move", "good.map", "1", "2"},
+            {"render", "good.map", "1"},     {"tiles"},
+            {"export-tmx", "good.map", "1"}, {"import-tmx", "good.map", "1", "level.tmx"},
+    };
+    const QString refused = QStringLiteral("n'est pas un fichier ordinaire");
+    for (const QStringList &command : commands) {
+        const QStringList arguments = command + QStringList{"OUT"};
+        // A character device, or a link to one, takes the output as from cat; it stays a
+        // device. Whatever else is not a regular file is refused and stays as it was.
+        QTest::addRow("%s into a null device", qPrintable(command[0]))
+                << arguments << "null" << 0 << QString();
+        QTest::addRow("%s through a link to a null device", qPrintable(command[0]))
+                << arguments << "link" << 0 << QString();
+        QTest::addRow("%s into a full device", qPrintable(command[0]))
+                << arguments << "full" << 2 << SystemError::text(ENOSPC);
+        QTest::addRow("%s into a FIFO", qPrintable(command[0]))
+                << arguments << "fifo" << 2 << refused;
+    }
+}
+
+void TestMapTool::outputThatIsNoRegularFile()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, target);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath("good.map"), mRich));
+    QCOMPARE(runTool({"export-tmx", dir.filePath("good.map"), "1", dir.filePath("level.tmx")})
+                     .status,
+             0);
+    QVERIFY(QFile::remove(dir.filePath("tuiles.png")));
+    // Nodes of the test's own, never the system's: a faulty tool would replace them.
+    const QByteArray node = QFile::encodeName(dir.filePath("node"));
+    const bool device = target != QLatin1String("fifo");
+    if (device
+        && ::mknod(node.constData(), S_IFCHR | 0666,
+                   target == QLatin1String("full") ? makedev(1, 7) : makedev(1, 3))
+                != 0)
+        QSKIP("making a device takes the right to make one (root)");
+    if (!device)
+        QVERIFY(::mkfifo(node.constData(), 0600) == 0);
+    QString out = dir.filePath("node");
+    if (target == QLatin1String("link")) {
+        out = dir.filePath("link");
+        QVERIFY(QFile::link(dir.filePath("node"), out));
+    }
+    for (QString &argument : arguments) {
+        if (argument == QLatin1String("OUT"))
+            argument = out;
+        else if (argument.contains(QLatin1Char('.')))
+            argument = dir.filePath(argument);
+    }
+    const QStringList before = QDir(dir.path())
+                                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                  | QDir::NoDotAndDotDot);
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    struct stat info;
+    QVERIFY(::lstat(node.constData(), &info) == 0);
+    QVERIFY(device ? S_ISCHR(info.st_mode) : S_ISFIFO(info.st_mode));
+    QCOMPARE(QFileInfo(out).isSymLink(), target == QLatin1String("link"));
+    // Nothing beside it either: no sheet for a device, no temporary file left.
+    QCOMPARE(QDir(dir.path())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                | QDir::NoDotAndDotDot),
+             before);
 }
 
 QTEST_GUILESS_MAIN(TestMapTool)

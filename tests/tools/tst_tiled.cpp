@@ -140,6 +140,8 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void exportRefusals();
+    void exportOverItsInputs_data();
+    void exportOverItsInputs();
     void fifoAsTileSheet();
     void packOnAFullDiskLeavesTheOldPack();
     void plantedLinksAreReplaced();
@@ -434,6 +436,48 @@ void TestTiled::exportRefusals()
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.contains(QString::fromUtf8("niveau 2 : 1 case(s) d'un code inconnu")),
              qPrintable(run.err));
+}
+
+void TestTiled::exportOverItsInputs_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // names in a folder of the case's own
+    QTest::addColumn<QString>("kept"); // the file that must not change
+    QTest::newRow("OUT is IN") << QStringList{"export-tmx", "pack.map", "1", "pack.map"}
+                               << "pack.map";
+    QTest::newRow("OUT is a link to IN")
+            << QStringList{"export-tmx", "pack.map", "1", "link.tmx"} << "pack.map";
+    QTest::newRow("OUT is the sheet given")
+            << QStringList{"export-tmx", "pack.map", "1", "sheet.bmp", "--tiles", "sheet.bmp"}
+            << "sheet.bmp";
+    QTest::newRow("OUT is the sheet of the current folder")
+            << QStringList{"export-tmx", "pack.map", "1", "tiles.bmp"} << "tiles.bmp";
+    QTest::newRow("the sheet beside OUT is IN")
+            << QStringList{"export-tmx", "tuiles.png", "1", "out.tmx"} << "tuiles.png";
+    QTest::newRow("the world is IN")
+            << QStringList{"export-tmx", "pack.world", "."} << "pack.world";
+}
+
+// An export never writes over the map it reads nor the picture it draws with.
+void TestTiled::exportOverItsInputs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, kept);
+    QTemporaryDir dir;
+    for (const char *name : {"pack.map", "tuiles.png", "pack.world"})
+        QVERIFY(writeBytes(dir.filePath(name), mMap));
+    QImage sheet(400, 400, QImage::Format_RGB32);
+    sheet.fill(Qt::darkGreen);
+    QVERIFY(sheet.save(dir.filePath("sheet.bmp"), "BMP"));
+    QVERIFY(sheet.save(dir.filePath("tiles.bmp"), "BMP"));
+    QVERIFY(QFile::link(dir.filePath("pack.map"), dir.filePath("link.tmx")));
+    const QByteArray before = readBytes(dir.filePath(kept));
+    const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    const ToolRun run = runTool(arguments, dir.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QString::fromUtf8("l'export l'écraserait ; rien n'est écrit")),
+             qPrintable(run.err));
+    QCOMPARE(readBytes(dir.filePath(kept)), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
 }
 
 void TestTiled::fifoAsTileSheet()

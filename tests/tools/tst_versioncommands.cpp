@@ -159,8 +159,8 @@ private slots:
         store.setLevelDecor(0, 2);
         store.setLevelScenar(0, 1);
         store.setScenarLines(0, {" 4,\"Bienvenue \xe9 vous\"", "-1,\"\"", "15,\"Bonne chance\""});
-        store.setCell(1, 5, 5, '\t');
-        store.setCell(1, 5, 9, '\x7f');
+        // No cell holds a control byte (a row with one is skipped as it is read), so a high
+        // byte is the one that needs care here.
         store.setCell(1, 5, 12, '\xe9');
         QVERIFY(writeBytes(path("text.map"), bytesOf(store)));
         const ToolRun run = runTool({"text", "text.map"}, mDir.path());
@@ -172,8 +172,6 @@ private slots:
         QCOMPARE(lines.at(25), QStringLiteral("  [rouge foncé]Bienvenue é vous"));
         QCOMPARE(lines.at(26), QStringLiteral("  [blanc]Bonne chance"));
         QCOMPARE(lines.at(27), QStringLiteral("== Niveau 002 — Douves — scénario : non =="));
-        QCOMPARE(lines.at(33).mid(6, 1), QStringLiteral("␉"));
-        QCOMPARE(lines.at(33).mid(10, 1), QStringLiteral("␡"));
         QCOMPARE(lines.at(33).mid(13, 1), QStringLiteral("é"));
         QCOMPARE(lines.at(33).size(), 34);
         QCOMPARE(lines.constLast(), QString());
@@ -355,7 +353,8 @@ private slots:
         QVERIFY(writeBytes(pack, bytesOf(mine)));
         QCOMPARE(git({"commit", "-q", "-am", "une vie"}), 0);
         QVERIFY(git({"merge", "--no-edit", "encore"}, &output) != 0);
-        QVERIFY2(output.contains(QStringLiteral("conflit : niveau 2, ligne 9, colonne 9 : BASE Sol, ")),
+        QVERIFY2(output.contains(
+                         QStringLiteral("conflit : niveau 2, ligne 9, colonne 9 : BASE Sol, ")),
                  qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("OURS Vie, THEIRS Piege")), qPrintable(output));
         QCOMPARE(readBytes(pack), bytesOf(mine));

@@ -78,9 +78,11 @@ const Command kTilesCommand
            1,       1,         NoOption,
            runTiles};
 
-QImage chooseSheet(const QString &tiles)
+QImage chooseSheet(const QString &tiles, QString *file)
 {
     const TileSheetChoice choice = TileSheetChoice::choose(tiles);
+    if (file)
+        *file = choice.file();
     if (choice.image().isNull()) {
         printError(
                 QStringLiteral("%1 : image illisible : %2").arg(tiles, choice.unreadableReason()));

@@ -16,8 +16,9 @@ extern const Command kRenderCommand;
 extern const Command kTilesCommand;
 
 // The sheet a level is drawn with, chosen as the editor chooses it from `--tiles`; null after
-// telling why when the named file cannot be read.
-QImage chooseSheet(const QString &tiles);
+// telling why when the named file cannot be read. *file receives the file it was read from,
+// empty for the built-in sheet.
+QImage chooseSheet(const QString &tiles, QString *file = nullptr);
 
 // A picture encoded as a file of `format`; empty when it cannot be.
 QByteArray encodedImage(const QImage &image, const char *format);

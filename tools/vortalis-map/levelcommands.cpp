@@ -12,21 +12,6 @@ namespace Vortalis::MapTool {
 
 namespace {
 
-// A whole number of plain digits; nothing for anything else (signs, spaces, empty text). A
-// number too large for an int is still a number, one that no map has.
-std::optional<qint64> plainNumber(QStringView text)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return text.isEmpty() ? std::nullopt : std::optional<qint64>(kLevelCapacity + 1);
-    qint64 value = 0;
-    for (const QChar ch : text) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return std::nullopt;
-        value = value * 10 + (ch.unicode() - '0');
-    }
-    return value;
-}
-
 // The level indexes a list such as "3", "3,5,9", "10-20" or "20-10" names, in its order; the
 // map has `count` levels. Nothing, after telling which part is wrong, when the list is not one.
 std::optional<std::vector<int>> levelList(const QString &list, int count, const QString &mapPath)
@@ -38,15 +23,24 @@ std::optional<std::vector<int>> levelList(const QString &list, int count, const 
     std::vector<int> levels;
     for (const QString &part : list.split(QLatin1Char(','))) {
         const qsizetype dash = part.indexOf(QLatin1Char('-'));
-        const auto first = plainNumber(dash < 0 ? QStringView(part) : QStringView(part).left(dash));
-        const auto last = dash < 0 ? first : plainNumber(QStringView(part).mid(dash + 1));
-        if (!first || !last) {
+        const QStringView firstText = dash < 0 ? QStringView(part) : QStringView(part).left(dash);
+        const QStringView lastText = dash < 0 ? firstText : QStringView(part).mid(dash + 1);
+        const LevelNumber first = parseLevelNumber(firstText);
+        const LevelNumber last = parseLevelNumber(lastText);
+        if (first.kind == LevelNumber::NotANumber || last.kind == LevelNumber::NotANumber) {
             printError(QStringLiteral("« %1 » n'est ni un numéro de niveau ni une plage de "
                                       "niveaux (par exemple 3, 3,5,9 ou 10-20)")
                                .arg(part));
             return std::nullopt;
         }
-        for (const qint64 number : {*first, *last}) {
+        for (const QStringView text : {firstText, lastText}) {
+            if (parseLevelNumber(text).kind == LevelNumber::TooLarge) {
+                printError(QStringLiteral("« %1 » : %2")
+                                   .arg(part, levelNumberError(text, LevelNumber::TooLarge)));
+                return std::nullopt;
+            }
+        }
+        for (const int number : {first.value, last.value}) {
             if (number < 1 || number > count) {
                 printError(QStringLiteral("« %1 » : %2 n'a pas de niveau %3 (elle en a %4)")
                                    .arg(part, mapPath)
@@ -55,8 +49,8 @@ std::optional<std::vector<int>> levelList(const QString &list, int count, const 
                 return std::nullopt;
             }
         }
-        const int step = *last >= *first ? 1 : -1;
-        for (int number = int(*first);; number += step) {
+        const int step = last.value >= first.value ? 1 : -1;
+        for (int number = first.value;; number += step) {
             // Only 1000 levels fit a map: a longer list is refused before it grows further.
             if (levels.size() == size_t(kLevelCapacity)) {
                 printError(QStringLiteral("la liste « %1 » donne plus de %2 niveaux, le plus "
@@ -66,7 +60,7 @@ std::optional<std::vector<int>> levelList(const QString &list, int count, const 
                 return std::nullopt;
             }
             levels.push_back(number - 1);
-            if (number == int(*last))
+            if (number == last.value)
                 break;
         }
     }

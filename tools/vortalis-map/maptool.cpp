@@ -49,16 +49,43 @@ bool loadMap(LevelStore &store, const QString &path)
     return true;
 }
 
+LevelNumber parseLevelNumber(QStringView text)
+{
+    if (text.isEmpty())
+        return {};
+    qint64 value = 0;
+    for (const QChar ch : text) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return {};
+        // Past the largest level the digits need not be added up: no map has such a level.
+        if (value <= kLevelCapacity)
+            value = value * 10 + (ch.unicode() - '0');
+    }
+    if (value > kLevelCapacity)
+        return {LevelNumber::TooLarge, 0};
+    return {LevelNumber::Number, int(value)};
+}
+
+QString levelNumberError(QStringView text, LevelNumber::Kind kind)
+{
+    if (kind == LevelNumber::TooLarge)
+        return QStringLiteral("« %1 » n'est pas un numéro de niveau valide : une carte a au "
+                              "plus %2 niveaux")
+                .arg(text)
+                .arg(kLevelCapacity);
+    return QStringLiteral("« %1 » n'est pas un numéro de niveau").arg(text);
+}
+
 int levelIndex(const LevelStore &store, const QString &mapPath, const QString &argument,
                int *status)
 {
-    bool isNumber = false;
-    const int number = argument.toInt(&isNumber);
-    if (!isNumber) {
-        printError(QStringLiteral("« %1 » n'est pas un numéro de niveau").arg(argument));
+    const LevelNumber parsed = parseLevelNumber(argument);
+    if (parsed.kind != LevelNumber::Number) {
+        printError(levelNumberError(argument, parsed.kind));
         *status = Usage;
         return -1;
     }
+    const int number = parsed.value;
     if (number < 1 || number > store.levelCount()) {
         printError(QStringLiteral("%1 : pas de niveau %2 (la carte en a %3)")
                            .arg(mapPath)

@@ -59,6 +59,22 @@ bool writeOutput(const QString &path, const QByteArray &bytes);
 // when the map was rejected.
 bool loadMap(LevelStore &store, const QString &path);
 
+// A level number as a command line gives it: plain digits only (no sign, no space). Every
+// command reads level numbers through here, so that they all take and refuse the same texts.
+struct LevelNumber
+{
+    enum Kind {
+        NotANumber, // empty, or anything but digits
+        TooLarge, // digits, beyond any level a map can have
+        Number, // 0 to the largest level number
+    };
+    Kind kind = NotANumber;
+    int value = 0;
+};
+LevelNumber parseLevelNumber(QStringView text);
+// Why a text of kind NotANumber or TooLarge is no level number.
+QString levelNumberError(QStringView text, LevelNumber::Kind kind);
+
 // The level number at `argument` of a command line as an index of the map, or -1 after telling
 // why not; *status is what the command should return then.
 int levelIndex(const LevelStore &store, const QString &mapPath, const QString &argument,

@@ -13,8 +13,11 @@
 #include "tmxwriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+
+#include <sys/stat.h>
 
 namespace Vortalis::MapTool {
 
@@ -110,6 +113,32 @@ void noteLeftOverLevels(const QDir &folder, int levelCount)
                        .arg(folder.path(), leftOver.constFirst(), leftOver.constLast()));
 }
 
+// True when writing `out` would write over `kept` (the same file, under whatever name), after
+// saying so: an export never replaces the map it reads nor the picture it draws with.
+bool writesOver(const QString &out, const QString &kept, const QString &what)
+{
+    struct stat outInfo;
+    struct stat keptInfo;
+    if (kept.isEmpty() || ::stat(QFile::encodeName(out).constData(), &outInfo) != 0
+        || ::stat(QFile::encodeName(kept).constData(), &keptInfo) != 0
+        || outInfo.st_dev != keptInfo.st_dev || outInfo.st_ino != keptInfo.st_ino)
+        return false;
+    printError(QStringLiteral("« %1 » est %2 « %3 » : l'export l'écraserait ; rien n'est écrit")
+                       .arg(out, what, kept));
+    return true;
+}
+
+// The files an export writes, each checked against the map read and the sheet drawn with.
+bool overwritesAnInput(const QStringList &outputs, const QString &mapPath, const QString &sheet)
+{
+    for (const QString &out : outputs) {
+        if (writesOver(out, mapPath, QStringLiteral("la carte lue"))
+            || writesOver(out, sheet, QStringLiteral("la planche de tuiles utilisée")))
+            return true;
+    }
+    return false;
+}
+
 int exportLevel(LevelStore &store, const Invocation &invocation)
 {
     const QStringList &arguments = invocation.arguments;
@@ -119,17 +148,29 @@ int exportLevel(LevelStore &store, const Invocation &invocation)
         return status;
     if (!hasSheetRow(store, level))
         return Failed;
-    const QImage sheet = chooseSheet(invocation.tiles);
+    QString sheetFile;
+    const QImage sheet = chooseSheet(invocation.tiles, &sheetFile);
     if (sheet.isNull())
         return Failed;
-    const QString sheetPath = QFileInfo(arguments.at(2))
-                                      .dir()
-                                      .filePath(QString::fromLatin1(TmxWriter::kSheetFileName));
+    const QString &out = arguments.at(2);
+    const QString sheetPath
+            = QFileInfo(out).dir().filePath(QString::fromLatin1(TmxWriter::kSheetFileName));
+    if (overwritesAnInput({out, sheetPath}, arguments.at(0), sheetFile))
+        return Usage;
+    // A device (/dev/null, a terminal) takes the level as any program's output, and has no
+    // folder of its own for the sheet.
+    QString reason;
+    if (FileOps::targetOf(out, &reason) == FileOps::Target::CharacterDevice) {
+        if (FileOps::writeFile(out, levelBytes(store, level), &reason))
+            return Success;
+        printError(namingOnce(out, reason));
+        return Failed;
+    }
     const QByteArray png = sheetBytes(sheet, sheetPath);
     if (png.isEmpty())
         return Failed;
     FileBatch files;
-    if (!files.add(sheetPath, png) || !files.add(arguments.at(2), levelBytes(store, level))) {
+    if (!files.add(sheetPath, png) || !files.add(out, levelBytes(store, level))) {
         printError(files.errorString());
         return Failed;
     }
@@ -144,9 +185,20 @@ int exportMap(LevelStore &store, const Invocation &invocation)
         if (!hasSheetRow(store, level))
             return Failed;
     }
-    const QImage sheet = chooseSheet(invocation.tiles);
+    QString sheetFile;
+    const QImage sheet = chooseSheet(invocation.tiles, &sheetFile);
     if (sheet.isNull())
         return Failed;
+    QStringList names;
+    for (int level = 0; level < store.levelCount(); ++level)
+        names << QStringLiteral("niveau-%1.tmx").arg(LevelNames::paddedNumber(level + 1));
+    const QString world = QFileInfo(mapPath).completeBaseName() + QStringLiteral(".world");
+    QStringList outputs{folder.filePath(QString::fromLatin1(TmxWriter::kSheetFileName)),
+                        folder.filePath(world)};
+    for (const QString &name : std::as_const(names))
+        outputs << folder.filePath(name);
+    if (overwritesAnInput(outputs, mapPath, sheetFile))
+        return Usage;
     if (!folder.mkpath(QStringLiteral("."))) {
         printError(QStringLiteral("%1 : dossier impossible à créer").arg(folder.path()));
         return Failed;
@@ -156,13 +208,9 @@ int exportMap(LevelStore &store, const Invocation &invocation)
     if (png.isEmpty())
         return Failed;
     FileBatch files;
-    QStringList names;
     bool written = true;
-    for (int level = 0; written && level < store.levelCount(); ++level) {
-        names << QStringLiteral("niveau-%1.tmx").arg(LevelNames::paddedNumber(level + 1));
-        written = files.add(folder.filePath(names.constLast()), levelBytes(store, level));
-    }
-    const QString world = QFileInfo(mapPath).completeBaseName() + QStringLiteral(".world");
+    for (int level = 0; written && level < store.levelCount(); ++level)
+        written = files.add(folder.filePath(names.at(level)), levelBytes(store, level));
     if (!written || !files.add(sheetPath, png)
         || !files.add(folder.filePath(world), TmxWriter::world(names))) {
         printError(files.errorString() + QStringLiteral(" ; rien n'est changé dans le dossier"));
@@ -212,8 +260,7 @@ int runExportTmx(const Invocation &invocation)
     // "IN 3" and "IN OUT.tmx" are a level export that lost an argument, not a folder to fill
     // with the whole map; a folder of such a name can still be given as "./3".
     const QString &second = invocation.arguments.at(1);
-    bool isNumber = false;
-    second.toInt(&isNumber);
+    const bool isNumber = parseLevelNumber(second).kind != LevelNumber::NotANumber;
     if (invocation.arguments.size() == 2
         && (isNumber || second.endsWith(QLatin1String(".tmx"), Qt::CaseInsensitive))) {
         printError(

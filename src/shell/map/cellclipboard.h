@@ -7,14 +7,13 @@
 
 #include <optional>
 
-class QClipboard;
-
 namespace Vortalis {
 
 // The one place where the editor's cells meet the system clipboard. A copy goes there in two
 // forms at once, our own type for another editor and text rows for any other program; a paste
-// takes our own type first, else the text. It says when what the clipboard holds could be
-// pasted or no longer, so that Coller greys itself.
+// takes our own type first, else the text. What the clipboard holds is asked through
+// SystemClipboard, only when it matters: until then Coller stays available, and it says when
+// it learns that nothing could be pasted, so that Coller greys itself.
 class CellClipboard : public QObject
 {
     Q_OBJECT
@@ -23,19 +22,21 @@ public:
     explicit CellClipboard(QObject *parent = nullptr);
 
     void put(const CellBlock &block);
-    // Our cells or any text: a text that is not cells is refused only when it is taken.
-    bool canPaste() const { return mCanPaste; }
-    // Nothing, with the reason, when the clipboard holds no cells.
+    // Our cells or any text, or not known yet: a text that is not cells is refused only when
+    // it is taken. Never asks the clipboard.
+    bool canPaste() const;
+    // Asks the clipboard what it holds unless that is known: for a menu about to show.
+    static void ask();
+    // Nothing, with the reason, when the clipboard holds no cells or does not answer.
     std::optional<CellBlock> take(QString *error) const;
 
 signals:
     void canPasteChanged(bool canPaste);
 
 private:
-    void clipboardChanged();
-    static bool holdsSomething(const QClipboard &clipboard);
+    void follow();
 
-    bool mCanPaste = false;
+    bool mCanPaste = true;
 };
 
 } // namespace Vortalis

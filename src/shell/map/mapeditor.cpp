@@ -31,8 +31,12 @@ MapEditor::MapEditor(Document &document, Prompter &prompter, QWidget &window)
     createObjectMenu(window);
     createBrushMenu(window);
     // The document changes the cells and the decor from commands, undo and redo as well.
-    connect(&mDocument, &Document::cellsChanged, this, &MapEditor::onLevelChanged);
-    connect(&mDocument, &Document::decorChanged, this, &MapEditor::onLevelChanged);
+    connect(&mDocument, &Document::levelChanged, this,
+            [this](int level, Document::LevelParts parts) {
+                // The map is drawn with the tiles of the decor.
+                if (parts & (Document::LevelPart::Cells | Document::LevelPart::Decor))
+                    onLevelChanged(level);
+            });
 
     // The brush that the menus' first marks show: wall, at full density.
     mDocument.setBrushDensity(8);

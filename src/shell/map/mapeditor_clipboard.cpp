@@ -49,6 +49,8 @@ void MapEditor::addClipboardItems(QMenu &menu)
     mCellClipboard = new CellClipboard(this);
     connect(mCellClipboard, &CellClipboard::canPasteChanged, this,
             &MapEditor::updateClipboardItems);
+    // Whether Coller can do anything is worth a question to the clipboard only when it shows.
+    connect(&menu, &QMenu::aboutToShow, mCellClipboard, &CellClipboard::ask);
     updateClipboardItems();
     addTransformItems(menu);
 }

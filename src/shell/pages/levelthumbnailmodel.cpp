@@ -14,9 +14,7 @@ LevelThumbnailModel::LevelThumbnailModel(const Document &document, QObject *pare
     : QAbstractListModel(parent)
     , mDocument(document)
 {
-    connect(&document, &Document::cellsChanged, this, &LevelThumbnailModel::onPictureChanged);
-    connect(&document, &Document::decorChanged, this, &LevelThumbnailModel::onDecorChanged);
-    connect(&document, &Document::scenarioChanged, this, &LevelThumbnailModel::onScenarioChanged);
+    connect(&document, &Document::levelChanged, this, &LevelThumbnailModel::onLevelChanged);
     connect(&document, &Document::levelInserted, this, &LevelThumbnailModel::onLevelInserted);
     connect(&document, &Document::levelRemoved, this, &LevelThumbnailModel::onLevelRemoved);
     connect(&document, &Document::levelMoved, this, &LevelThumbnailModel::onLevelMoved);
@@ -139,17 +137,15 @@ void LevelThumbnailModel::onPictureChanged(int level)
     emit dataChanged(index(level), index(level), {Qt::DecorationRole});
 }
 
-void LevelThumbnailModel::onDecorChanged(int level)
+void LevelThumbnailModel::onLevelChanged(int level, Document::LevelParts parts)
 {
-    onPictureChanged(level);
-    // The tooltip names the decor, and a search may look for it.
-    textsChanged(level, level);
-}
-
-void LevelThumbnailModel::onScenarioChanged(int level)
-{
-    // Nothing shows it, but a search looks into it.
-    textsChanged(level, level);
+    // The picture is drawn with the tiles of the decor.
+    if (parts & (Document::LevelPart::Cells | Document::LevelPart::Decor))
+        onPictureChanged(level);
+    // The tooltip names the decor; nothing shows the scenario, but a search looks into the
+    // texts of every part but the cells.
+    if (parts & ~Document::LevelParts(Document::LevelPart::Cells))
+        textsChanged(level, level);
 }
 
 void LevelThumbnailModel::onStatusChanged(int first, int last)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editing/document.h"
 #include "editing/thumbnailcache.h"
 #include "editing/thumbnailrenderer.h"
 
@@ -11,7 +12,6 @@
 namespace Vortalis {
 
 class ChangedLevels;
-class Document;
 
 // The levels of the document as a list, one row per level in order: its name ("Niveau 003"),
 // its thumbnail, whether it breaks a rule, and as tooltip and accessible description its decor
@@ -49,8 +49,7 @@ public:
 
 private:
     void onPictureChanged(int level);
-    void onDecorChanged(int level);
-    void onScenarioChanged(int level);
+    void onLevelChanged(int level, Document::LevelParts parts);
     void onLevelInserted(int level);
     void onLevelRemoved(int level);
     void onLevelMoved(int from, int to);

@@ -19,7 +19,12 @@ LevelTree::LevelTree(Document &document, LevelTreeModel &model, QTreeView &view)
     connect(&document, &Document::levelInserted, this, &LevelTree::onLevelInserted);
     connect(&document, &Document::levelRemoved, this, &LevelTree::onLevelRemoved);
     connect(&document, &Document::levelMoved, this, &LevelTree::onLevelMoved);
-    connect(&document, &Document::scenarioChanged, this, &LevelTree::onScenarioChanged);
+    connect(&document, &Document::levelChanged, this,
+            [this](int level, Document::LevelParts parts) {
+                // Only the flag makes or takes away the level's scenario node.
+                if (parts & Document::LevelPart::ScenarioFlag)
+                    onScenarioChanged(level);
+            });
     connect(&document, &Document::documentReplaced, this, &LevelTree::onDocumentReplaced);
 }
 

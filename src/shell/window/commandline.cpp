@@ -76,8 +76,11 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 
 QString CommandLine::enterMapFolder(const QString &path)
 {
+    // Only for a file the editor may open: a device, a folder or a name without ".map" is
+    // refused by the opening, and the editor then works where it was started.
     const QFileInfo file(path);
-    if (!file.absoluteDir().exists() || !QDir::setCurrent(file.absolutePath()))
+    if (!file.isFile() || !file.fileName().endsWith(QLatin1String(".map"))
+        || file.fileName().size() == 4 || !QDir::setCurrent(file.absolutePath()))
         return path;
     return file.fileName();
 }

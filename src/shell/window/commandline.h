@@ -19,8 +19,9 @@ struct CommandLine
     // `arguments` as QCoreApplication::arguments gives them: the program first.
     static CommandLine parse(const QStringList &arguments);
     // Makes the folder of a map given at start-up the working directory, before the window
-    // reads tiles.bmp there, and returns the map's path from there (its file name). A folder
-    // that does not exist is left for the opening to report: the path comes back as given.
+    // reads tiles.bmp there, and returns the map's path from there (its file name). A path
+    // that names no regular file ending in ".map" is left for the opening to report: the
+    // working directory stays and the path comes back as given.
     static QString enterMapFolder(const QString &path);
 };
 

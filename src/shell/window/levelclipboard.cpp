@@ -1,33 +1,39 @@
 #include "levelclipboard.h"
 
+#include "document/cellblock.h"
 #include "document/levelstore.h"
 #include "document/windows1252.h"
+#include "ui/systemclipboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMimeData>
 
 namespace Vortalis {
 
 QString LevelClipboard::mimeType()
 {
-    return QStringLiteral("application/x-vortalis-levels");
+    return QString::fromLatin1(MapFile::kLevelsMimeType);
 }
 
 LevelClipboard::LevelClipboard(QObject *parent)
     : QObject(parent)
 {
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &LevelClipboard::clipboardChanged);
-    clipboardChanged();
+    SystemClipboard &clipboard = SystemClipboard::instance();
+    connect(&clipboard, &SystemClipboard::changed, this, &LevelClipboard::changed);
+    connect(&clipboard, &SystemClipboard::answered, this, &LevelClipboard::changed);
 }
 
-void LevelClipboard::clipboardChanged()
+bool LevelClipboard::hasLevels() const
 {
-    // Asking another program's clipboard what it holds takes a round trip to it.
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    mHasLevels = data && (data->hasFormat(mimeType()) || data->hasText());
-    emit changed();
+    const SystemClipboard &clipboard = SystemClipboard::instance();
+    if (clipboard.state() != SystemClipboard::State::Answered)
+        return true;
+    const QStringList &formats = clipboard.knownFormats();
+    return formats.contains(mimeType()) || formats.contains(QStringLiteral("text/plain"));
+}
+
+void LevelClipboard::ask()
+{
+    SystemClipboard::instance().formats();
 }
 
 QMimeData *LevelClipboard::mimeDataOf(const LevelStore &store, int first, int count)
@@ -41,28 +47,40 @@ QMimeData *LevelClipboard::mimeDataOf(const LevelStore &store, int first, int co
     return data;
 }
 
-MapFile::LoadResult LevelClipboard::levelsOf(const QMimeData *data, LevelStore &levels)
-{
-    if (data && data->hasFormat(mimeType()))
-        return MapFile::readLevels(levels, data->data(mimeType()));
-    if (data && data->hasText()) {
-        return MapFile::readLevels(levels, Windows1252::fromUnicode(data->text()),
-                                   MapFile::ScenarioBytes::Windows1252);
-    }
-    MapFile::LoadResult none;
-    none.status = MapFile::LoadResult::NotAMap;
-    none.error = QString::fromUtf8(MapFile::kNotAMapMessage);
-    return none;
-}
-
 void LevelClipboard::copyLevels(const LevelStore &store, int first, int count)
 {
-    QGuiApplication::clipboard()->setMimeData(mimeDataOf(store, first, count));
+    SystemClipboard::instance().setMimeData(mimeDataOf(store, first, count));
 }
 
 MapFile::LoadResult LevelClipboard::readLevels(LevelStore &levels) const
 {
-    return levelsOf(QGuiApplication::clipboard()->mimeData(), levels);
+    SystemClipboard &clipboard = SystemClipboard::instance();
+    MapFile::LoadResult refused;
+    refused.status = MapFile::LoadResult::NotAMap;
+    const auto refuse = [&refused](const QString &message) {
+        refused.error = message;
+        return refused;
+    };
+    if (clipboard.hasFormat(mimeType())) {
+        const std::optional<QByteArray> bytes = clipboard.data(mimeType());
+        if (!bytes)
+            return refuse(SystemClipboard::silentMessage());
+        return MapFile::readLevels(levels, *bytes);
+    }
+    if (clipboard.hasFormat(CellBlock::mimeType()))
+        return refuse(QStringLiteral("Le presse-papiers contient des cellules, pas des niveaux : "
+                                     "\u00ab Coller \u00bb (menu Edition) les pose sur la "
+                                     "carte."));
+    if (clipboard.hasText()) {
+        const std::optional<QString> text = clipboard.text();
+        if (!text)
+            return refuse(SystemClipboard::silentMessage());
+        return MapFile::readLevels(levels, Windows1252::fromUnicode(*text),
+                                   MapFile::ScenarioBytes::Windows1252);
+    }
+    if (clipboard.state() == SystemClipboard::State::Silent)
+        return refuse(SystemClipboard::silentMessage());
+    return refuse(QString::fromUtf8(MapFile::kNotAMapMessage));
 }
 
 } // namespace Vortalis

@@ -25,26 +25,24 @@ public:
 
     // Puts levels first..first + count - 1 of the document on the clipboard.
     void copyLevels(const LevelStore &store, int first, int count);
-    // Whether Paste has anything to try: levels of our own type, or any text. Known since the
-    // clipboard last changed, without asking it again.
-    bool hasLevels() const { return mHasLevels; }
+    // Whether Paste has anything to try: levels of our own type, or any text, or what the
+    // clipboard holds is not known yet (it is asked only when a menu shows or on a paste).
+    // Never asks the clipboard.
+    bool hasLevels() const;
+    // Asks the clipboard what it holds unless that is known: for a menu about to show.
+    static void ask();
     // The clipboard's levels as levels 0.. of `levels`, as MapFile::readLevels reads them: our
-    // own type when it is there, else the plain text. Refused with the reader's message when
-    // the clipboard holds neither or the text is not levels; `levels` is then unchanged.
+    // own type when it is there, else the plain text. Refused with a message when the clipboard
+    // does not answer, holds cells or neither form, or the text is not levels; `levels` is
+    // then unchanged.
     MapFile::LoadResult readLevels(LevelStore &levels) const;
 
-    // The two forms of the levels, and the reading of them from any MIME data.
+    // The two forms of the levels.
     static QMimeData *mimeDataOf(const LevelStore &store, int first, int count);
-    static MapFile::LoadResult levelsOf(const QMimeData *data, LevelStore &levels);
 
 signals:
-    // The clipboard changed; hasLevels() tells what it holds now.
+    // The clipboard changed, or told what it holds; hasLevels() tells what is known now.
     void changed();
-
-private:
-    void clipboardChanged();
-
-    bool mHasLevels = false;
 };
 
 } // namespace Vortalis

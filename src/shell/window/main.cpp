@@ -7,6 +7,7 @@
 #include "ui/prompter.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,7 +31,16 @@ int main(int argc, char *argv[])
     QStringList words;
     for (int i = 0; i < argc; ++i)
         words << QString::fromLocal8Bit(argv[i]);
-    const auto early = Vortalis::CommandLine::parse(words);
+    auto early = Vortalis::CommandLine::parse(words);
+    // Qt's options make the parse fail, yet help and version still answer without a display
+    // (a word after "--" is a map's name, not an option).
+    const auto stop = std::find(words.begin() + 1, words.end(), QStringLiteral("--"));
+    const auto asked = std::find_if(words.begin() + 1, stop, [](const QString &word) {
+        return word == QLatin1String("--help") || word == QLatin1String("-h")
+                || word == QLatin1String("--version") || word == QLatin1String("-v");
+    });
+    if (early.action == Vortalis::CommandLine::Action::Error && asked != stop)
+        early = Vortalis::CommandLine::parse({words.first(), *asked});
     // Qt's options are single-dash words; an error among none of them is the user's.
     const bool qtOptions = std::any_of(words.begin() + 1, words.end(), [](const QString &word) {
         return word.size() > 2 && word.startsWith(QLatin1Char('-'))
@@ -52,6 +62,7 @@ int main(int argc, char *argv[])
     }
 
     // Before the window: it reads tiles.bmp from the working directory as it starts.
+    const QString startFolder = QDir::currentPath();
     const QString startUpMap = options.mapFile.isEmpty()
             ? QString()
             : Vortalis::CommandLine::enterMapFolder(options.mapFile);
@@ -60,7 +71,7 @@ int main(int argc, char *argv[])
     prompter.setParent(&window);
     window.show();
     if (!startUpMap.isEmpty())
-        window.openStartUpMap(startUpMap);
+        window.openStartUpMap(startUpMap, startFolder);
     window.startRecovery(Vortalis::RecoveryStore::defaultFolder());
     return app.exec();
 }

@@ -455,9 +455,14 @@ bool MainWindow::requestExit()
 {
     if (mExitDone)
         return true;
-    const auto save = mPrompter.ask(
-            {QStringLiteral("Voulez vous sauvegarder les modification apportées à cette carte ?"),
-             Prompter::Buttons::YesNoCancel, Prompter::Icon::Exclamation, 0});
+    // Where the map asked for was refused, an empty map nobody touched is nothing to keep.
+    const bool nothingToSave
+            = mStartUpMapRefused && !mDocument->isModified() && !scenarioTypingPending();
+    const auto save = nothingToSave
+            ? Prompter::Answer::No
+            : mPrompter.ask({QStringLiteral("Voulez vous sauvegarder les modification apportées "
+                                            "à cette carte ?"),
+                             Prompter::Buttons::YesNoCancel, Prompter::Icon::Exclamation, 0});
     if (save == Prompter::Answer::Cancel)
         return false;
     if (save == Prompter::Answer::Yes) {

@@ -27,9 +27,11 @@ namespace Vortalis {
 
 class ChangedLevels;
 class DocumentRecovery;
+class GameTrials;
 class LevelClipboard;
 class LevelFilterModel;
 class MapFileWatch;
+struct FileIdentity;
 class RecoveryStore;
 class LevelPage;
 class LevelThumbnailModel;
@@ -170,8 +172,9 @@ public:
     // of editors that stopped without saving. Until then the editor keeps no recovery file.
     void startRecovery(const QString &folder);
     // Opens a map given at start-up as Open does, after making its folder the working
-    // directory.
-    void openStartUpMap(const QString &path);
+    // directory. A map that is refused leaves the working directory `startFolder` (where the
+    // editor was started), or as it was when none is given.
+    void openStartUpMap(const QString &path, const QString &startFolder = QString());
     DocumentRecovery *recovery() const { return mRecovery; }
     MapFileWatch *mapFileWatch() const { return mMapFileWatch; }
     // The map's file was changed by another program: read again, after asking when the
@@ -263,13 +266,15 @@ private:
     LevelThumbnailModel *mThumbnails = nullptr;
     LevelFilterModel *mLevelFilter = nullptr;
     bool mExitDone = false;
+    // The map of the command line was refused: the empty map left is not the user's work.
+    bool mStartUpMapRefused = false;
     bool mOuterSizeFitted = false;
 
     // mainwindow_recovery.cpp
     void createMapFileWatch();
-    // The document now holds the file of the path as it is on disk (read or written), or, with
+    // The document now holds the file of the path as `file` was when read or written, or, with
     // an empty path, comes from no file: the recovery file goes.
-    void documentMatchesFile(const QString &path);
+    void documentMatchesFile(const QString &path, const FileIdentity &file);
     // Before Save writes over the map: false when another program changed the file and the
     // user does not want it replaced.
     bool mayWriteOver(const QString &path);
@@ -282,6 +287,8 @@ private:
     std::unique_ptr<RecoveryStore> mRecoveryStore;
     DocumentRecovery *mRecovery = nullptr;
     MapFileWatch *mMapFileWatch = nullptr;
+    // mainwindow_game.cpp: the trials started from this window.
+    GameTrials *mTrials = nullptr;
 };
 
 } // namespace Vortalis

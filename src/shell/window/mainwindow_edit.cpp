@@ -100,10 +100,10 @@ void MainWindow::runHistoryStep(const std::function<void()> &step)
                 cells = inCells;
             }
         };
-        connect(mDocument, &Document::cellsChanged, &watch, [&](int level) { note(level, true); });
-        connect(mDocument, &Document::decorChanged, &watch, [&](int level) { note(level, false); });
-        connect(mDocument, &Document::scenarioChanged, &watch,
-                [&](int level) { note(level, false); });
+        connect(mDocument, &Document::levelChanged, &watch,
+                [&](int level, Document::LevelParts parts) {
+                    note(level, bool(parts & Document::LevelPart::Cells));
+                });
         connect(mDocument, &Document::levelInserted, &watch, [&] { moved = true; });
         connect(mDocument, &Document::levelRemoved, &watch, [&] { moved = true; });
         step();
@@ -121,9 +121,16 @@ void MainWindow::runHistoryStep(const std::function<void()> &step)
 
 void MainWindow::followDocument()
 {
-    connect(mDocument, &Document::cellsChanged, this, &MainWindow::onCellsChanged);
-    connect(mDocument, &Document::decorChanged, this, &MainWindow::onDecorChanged);
-    connect(mDocument, &Document::scenarioChanged, this, &MainWindow::onScenarioChanged);
+    connect(mDocument, &Document::levelChanged, this,
+            [this](int level, Document::LevelParts parts) {
+                using Part = Document::LevelPart;
+                if (parts & Part::Cells)
+                    onCellsChanged(level);
+                if (parts & Part::Decor)
+                    onDecorChanged(level);
+                if (parts & (Part::ScenarioFlag | Part::ScenarioLines))
+                    onScenarioChanged(level);
+            });
     connect(mDocument, &Document::levelInserted, this, &MainWindow::onLevelCountChanged);
     connect(mDocument, &Document::levelRemoved, this, &MainWindow::onLevelCountChanged);
     connect(mDocument, &Document::documentReplaced, this, [this] {

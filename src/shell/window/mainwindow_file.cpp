@@ -6,6 +6,7 @@
 #include "document/systemerror.h"
 #include "shell/dialogs/fichiers.h"
 
+#include <QFileInfo>
 #include <QUndoStack>
 
 namespace Vortalis {
@@ -89,7 +90,7 @@ void MainWindow::newMap()
     // A new document has no name: a later Save asks for one instead of writing it over the
     // previous map.
     mDocument->setFileName(QString());
-    documentMatchesFile(QString());
+    documentMatchesFile(QString(), {});
 }
 
 void MainWindow::openMap()
@@ -117,7 +118,9 @@ bool MainWindow::readMapFile(const QString &name)
                                .arg(path));
         return false;
     }
-    if (!FileOps::canOpenForReading(path)) {
+    // Only a name that stands for nothing is missing; a folder, a link that leads nowhere or
+    // a file that cannot be read is named by the reader's reason below.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         mPrompter.warn(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(path));
         return false;
     }
@@ -145,7 +148,7 @@ bool MainWindow::readMapFile(const QString &name)
                                .arg(result.ignoredLines)
                                .arg(path));
     }
-    documentMatchesFile(path);
+    documentMatchesFile(path, result.file);
     return true;
 }
 
@@ -172,13 +175,14 @@ MainWindow::SaveOutcome MainWindow::saveMap(bool askName)
         mPrompter.inform(notSavedText());
         return SaveOutcome::NotWritten;
     }
-    if (!Enregistre(path, &error)) {
+    FileIdentity written;
+    if (!MapFile::Enregistre(store(), path, &error, {}, &written)) {
         mPrompter.warn(notSavedText() + QStringLiteral("\n%1 : %2").arg(path, error));
         return SaveOutcome::Failed;
     }
     // Undoing back to this point gives the file as written.
     mDocument->markSaved();
-    documentMatchesFile(path);
+    documentMatchesFile(path, written);
     return SaveOutcome::Written;
 }
 

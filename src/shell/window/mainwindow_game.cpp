@@ -4,6 +4,8 @@
 
 #include "game/gamecommand.h"
 #include "game/gamerun.h"
+#include "game/gametrials.h"
+#include "game/gametrust.h"
 
 #include <QAction>
 #include <QMenu>
@@ -20,6 +22,11 @@ void MainWindow::createGameItem()
     mnuTester->setShortcutContext(Qt::WindowShortcut);
     mnu[0]->insertAction(mnuFile[3], mnuTester);
     connect(mnuTester, &QAction::triggered, this, &MainWindow::testInGame);
+    mTrials = new GameTrials(this);
+    connect(mTrials, &GameTrials::finished, this, [this](const QString &failure) {
+        if (!failure.isEmpty())
+            mPrompter.warn(failure);
+    });
 }
 
 void MainWindow::testInGame()
@@ -27,37 +34,50 @@ void MainWindow::testInGame()
     storeScenarioPage();
 
     const GameCommand command = GameCommand::load();
-    const QString settings = GameCommand::settingsPath();
     if (!command.problem().isEmpty()) {
         mPrompter.warn(command.problem());
         return;
     }
     if (command.isEmpty()) {
-        mPrompter.inform(QStringLiteral("Aucun jeu n'est r\u00e9gl\u00e9 pour tester les "
-                                        "niveaux. Ajoutez au fichier %1 les lignes :\n\n"
-                                        "[jeu]\n"
-                                        "commande=/chemin/du/jeu {carte} {niveau}\n\n"
-                                        "{carte} devient le chemin d'une copie temporaire de la "
-                                        "carte, {niveau} le num\u00e9ro du niveau choisi.")
-                                 .arg(settings));
+        mPrompter.inform(
+                QStringLiteral("Aucun jeu n'est r\u00e9gl\u00e9 pour tester les "
+                               "niveaux. Ajoutez au fichier %1 (pour les cartes de ce "
+                               "dossier) ou \u00e0 %2 (pour toutes vos cartes) les "
+                               "lignes :\n\n"
+                               "[jeu]\n"
+                               "commande=/chemin/du/jeu {carte} {niveau}\n\n"
+                               "{carte} devient le chemin d'une copie temporaire de la "
+                               "carte, {niveau} le num\u00e9ro du niveau choisi.")
+                        .arg(GameCommand::settingsPath(), GameCommand::userSettingsPath()));
         return;
     }
 
     const int level = std::clamp<int>(store().CurLevel, 0, std::max(store().levelCount(), 1) - 1);
-    auto *run = new GameRun(this);
+    // The game refuses such a level or misbehaves on it: a trial is then a deliberate choice.
+    const QStringList problems = mStatus->problems(level);
+    if (!problems.isEmpty()) {
+        const auto answer = mPrompter.ask(
+                {QStringLiteral("Le niveau %1 enfreint les r\u00e8gles du jeu :\n%2\n\n"
+                                "Le tester quand m\u00eame ?")
+                         .arg(QString::number(level + 1), problems.join(u'\n')),
+                 Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 1});
+        if (answer != Prompter::Answer::Yes)
+            return;
+    }
+    if (GameTrust::needsAsking(command)) {
+        const auto answer = mPrompter.ask({GameTrust::question(command), Prompter::Buttons::YesNo,
+                                           Prompter::Icon::Exclamation, 1});
+        if (answer != Prompter::Answer::Yes)
+            return;
+        GameTrust::allow(command);
+    }
+
     QString error;
-    if (!run->start(store(), command, level + 1, &error)) {
-        delete run;
+    if (!mTrials->start(store(), command, level + 1, &error)) {
         mPrompter.warn(QStringLiteral("Le jeu n'a pas pu \u00eatre lanc\u00e9 : %1\n\n"
                                       "La commande est celle de commande= sous [jeu] dans %2.")
-                               .arg(error, settings));
-        return;
+                               .arg(error, command.sourcePath()));
     }
-    connect(run, &GameRun::finished, this, [this, run](const QString &failure) {
-        run->deleteLater();
-        if (!failure.isEmpty())
-            mPrompter.warn(failure);
-    });
 }
 
 } // namespace Vortalis

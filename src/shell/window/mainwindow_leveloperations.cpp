@@ -51,6 +51,8 @@ void MainWindow::createLevelOperations()
 
     levelClipboard = new LevelClipboard(this);
     connect(levelClipboard, &LevelClipboard::changed, this, &MainWindow::updateLevelOperations);
+    // Whether Coller les niveaux can do anything is worth a question only when it shows.
+    connect(menu, &QMenu::aboutToShow, levelClipboard, &LevelClipboard::ask);
     connect(mTreeModel, &LevelTreeModel::levelMoveRequested, this,
             [this](int from, int to) { moveLevel(from - 1, to - 1); });
     connect(mDocument, &Document::levelMoved, this, &MainWindow::onLevelMoved);

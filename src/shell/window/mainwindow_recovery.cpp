@@ -37,6 +37,51 @@ bool userIsBusy()
             || QGuiApplication::mouseButtons() != Qt::NoButton;
 }
 
+QString recoveryQuestion(const RecoveryStore::Entry &entry)
+{
+    const QDateTime changed = entry.info.changed.toLocalTime();
+    const QString name = shownName(entry.info.name);
+    const QString date = changed.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString time = changed.toString(QStringLiteral("HH:mm"));
+    switch (entry.lock) {
+    case RecoveryStore::Lock::Ended:
+        break;
+    case RecoveryStore::Lock::OtherComputer:
+        return QStringLiteral("Un éditeur de l'ordinateur « %1 » a laissé « %2 » sans "
+                              "l'enregistrer (dernière modification le %3 à %4) ; il y est "
+                              "peut-être encore ouvert. Reprendre ce travail ?")
+                .arg(entry.lockHost, name, date, time);
+    case RecoveryStore::Lock::Unreadable:
+        return QStringLiteral("Un éditeur a laissé « %1 » sans l'enregistrer (dernière "
+                              "modification le %2 à %3), et son verrou est illisible : il est "
+                              "peut-être encore ouvert. Reprendre ce travail ?")
+                .arg(name, date, time);
+    }
+    return QStringLiteral("L'éditeur s'est arrêté sans enregistrer « %1 » (dernière "
+                          "modification le %2 à %3). Reprendre ce travail ?")
+            .arg(name, date, time);
+}
+
+void sayWhatWasRecovered(Prompter &prompter, const RecoveryStore::Entry &entry,
+                         const MapFile::LoadResult &result, int read)
+{
+    // Written whole, a recovery file ends on a closed level and holds every level it noted;
+    // anything less was cut by something else (a full disk, a copy), and the user checks it.
+    const bool fewer = entry.info.levels >= 0 && read < entry.info.levels;
+    if (!fewer && !result.endsInsideALevel)
+        return;
+    QString what = QStringLiteral("%1 niveau(x)").arg(read);
+    if (fewer)
+        what += QStringLiteral(" sur %1").arg(entry.info.levels);
+    prompter.warn(QStringLiteral("Le fichier de secours de « %1 » était incomplet : %2 "
+                                 "ont pu être lus%3. Vérifiez ce travail avant de "
+                                 "l'enregistrer.")
+                          .arg(shownName(entry.info.name), what,
+                               result.endsInsideALevel
+                                       ? QStringLiteral(", le dernier peut-être en partie")
+                                       : QString()));
+}
+
 } // namespace
 
 void MainWindow::createMapFileWatch()
@@ -45,12 +90,16 @@ void MainWindow::createMapFileWatch()
     connect(mMapFileWatch, &MapFileWatch::changedOutside, this, &MainWindow::onMapChangedOutside);
 }
 
-void MainWindow::documentMatchesFile(const QString &path)
+void MainWindow::documentMatchesFile(const QString &path, const FileIdentity &file)
 {
+    // The file as it was read or written, not as the name stands now: another program may
+    // have put a newer file under it since, which the next Save must not write over unasked.
+    // The document is the user's own from now on, whatever the command line asked for.
+    mStartUpMapRefused = false;
     if (path.isEmpty())
         mMapFileWatch->clear();
     else
-        mMapFileWatch->watch(path);
+        mMapFileWatch->watch(path, file);
     if (mRecovery)
         mRecovery->discard();
 }
@@ -114,25 +163,42 @@ void MainWindow::reloadMap()
     chooseNode(LevelTreeModel::keyOf(kind, level + 1));
 }
 
-void MainWindow::openStartUpMap(const QString &path)
+void MainWindow::openStartUpMap(const QString &path, const QString &startFolder)
 {
     const QFileInfo file(path);
-    // Save, the chooser, tiles.bmp and the hand-off all work from the map's folder, as when
-    // the editor is started there.
-    if (!file.absoluteDir().exists() || !QDir::setCurrent(file.absolutePath())) {
-        mPrompter.warn(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(path));
+    const QString fileName = file.fileName();
+    // Nothing the user asked for is open: the empty map in its place is no work of theirs, and
+    // the editor works where it was started.
+    const auto refuse = [&](const QString &message) {
+        mPrompter.warn(message);
+        mStartUpMapRefused = true;
+        if (!startFolder.isEmpty())
+            QDir::setCurrent(startFolder);
+    };
+    if (!file.absoluteDir().exists()) {
+        refuse(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(path));
         return;
     }
     // A map's name is the file's name without ".map"; any other file would be saved under
     // another name than its own.
-    const QString fileName = file.fileName();
     if (!fileName.endsWith(QLatin1String(".map")) || fileName.size() == 4) {
-        mPrompter.warn(QStringLiteral("Le fichier \"%1\" n'est pas une carte (.map).").arg(path));
+        refuse(QStringLiteral("Le fichier \"%1\" n'est pas une carte (.map).").arg(path));
         return;
     }
-    const QString name = fileName.chopped(4);
-    if (readMapFile(name))
-        mDocument->setFileName(name);
+    // Save, the chooser, tiles.bmp and the hand-off all work from the map's folder, as when
+    // the editor is started there; the map is read from there as Open reads it.
+    const QString before = QDir::currentPath();
+    if (!QDir::setCurrent(file.absolutePath())) {
+        refuse(QStringLiteral("Le fichier \"%1\" est introuvable.").arg(path));
+        return;
+    }
+    if (readMapFile(fileName.chopped(4))) {
+        mDocument->setFileName(fileName.chopped(4));
+    } else {
+        // The reader has said why.
+        mStartUpMapRefused = true;
+        QDir::setCurrent(startFolder.isEmpty() ? before : startFolder);
+    }
     if (shownPage() == Page::Overview)
         refreshOverview();
 }
@@ -173,14 +239,8 @@ void MainWindow::offerRecovery()
             mRecoveryStore->leave(entry);
             continue;
         }
-        const QDateTime changed = entry.info.changed.toLocalTime();
-        const auto answer = mPrompter.ask(
-                {QStringLiteral("L'éditeur s'est arrêté sans enregistrer « %1 » (dernière "
-                                "modification le %2 à %3). Reprendre ce travail ?")
-                         .arg(shownName(entry.info.name),
-                              changed.toString(QStringLiteral("dd/MM/yyyy")),
-                              changed.toString(QStringLiteral("HH:mm"))),
-                 Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 0});
+        const auto answer = mPrompter.ask({recoveryQuestion(entry), Prompter::Buttons::YesNo,
+                                           Prompter::Icon::Exclamation, 0});
         MapFile::LoadResult result;
         if (answer == Prompter::Answer::Yes) {
             storeScenarioPage();
@@ -191,18 +251,21 @@ void MainWindow::offerRecovery()
         }
         if (result.accepted()) {
             taken = true;
-            // The name is relative to the folder the work was done in; Save writes there.
+            // The name is relative to the folder the work was done in; Save writes there. With
+            // that folder gone, a map of the same name elsewhere is another map: the work gets
+            // no name, and the user chooses where it goes.
             const QString &folder = entry.info.folder;
-            if (!entry.info.name.isEmpty() && !folder.isEmpty() && QDir(folder).exists())
+            const bool folderGone = !entry.info.name.isEmpty() && !QDir(folder).exists();
+            if (!entry.info.name.isEmpty() && !folderGone)
                 QDir::setCurrent(folder);
-            mDocument->setFileName(entry.info.name);
+            mDocument->setFileName(folderGone ? QString() : entry.info.name);
             mMapFileWatch->clear();
             // From the file as the stopped editor knew it: a change made since is another
             // program's, asked about as any other (Save included, after Non).
             const QString mapPath = entry.info.name + QStringLiteral(".map");
-            if (!entry.info.name.isEmpty() && entry.info.mapFile)
+            if (!folderGone && !entry.info.name.isEmpty() && entry.info.mapFile)
                 mMapFileWatch->watch(mapPath, *entry.info.mapFile);
-            else if (!entry.info.name.isEmpty())
+            else if (!folderGone && !entry.info.name.isEmpty())
                 mMapFileWatch->watch(mapPath);
             QString error;
             mRecoveryStore->adopt(entry, &error);
@@ -211,10 +274,19 @@ void MainWindow::offerRecovery()
             // The marks show what differs from the file, as after any change since an Open;
             // work never saved differs in every level.
             LevelStore onDisk;
-            if (entry.info.name.isEmpty() || !MapFile::LoadMap(onDisk, mapPath, {}).accepted())
+            if (entry.info.name.isEmpty() || folderGone
+                || !MapFile::LoadMap(onDisk, mapPath, {}).accepted())
                 onDisk.setLevelCount(0);
             mChangedLevels->compareWith(onDisk);
             refreshOverview();
+            sayWhatWasRecovered(mPrompter, entry, result, store().levelCount());
+            if (folderGone) {
+                mPrompter.warn(
+                        QStringLiteral("Le dossier « %1 » de la carte « %2 » n'existe plus. "
+                                       "Choisissez où enregistrer ce travail.")
+                                .arg(QDir::toNativeSeparators(folder), shownName(entry.info.name)));
+                saveMap(true);
+            }
             continue;
         }
         if (answer == Prompter::Answer::Yes)
@@ -247,7 +319,8 @@ void MainWindow::sayRecoveryFailure(const QString &reason)
 void MainWindow::addUnstoredText(LevelStore &copy) const
 {
     const int level = store().CurLevel;
-    if (shownPage() != Page::Scenario || !scenarioPage->isFrom(level, mDocument->generation()))
+    if (shownPage() != Page::Scenario || !scenarioPage->isFrom(level, mDocument->generation())
+        || !scenarioPage->ScenarioBox->document()->isModified())
         return;
     QByteArray storage;
     ScenarioRecords::Encoded encoded = ScenarioRecords::encode(scenarioPage->content(&storage));

@@ -17,6 +17,10 @@ void MainWindow::SaveTxt()
     const int level = store().CurLevel;
     if (!scenarioPage->isFrom(level, mDocument->generation()))
         return;
+    // Text the user has not touched is the level's as read: stored again it would come back in
+    // the box's own form (sign positions, quotes, colours beyond the palette, long lines).
+    if (!scenarioPage->ScenarioBox->document()->isModified())
+        return;
     QByteArray storage;
     ScenarioRecords::Encoded encoded = ScenarioRecords::encode(scenarioPage->content(&storage));
     // Whatever the page holds goes into the level: nothing is left waiting for Annuler. Said

@@ -11,7 +11,7 @@ namespace Vortalis::Testing {
 SmtpPeer::SmtpPeer(const QStringList &refusedRecipients, Tls tls)
     : mRefused(refusedRecipients)
     , mTls(tls)
-{}
+{ }
 
 SmtpPeer::~SmtpPeer()
 {
