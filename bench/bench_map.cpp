@@ -2,7 +2,8 @@
 // 768 cells drawn into the back image, the repaint scheduled) beside a bare loop that draws the
 // same 768 sheet cells into an image of the same kind; one painting mouse move, the fill of a
 // whole level and one move of a dragged rectangle beside a ReDrawMap; the move with the paint
-// it causes also beside a ReDrawMap with its paint.
+// it causes also beside a ReDrawMap with its paint; the marks of a level's findings drawn over
+// the whole page within a millisecond.
 #include "benchutil.h"
 #include "fixtures.h"
 
@@ -333,6 +334,34 @@ void BM_StrokeRepaintStatus(benchmark::State &state)
         BenchUtil::timings()["stroke, repaint and status"] = total / double(rounds);
 }
 
+// The marks of a busy level's findings drawn over the whole map page, as after a redraw: two
+// rows of enemies over the limit, a band over a shared column with its cells, warnings and the
+// cell picked out. Two such sets in turn, so that every round paints them afresh.
+void BM_MarksDrawn(benchmark::State &state)
+{
+    Window &w = window();
+    MapPage *page = w.window->mapEditor().mapPage();
+    MapMarks marks[2];
+    for (int k = 0; k < 2; ++k) {
+        for (int row = 5 + k; row <= 6 + k; ++row)
+            for (int column = 1; column <= 30; ++column)
+                marks[k].problemCells.push_back(QPoint(column, row));
+        for (int row = 1; row <= 22; row += 3)
+            marks[k].problemCells.push_back(QPoint(12 + k, row));
+        marks[k].bandColumns = 1u << (12 + k);
+        for (int column = 20; column <= 29; ++column)
+            marks[k].warningCells.push_back(QPoint(column, 19 + k));
+        marks[k].highlight = QPoint(1, 5 + k);
+    }
+    int round = 0;
+    BenchUtil::timeEach(state, "marks drawn", [&] {
+        page->showMarks(marks[++round % 2]);
+        page->repaint();
+    });
+    page->showMarks({});
+    page->repaint();
+}
+
 BENCHMARK(BM_ReDrawMapBesideBareLoop)->UseManualTime()->Apply(BenchUtil::minTime<2.0>);
 BENCHMARK(BM_PaintingMove)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 BENCHMARK(BM_UndoStroke)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
@@ -345,6 +374,7 @@ BENCHMARK(BM_LinePreviewMovePainted)->UseManualTime()->Apply(BenchUtil::minTime<
 BENCHMARK(BM_HollowRectanglePreviewMove)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 BENCHMARK(BM_HollowRectanglePreviewMovePainted)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 BENCHMARK(BM_StatusAfterStroke)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_MarksDrawn)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 BENCHMARK(BM_StrokeRepaintStatus)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 
 } // namespace
@@ -376,6 +406,7 @@ int main(int argc, char **argv)
     BenchUtil::printRatio("the same, both painted", "hollow rectangle preview move, painted",
                           "ReDrawMap, painted", 1.0 / 20);
     BenchUtil::printGoal("rule status of one level after a stroke", "status after a stroke", 10e-6);
+    BenchUtil::printGoal("the marks of the findings drawn over the map page", "marks drawn", 1e-3);
     BenchUtil::printGoal("a stroke, its repaint and its status", "stroke, repaint and status",
                          16e-3);
     return program.exitCode();

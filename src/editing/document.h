@@ -65,6 +65,8 @@ public:
 
     const LevelStore &store() const { return mStore; }
     const LevelStatus &status() const { return *mStatus; }
+    // Whether the status tells of warnings, the editor's own advice beside the game's rules.
+    void setWarningsReported(bool reported) { mStatus->setWarningsReported(reported); }
     QUndoStack *undoStack() { return mUndoStack; }
     // Bumped when the whole document is replaced, so that text taken from an earlier one can
     // be told apart.

@@ -6,31 +6,60 @@
 
 namespace Vortalis {
 
+namespace {
+
+const std::vector<Finding> &noFindings()
+{
+    static const std::vector<Finding> none;
+    return none;
+}
+
+} // namespace
+
 LevelStatus::LevelStatus(const LevelStore &store, QObject *parent)
     : QObject(parent)
     , mStore(store)
 {
-    mSets.reserve(kLevelCapacity);
+    mSummaries.reserve(kLevelCapacity);
+    mFindings.reserve(kLevelCapacity);
     documentReplaced();
 }
 
-RuleCheck::ProblemSet LevelStatus::check(int level) const
+LevelStatus::Summary LevelStatus::summaryOf(const LevelFindings &findings)
 {
-    return RuleCheck::levelProblemSet(mStore, level);
+    Summary summary;
+    summary.problems = findings.problemSet();
+    for (const Finding &warning : findings.warnings) {
+        summary.warnings |= quint8(1u << (warning.kind - Finding::ExitUnreachable));
+        if (warning.kind == Finding::ObjectsUnreachable)
+            summary.enclosed = quint16(warning.cells.size());
+    }
+    return summary;
 }
 
-void LevelStatus::changed(const std::vector<RuleCheck::ProblemSet> &before)
+LevelFindings LevelStatus::check(int level) const
+{
+    return LevelFindings::ofLevel(mStore, level);
+}
+
+void LevelStatus::count(const Summary &summary, int sign)
+{
+    mFaulty += summary.problems ? sign : 0;
+    mWarned += summary.warnings ? sign : 0;
+}
+
+void LevelStatus::changed(const std::vector<Summary> &before)
 {
     // Only the rows that show another status are told of: a view repaints those alone, and
     // telling a tree of a thousand rows that all of them changed costs more than the check.
-    const size_t common = std::min(before.size(), mSets.size());
+    const size_t common = std::min(before.size(), mSummaries.size());
     for (size_t first = 0; first < common;) {
-        if (before[first] == mSets[first]) {
+        if (before[first] == mSummaries[first]) {
             ++first;
             continue;
         }
         size_t last = first;
-        while (last + 1 < common && before[last + 1] != mSets[last + 1])
+        while (last + 1 < common && before[last + 1] != mSummaries[last + 1])
             ++last;
         emit levelsChanged(int(first), int(last));
         first = last + 1;
@@ -43,7 +72,7 @@ RuleCheck::ProblemSet LevelStatus::problemSet(int level) const
 {
     if (level < 0 || level >= levelCount())
         return 0;
-    return mSets[size_t(level)];
+    return mSummaries[size_t(level)].problems;
 }
 
 QStringList LevelStatus::problems(int level) const
@@ -56,36 +85,106 @@ std::vector<int> LevelStatus::faultyLevels() const
     std::vector<int> levels;
     levels.reserve(size_t(mFaulty));
     for (int level = 0; level < levelCount(); ++level) {
-        if (mSets[size_t(level)])
+        if (mSummaries[size_t(level)].problems)
             levels.push_back(level);
     }
     return levels;
+}
+
+const std::vector<Finding> &LevelStatus::problemFindings(int level) const
+{
+    if (level < 0 || level >= levelCount())
+        return noFindings();
+    return mFindings[size_t(level)].problems;
+}
+
+const std::vector<Finding> &LevelStatus::warningFindings(int level) const
+{
+    if (!mWarningsReported || level < 0 || level >= levelCount())
+        return noFindings();
+    return mFindings[size_t(level)].warnings;
+}
+
+QStringList LevelStatus::warnings(int level) const
+{
+    QStringList list;
+    for (const Finding &warning : warningFindings(level))
+        list << warning.message();
+    return list;
+}
+
+void LevelStatus::setWarningsReported(bool reported)
+{
+    if (reported == mWarningsReported)
+        return;
+    mWarningsReported = reported;
+    for (int level = 0; level < levelCount(); ++level) {
+        if (!mSummaries[size_t(level)].warnings)
+            continue;
+        int last = level;
+        while (last + 1 < levelCount() && mSummaries[size_t(last + 1)].warnings)
+            ++last;
+        emit levelsChanged(level, last);
+        level = last;
+    }
+    ++mRevision;
+    emit statusChanged();
+}
+
+int LevelStatus::nextLevelToReview(int level, int step) const
+{
+    const int count = levelCount();
+    if (count == 0)
+        return -1;
+    const int direction = step < 0 ? -1 : 1;
+    int from = std::clamp(level, -1, count);
+    // With no level current, forwards starts at the first and backwards at the last.
+    if (from < 0 || from >= count)
+        from = direction > 0 ? count - 1 : 0;
+    for (int k = 1; k <= count; ++k) {
+        const int candidate = ((from + direction * k) % count + count) % count;
+        if (needsReview(candidate))
+            return candidate;
+    }
+    return -1;
 }
 
 void LevelStatus::levelCellsChanged(int level)
 {
     if (level < 0 || level >= levelCount())
         return;
-    RuleCheck::ProblemSet &set = mSets[size_t(level)];
-    const RuleCheck::ProblemSet now = check(level);
+    LevelFindings now = check(level);
+    LevelFindings &findings = mFindings[size_t(level)];
     // A stroke tells of every cell it paints; most of them change nothing a view shows.
-    if (now == set)
+    if (now == findings)
         return;
-    mFaulty += (now ? 1 : 0) - (set ? 1 : 0);
-    set = now;
-    emit levelsChanged(level, level);
-    ++mRevision;
-    emit statusChanged();
+    const Summary summary = summaryOf(now);
+    Summary &kept = mSummaries[size_t(level)];
+    findings = std::move(now);
+    const bool shown = !(summary == kept);
+    if (shown) {
+        count(kept, -1);
+        count(summary, 1);
+        kept = summary;
+        emit levelsChanged(level, level);
+    }
+    emit findingsChanged(level);
+    if (shown) {
+        ++mRevision;
+        emit statusChanged();
+    }
 }
 
 void LevelStatus::levelInserted(int level)
 {
     if (level < 0 || level > levelCount() || levelCount() >= kLevelCapacity)
         return;
-    const std::vector<RuleCheck::ProblemSet> before = mSets;
-    const RuleCheck::ProblemSet set = check(level);
-    mSets.insert(mSets.begin() + level, set);
-    mFaulty += set ? 1 : 0;
+    const std::vector<Summary> before = mSummaries;
+    LevelFindings findings = check(level);
+    const Summary summary = summaryOf(findings);
+    mSummaries.insert(mSummaries.begin() + level, summary);
+    mFindings.insert(mFindings.begin() + level, std::move(findings));
+    count(summary, 1);
     changed(before);
 }
 
@@ -93,9 +192,10 @@ void LevelStatus::levelRemoved(int level)
 {
     if (level < 0 || level >= levelCount())
         return;
-    const std::vector<RuleCheck::ProblemSet> before = mSets;
-    mFaulty -= mSets[size_t(level)] ? 1 : 0;
-    mSets.erase(mSets.begin() + level);
+    const std::vector<Summary> before = mSummaries;
+    count(mSummaries[size_t(level)], -1);
+    mSummaries.erase(mSummaries.begin() + level);
+    mFindings.erase(mFindings.begin() + level);
     changed(before);
 }
 
@@ -103,26 +203,33 @@ void LevelStatus::levelMoved(int from, int to)
 {
     if (from < 0 || from >= levelCount() || to < 0 || to >= levelCount() || from == to)
         return;
-    const std::vector<RuleCheck::ProblemSet> before = mSets;
-    const auto first = mSets.begin() + std::min(from, to);
-    const auto last = mSets.begin() + std::max(from, to) + 1;
+    const std::vector<Summary> before = mSummaries;
     // The moved level's status goes with it; the levels between shift one place.
-    if (from < to)
-        std::rotate(first, first + 1, last);
-    else
-        std::rotate(first, last - 1, last);
+    auto move = [from, to](auto &list) {
+        const auto first = list.begin() + std::min(from, to);
+        const auto last = list.begin() + std::max(from, to) + 1;
+        if (from < to)
+            std::rotate(first, first + 1, last);
+        else
+            std::rotate(first, last - 1, last);
+    };
+    move(mSummaries);
+    move(mFindings);
     changed(before);
 }
 
 void LevelStatus::documentReplaced()
 {
-    const std::vector<RuleCheck::ProblemSet> before = mSets;
-    const int count = std::clamp(mStore.levelCount(), 0, kLevelCapacity);
-    mSets.resize(size_t(count));
+    const std::vector<Summary> before = mSummaries;
+    const int levels = std::clamp(mStore.levelCount(), 0, kLevelCapacity);
+    mSummaries.resize(size_t(levels));
+    mFindings.resize(size_t(levels));
     mFaulty = 0;
-    for (int level = 0; level < count; ++level) {
-        mSets[size_t(level)] = check(level);
-        mFaulty += mSets[size_t(level)] ? 1 : 0;
+    mWarned = 0;
+    for (int level = 0; level < levels; ++level) {
+        mFindings[size_t(level)] = check(level);
+        mSummaries[size_t(level)] = summaryOf(mFindings[size_t(level)]);
+        count(mSummaries[size_t(level)], 1);
     }
     changed(before);
 }

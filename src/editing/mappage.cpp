@@ -102,6 +102,22 @@ void MapPage::showMarkedCells(std::vector<QPoint> cells)
     repaintArea(mPreview.setMarkedCells(std::move(cells)));
 }
 
+void MapPage::showMarks(MapMarks marks)
+{
+    repaintArea(mPreview.setMarks(std::move(marks)));
+}
+
+std::optional<QPoint> MapPage::cellAt(const QPoint &widgetPosition) const
+{
+    const QPoint at = widgetPosition - contentsRect().topLeft();
+    if (at.x() < 0 || at.y() < 0)
+        return std::nullopt;
+    const QPoint cell(at.x() / Catalogue::kCellPixels, at.y() / Catalogue::kCellPixels);
+    if (!LevelStore::isCell(cell.y(), cell.x()))
+        return std::nullopt;
+    return cell;
+}
+
 void MapPage::repaintArea(const QRegion &areaRegion)
 {
     if (!areaRegion.isEmpty())

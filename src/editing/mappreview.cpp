@@ -6,7 +6,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 
 namespace Vortalis {
 
@@ -97,6 +99,64 @@ const QRect &areaPixels()
     return area;
 }
 
+// What each cell of the grid shows of the marks: 0 nothing, 1 a warning, 2 a problem.
+std::array<quint8, kRowCount * kColumnCount> markedCells(const MapMarks &marks)
+{
+    std::array<quint8, kRowCount * kColumnCount> kinds{};
+    auto mark = [&kinds](const QPoint &cell, quint8 kind) {
+        if (LevelStore::isCell(cell.y(), cell.x())) {
+            quint8 &k = kinds[size_t(cell.y() * kColumnCount + cell.x())];
+            k = std::max(k, kind);
+        }
+    };
+    for (const QPoint &cell : marks.warningCells)
+        mark(cell, 1);
+    for (const QPoint &cell : marks.problemCells)
+        mark(cell, 2);
+    return kinds;
+}
+
+// The pixels whose look changes from one set of marks to another: the cells whose mark
+// changes, a run of them along a row at a time, and the bands and highlights that come or go.
+QRegion changedPixels(const MapMarks &before, const MapMarks &after)
+{
+    // Beyond this many runs the whole area is cheaper than the region.
+    constexpr int kRunLimit = 64;
+    const auto was = markedCells(before);
+    const auto is = markedCells(after);
+    QRegion pixels;
+    int runs = 0;
+    for (int row = 0; row < kRowCount; ++row) {
+        for (int column = 0; column < kColumnCount;) {
+            const size_t at = size_t(row * kColumnCount + column);
+            if (was[at] == is[at]) {
+                ++column;
+                continue;
+            }
+            int end = column + 1;
+            while (end < kColumnCount
+                   && was[size_t(row * kColumnCount + end)] != is[size_t(row * kColumnCount + end)])
+                ++end;
+            if (++runs > kRunLimit)
+                return areaPixels();
+            pixels += MapPreview::pixelRect(QRect(column, row, end - column, 1));
+            column = end;
+        }
+    }
+    for (quint32 bands = before.bandColumns ^ after.bandColumns; bands; bands &= bands - 1)
+        pixels += MapPreview::pixelRect(QRect(std::countr_zero(bands), 0, 1, kRowCount));
+    if (before.highlight != after.highlight) {
+        if (before.highlight)
+            pixels += cellPixels(*before.highlight);
+        if (after.highlight)
+            pixels += cellPixels(*after.highlight);
+    }
+    return pixels;
+}
+
+const QColor kProblemColour(230, 0, 0);
+const QColor kWarningColour(255, 140, 0);
+
 } // namespace
 
 QRect MapPreview::pixelRect(QRect cells)
@@ -186,6 +246,16 @@ QRegion MapPreview::setMarkedCells(std::vector<QPoint> cells)
     return region;
 }
 
+QRegion MapPreview::setMarks(MapMarks marks)
+{
+    if (marks == mMarks)
+        return {};
+    // A stroke moves few marks at a time: only the cells they leave or reach are told.
+    const QRegion changed = changedPixels(mMarks, marks);
+    mMarks = std::move(marks);
+    return changed;
+}
+
 bool MapPreview::covers(const QRect &part) const
 {
     if (!mOutline)
@@ -207,6 +277,40 @@ void MapPreview::paintOver(QPainter &painter, const QImage &picture, const TileS
         paint(painter, sheet, part);
     }
     painter.restore();
+}
+
+void MapPreview::paintMarks(QPainter &painter, const QRect &part) const
+{
+    constexpr int size = Catalogue::kCellPixels;
+    // The bands first, under the outlines: a translucent wash that leaves the tiles readable.
+    for (quint32 bands = mMarks.bandColumns; bands; bands &= bands - 1) {
+        const QRect band
+                = pixelRect(QRect(std::countr_zero(bands), 0, 1, kRowCount)).intersected(part);
+        if (!band.isEmpty())
+            painter.fillRect(band, QColor(255, 0, 0, 70));
+    }
+    // Two pixels wide inside the cell, so that two marked neighbours stay apart.
+    auto outline = [&](const QPoint &cell, const QColor &colour) {
+        const QRect rect(cell.x() * size, cell.y() * size, size, size);
+        if (!rect.intersects(part))
+            return;
+        drawFrame(painter, rect, colour, part);
+        drawFrame(painter, rect.adjusted(1, 1, -1, -1), colour, part);
+    };
+    for (const QPoint &cell : mMarks.warningCells)
+        outline(cell, kWarningColour);
+    // A cell of a problem and a warning shows the problem.
+    for (const QPoint &cell : mMarks.problemCells)
+        outline(cell, kProblemColour);
+    if (mMarks.highlight) {
+        const QRect rect = cellPixels(*mMarks.highlight);
+        if (rect.intersects(part)) {
+            painter.fillRect(rect.intersected(part), QColor(255, 255, 0, 110));
+            drawFrame(painter, rect, Qt::white, part);
+            drawFrame(painter, rect.adjusted(1, 1, -1, -1), Qt::black, part);
+            drawFrame(painter, rect.adjusted(2, 2, -2, -2), Qt::white, part);
+        }
+    }
 }
 
 void MapPreview::paint(QPainter &painter, const TileSheet &sheet, const QRect &part) const
@@ -238,6 +342,8 @@ void MapPreview::paint(QPainter &painter, const TileSheet &sheet, const QRect &p
             drawFrame(painter, rect, Qt::white, part);
         }
     }
+    // Over the brush under the pointer, so that the cell whose tooltip is read stays marked.
+    paintMarks(painter, part);
     if (mOutline) {
         drawFrame(painter, outerLine(*mOutline), Qt::white, part);
         drawFrame(painter, innerLine(*mOutline), Qt::black, part);

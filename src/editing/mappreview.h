@@ -14,13 +14,31 @@ namespace Vortalis {
 
 class TileSheet;
 
-// What the map page shows over its picture without drawing into it: the cell under the
-// pointer with the brush's tile, dimmed, in a thin outline; the outline of a rectangle
-// being dragged, a light line outside a dark one so that it shows over any tile; the selected
-// cells in a dashed outline; and a block of cells floating over the picture, dimmed, where a
-// paste or a move would put it. Each change
-// gives the pixels of the drawing area whose look it changes, so that only those are painted
-// again. Cells are points with x the column and y the row.
+// Where a level's findings lie, as the map page marks them: a red outline round each cell of a
+// problem, an orange one round each cell of a warning, a red band over each column that fire
+// shares with objects, and one cell picked out for a moment when the user is taken to it.
+// Cells are points with x the column and y the row.
+struct MapMarks
+{
+    std::vector<QPoint> problemCells;
+    std::vector<QPoint> warningCells;
+    quint32 bandColumns = 0; // bit c: column c
+    std::optional<QPoint> highlight;
+
+    bool isEmpty() const
+    {
+        return problemCells.empty() && warningCells.empty() && !bandColumns && !highlight;
+    }
+    bool operator==(const MapMarks &) const = default;
+};
+
+// What the map page shows over its picture without drawing into it: the marks of the level's
+// findings; the cell under the pointer with the brush's tile, dimmed, in a thin outline; the
+// outline of a rectangle being dragged, a light line outside a dark one so that it shows over any
+// tile; the selected cells in a dashed outline; and a block of cells floating over the picture,
+// dimmed, where a paste or a move would put it. Each change gives the pixels of the drawing area
+// whose look it changes, so that only those are painted again. Cells are points with x the column
+// and y the row.
 class MapPreview
 {
 public:
@@ -37,6 +55,8 @@ public:
     // being dragged. Cells beyond the grid do not show.
     QRegion setMarkedCells(std::vector<QPoint> cells);
     const std::vector<QPoint> &markedCells() const { return mMarked; }
+    QRegion setMarks(MapMarks marks);
+    const MapMarks &marks() const { return mMarks; }
     std::optional<QPoint> hoverCell() const { return mHover; }
     int hoverSheetCell() const { return mHoverSheetCell; }
     std::optional<QRect> outlineCells() const { return mOutline; }
@@ -57,6 +77,7 @@ public:
 private:
     // The preview where it meets `part`; the painter's clip must not exceed `part`.
     void paint(QPainter &painter, const TileSheet &sheet, const QRect &part) const;
+    void paintMarks(QPainter &painter, const QRect &part) const;
     // True when the outline, painted last and opaque, hides every pixel of `part`, so that the
     // picture below need not be drawn there first.
     bool covers(const QRect &part) const;
@@ -68,6 +89,7 @@ private:
     std::optional<QRect> mFloating;
     std::vector<int> mFloatingSheetCells;
     std::vector<QPoint> mMarked;
+    MapMarks mMarks;
 };
 
 } // namespace Vortalis

@@ -42,6 +42,9 @@ private slots:
     void agreesWithTheRuleCheck();
     void followsChanges();
     void ignoresLevelsOutsideTheDocument();
+    void keepsCellsAndWarnings();
+    void nextLevelToReview_data();
+    void nextLevelToReview();
 };
 
 void TestLevelStatus::agreesWithTheRuleCheck_data()
@@ -190,6 +193,92 @@ void TestLevelStatus::ignoresLevelsOutsideTheDocument()
     status.levelInserted(0);
     QCOMPARE(status.levelCount(), kLevelCapacity);
     QCOMPARE(faulty(status), std::vector<int>{5});
+}
+
+// The cells of a finding follow every cell painted, even when its message stays; warnings are
+// counted apart from problems and can be turned off.
+void TestLevelStatus::keepsCellsAndWarnings()
+{
+    LevelStore store = blankDocument(3);
+    store.setCell(1, 4, 4, 'c'); // a key without a door
+    LevelStatus status(store);
+    QSignalSpy rows(&status, &LevelStatus::levelsChanged);
+    QSignalSpy findings(&status, &LevelStatus::findingsChanged);
+    QCOMPARE(status.warnings(1), QStringList{QStringLiteral("Clé sans porte")});
+    QCOMPARE(status.warnedLevelCount(), 1);
+    QCOMPARE(status.faultyLevelCount(), 0);
+    QVERIFY(!status.hasProblems(1));
+    QVERIFY(status.needsReview(1));
+
+    store.setCell(0, 5, 5, '1');
+    status.levelCellsChanged(0);
+    QCOMPARE(rows.takeFirst(), (QVariantList{0, 0}));
+    QCOMPARE(findings.takeFirst(), QVariantList{0});
+    QCOMPARE(status.problemFindings(0).at(0).cells, (std::vector<LevelCell>{{5, 5}}));
+    // The point moved: the same message, another cell.
+    store.setCell(0, 6, 7, '1');
+    store.setCell(0, 5, 5, ' ');
+    status.levelCellsChanged(0);
+    QVERIFY(rows.isEmpty());
+    QCOMPARE(findings.size(), 1);
+    QCOMPARE(status.problemFindings(0).at(0).cells, (std::vector<LevelCell>{{6, 7}}));
+    // A cell that changes no finding is not told of.
+    store.setCell(0, 10, 10, 'e');
+    status.levelCellsChanged(0);
+    QCOMPARE(findings.size(), 1);
+
+    status.setWarningsReported(false);
+    QCOMPARE(rows.takeFirst(), (QVariantList{1, 1}));
+    QVERIFY(status.warnings(1).isEmpty());
+    QVERIFY(!status.needsReview(1));
+    QCOMPARE(status.warnedLevelCount(), 0);
+    status.setWarningsReported(true);
+    QCOMPARE(status.warningFindings(1).at(0).cells, (std::vector<LevelCell>{{4, 4}}));
+
+    // Warnings move with their levels.
+    LevelShift::moveLevel(store, 1, 2);
+    status.levelMoved(1, 2);
+    QCOMPARE(status.warnings(2), QStringList{QStringLiteral("Clé sans porte")});
+    QVERIFY(status.warnings(1).isEmpty());
+}
+
+void TestLevelStatus::nextLevelToReview_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("expected");
+
+    // Levels 3, 40 and 999 (indexes 2, 39, 998) want review, level 40 only for a warning.
+    QTest::newRow("forwards") << 2 << 1 << 39;
+    QTest::newRow("to the warning's level") << 10 << 1 << 39;
+    QTest::newRow("past the last, round to the first") << 998 << 1 << 2;
+    QTest::newRow("from the very last level") << 999 << 1 << 2;
+    QTest::newRow("backwards") << 39 << -1 << 2;
+    QTest::newRow("backwards, round to the last") << 2 << -1 << 998;
+    QTest::newRow("no level current, forwards") << -1 << 1 << 2;
+    QTest::newRow("no level current, backwards") << -1 << -1 << 998;
+}
+
+void TestLevelStatus::nextLevelToReview()
+{
+    QFETCH(int, from);
+    QFETCH(int, step);
+    QFETCH(int, expected);
+
+    LevelStore store = blankDocument(kLevelCapacity);
+    store.setMapRow(2, 5, "m bb");
+    store.setCell(39, 5, 5, 'p');
+    store.setMapRow(998, 5, "m 1");
+    LevelStatus status(store);
+    QCOMPARE(status.nextLevelToReview(from, step), expected);
+
+    // The current level comes last; with nothing to review there is nothing to go to.
+    LevelStore one = blankDocument(kLevelCapacity);
+    one.setMapRow(7, 5, "m bb");
+    LevelStatus alone(one);
+    QCOMPARE(alone.nextLevelToReview(7, step), 7);
+    LevelStatus none(blankDocument(3));
+    QCOMPARE(none.nextLevelToReview(0, step), -1);
 }
 
 QTEST_GUILESS_MAIN(TestLevelStatus)

@@ -15,6 +15,7 @@ class TestMapPreview : public QObject
 private slots:
     void repaintingWhatChangedMatchesAWholeRepaint();
     void selectionAndFloatingBlockRepaintWhatChanged();
+    void marksRepaintWhatChanged();
 };
 
 // The page repaints only the pixels each change names; after any sequence of changes the
@@ -141,6 +142,83 @@ void TestMapPreview::selectionAndFloatingBlockRepaintWhatChanged()
     // A floating block whose tiles do not match its cells shows nothing.
     QVERIFY(preview.setFloating(QRect(1, 1, 2, 2), {21}).isEmpty());
     QCOMPARE(preview.floatingCells(), std::nullopt);
+}
+
+// The marks of a level's findings as a stroke and its undo move them: each change repaints
+// what it changes and no more than the cells, bands and highlight it touches.
+void TestMapPreview::marksRepaintWhatChanged()
+{
+    const TileSheet sheet(TileSheetGenerator::shared());
+    LevelStore store;
+    store.blankAll();
+    store.setMapRow(0, 5, "m  eeee  kkk   m     b   1 2   m");
+    const QImage picture = LevelRenderer::render(sheet, store, 0);
+    QImage screen = picture;
+    MapPreview preview;
+    const auto cells = [](int row, int first, int last) {
+        std::vector<QPoint> list;
+        for (int column = first; column <= last; ++column)
+            list.push_back(QPoint(column, row));
+        return list;
+    };
+
+    struct Step
+    {
+        const char *what;
+        MapMarks marks;
+        QRect mostChanged; // in cells; empty: the whole area may be told
+    };
+    const Step steps[] = {
+            {"one cell", {{QPoint(3, 4)}, {}, 0, std::nullopt}, QRect(3, 4, 1, 1)},
+            {"moved by one", {{QPoint(4, 4)}, {}, 0, std::nullopt}, QRect(3, 4, 2, 1)},
+            {"a warning beside it",
+             {{QPoint(4, 4)}, {QPoint(5, 4)}, 0, std::nullopt},
+             QRect(5, 4, 1, 1)},
+            {"the warning's cell a problem too",
+             {{QPoint(4, 4), QPoint(5, 4)}, {QPoint(5, 4)}, 0, std::nullopt},
+             QRect(5, 4, 1, 1)},
+            {"a band", {{QPoint(4, 4)}, {}, 1u << 7, std::nullopt}, QRect(5, 0, 3, kRowCount)},
+            {"picked out", {{QPoint(4, 4)}, {}, 1u << 7, QPoint(4, 4)}, QRect(4, 4, 1, 1)},
+            {"a row of them", {cells(10, 1, 30), {}, 0, std::nullopt}, QRect()},
+            {"one more", {cells(10, 1, 30), {QPoint(1, 11)}, 0, std::nullopt}, QRect(1, 11, 1, 1)},
+            {"beyond the grid", {{QPoint(40, 2), QPoint(-1, 3)}, {}, 0, std::nullopt}, QRect()},
+            {"none", {}, QRect()},
+    };
+    for (const Step &step : steps) {
+        const QRegion changed = preview.setMarks(step.marks);
+        if (!step.mostChanged.isEmpty())
+            QVERIFY2(MapPreview::pixelRect(step.mostChanged).contains(changed.boundingRect()),
+                     step.what);
+        {
+            QPainter painter(&screen);
+            preview.paintOver(painter, picture, sheet, changed);
+        }
+        QImage whole = picture;
+        {
+            QPainter painter(&whole);
+            preview.paintOver(painter, picture, sheet, QRegion(picture.rect()));
+        }
+        QVERIFY2(screen == whole, step.what);
+        QVERIFY(preview.setMarks(step.marks).isEmpty());
+    }
+    QCOMPARE(screen, picture);
+
+    // A red outline two pixels wide inside each cell, an orange one for a warning, and a wash
+    // over a band that leaves the tile showing through.
+    preview.setMarks({{QPoint(3, 5)}, {QPoint(8, 6)}, 1u << 12, std::nullopt});
+    QImage shown = picture;
+    {
+        QPainter painter(&shown);
+        preview.paintOver(painter, picture, sheet, QRegion(picture.rect()));
+    }
+    QCOMPARE(QColor(shown.pixel(60, 100)), QColor(230, 0, 0));
+    QCOMPARE(QColor(shown.pixel(61, 110)), QColor(230, 0, 0));
+    QCOMPARE(shown.pixel(62, 110), picture.pixel(62, 110));
+    QCOMPARE(QColor(shown.pixel(179, 125)), QColor(255, 140, 0));
+    const QColor under = picture.pixel(250, 300);
+    const QColor washed = shown.pixel(250, 300);
+    QVERIFY(washed.red() > under.red() || under.red() == 255);
+    QVERIFY(washed.green() < under.green() || under.green() == 0);
 }
 
 QTEST_MAIN(TestMapPreview)

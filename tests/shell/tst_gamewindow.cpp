@@ -247,6 +247,54 @@ private slots:
             QVERIFY(!game.ran());
         }
     }
+
+    // Warnings are told in the same question; alone, they leave Oui the default.
+    void levelWithWarningsSaysSo_data()
+    {
+        QTest::addColumn<bool>("breaksARule");
+        QTest::newRow("warnings alone") << false;
+        QTest::newRow("a rule broken too") << true;
+    }
+
+    void levelWithWarningsSaysSo()
+    {
+        QFETCH(bool, breaksARule);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        ScriptGame game;
+        QVERIFY(QDir().mkpath(QFileInfo(GameCommand::userSettingsPath()).absolutePath()));
+        QVERIFY(game.writeSettings(QFileInfo(GameCommand::userSettingsPath()).absolutePath(),
+                                   QStringLiteral("{carte} {niveau}")));
+        WindowFixture::setUpDocument(w, [breaksARule](LevelStore &store) {
+            store.blankAll();
+            store.setLevelCount(2);
+            store.setCell(1, 3, 3, 'p'); // a door without a key
+            if (breaksARule)
+                store.setCell(1, 5, 5, '4');
+        });
+        f.click(QStringLiteral("Niv 2"));
+        f.prompter.answer(Answer::Yes);
+        action(w, "mnuTester")->trigger();
+        QCOMPARE(f.prompter.messages.size(), 1);
+        const Prompter::Message asked = f.prompter.messages.constLast();
+        const QString warning = QStringLiteral("Porte sans cl\u00e9");
+        if (breaksARule) {
+            QCOMPARE(asked.text,
+                     QStringLiteral("Le niveau 2 enfreint les r\u00e8gles du jeu :\nPoint de "
+                                    "sortie du teleporteur B requis.\n\nAvertissements de "
+                                    "l'\u00e9diteur :\n")
+                             + warning + QStringLiteral("\n\nLe tester quand m\u00eame ?"));
+            QCOMPARE(Prompter::defaultAnswer(asked), Answer::No);
+        } else {
+            QCOMPARE(asked.text,
+                     QStringLiteral("Le niveau 2 a des avertissements de l'\u00e9diteur :\n")
+                             + warning + QStringLiteral("\n\nLe tester quand m\u00eame ?"));
+            QCOMPARE(Prompter::defaultAnswer(asked), Answer::Yes);
+        }
+        QCOMPARE(asked.buttons, Prompter::Buttons::YesNo);
+        QTRY_VERIFY_WITH_TIMEOUT(game.ran(), kWaitMsecs);
+        QCOMPARE(game.arguments().value(1), QStringLiteral("2"));
+    }
 };
 
 QTEST_MAIN(TestGameWindow)

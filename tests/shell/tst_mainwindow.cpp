@@ -178,7 +178,9 @@ private slots:
         QCOMPARE(captionsOf(menu(w, "mnu_1")),
                  QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
                               "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",
-                              "Co&ller les niveaux", "-", "&Vue d'ensemble\tCtrl+E"}));
+                              "Co&ller les niveaux", "-", "&Vue d'ensemble\tCtrl+E", "-",
+                              "Problème &suivant\tCtrl+F8", "Problème &précédent\tCtrl+Shift+F8",
+                              "Signaler les &avertissements (x)"}));
         QCOMPARE(captionsOf(menu(w, "mnu_2")),
                  QStringList({"Sol\tF1", "Mur\tF2 (x)", "Vie\tF3", "Garde normal\tF4",
                               "Gardien\tF5", "Tireur d'élite\tF6", "Clé\tF7", "Porte\tF8",
@@ -195,7 +197,8 @@ private slots:
                               "&Rectangle	Shift+F5", "Rem&plissage	Shift+F6",
                               "&Sélection	Shift+F7", "&Ligne	Shift+F8",
                               "Rectangle &vide	Shift+F9", "-",
-                              "Signaler les &problèmes après chaque trait (x)", "-", "&Tampons"}));
+                              "Signaler les &problèmes après chaque trait (x)",
+                              "&Montrer les problèmes sur la carte (x)", "-", "&Tampons"}));
     }
 
     // Tests and later code find every item by its name: each menu and item of the menu bar has

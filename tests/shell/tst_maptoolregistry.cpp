@@ -26,7 +26,7 @@ class StampTool : public MapTool
 public:
     QString name() const override { return QStringLiteral("Tampon"); }
     QString caption() const override { return QStringLiteral("&Tampon"); }
-    QString shortcut() const override { return QStringLiteral("Ctrl+Shift+F8"); }
+    QString shortcut() const override { return QStringLiteral("Alt+Shift+F8"); }
     bool enabled() const override { return usable; }
 
     void press(MapToolHost &host, const MapToolEvent &event) override
@@ -75,8 +75,9 @@ private slots:
                  QStringList({"Saupoudrer &legerement", "&Saupoudrer", "&Continu", "-",
                               "&Main levée", "&Rectangle", "Rem&plissage", "&Sélection", "&Ligne",
                               "Rectangle &vide", "&Tampon", "-",
-                              "Signaler les &problèmes après chaque trait", "-", "&Tampons"}));
-        QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F8")));
+                              "Signaler les &problèmes après chaque trait",
+                              "&Montrer les problèmes sur la carte", "-", "&Tampons"}));
+        QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Alt+Shift+F8")));
         QVERIFY(item->isCheckable() && !item->isChecked());
         QCOMPARE(editor.toolRegistry().group().actions().size(), 7);
 
@@ -112,7 +113,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         f.click(QStringLiteral("Map 1"));
-        QTest::keyClick(&w, Qt::Key_F8, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(&w, Qt::Key_F8, Qt::AltModifier | Qt::ShiftModifier);
         QCOMPARE(&w.mapEditor().mapTools()->currentTool(), static_cast<MapTool *>(&stamp));
         QVERIFY(action(w, QStringLiteral("mnuFormeTampon"))->isChecked());
     }

@@ -10,6 +10,8 @@
 #include "shell/tree/treeicons.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
@@ -81,6 +83,7 @@ private slots:
     void levelPageFollowsTheDecor();
     void overviewAfterStartUpOpenAndNew();
     void accessibleTreeTellsTheProblems();
+    void warningsHaveAMarkOfTheirOwn();
 };
 
 void TestRuleStatus::treeAndLevelPageFollowStrokeAndDeletion()
@@ -253,6 +256,82 @@ void TestRuleStatus::accessibleTreeTellsTheProblems()
     QVERIFY(descriptions.contains(QStringLiteral("Niveau 001")));
     QCOMPARE(descriptions.value(QStringLiteral("Niveau 001")), QString());
     QCOMPARE(descriptions.value(QStringLiteral("Carte 002")), QString());
+}
+
+// A level with warnings alone is marked in orange wherever a rule broken is marked in red, is
+// never counted as one, and loses its mark while warnings are off; the choice is kept.
+void TestRuleStatus::warningsHaveAMarkOfTheirOwn()
+{
+    const QString key = QStringLiteral("Clé sans porte");
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    WindowFixture::writeMap(QStringLiteral("three"), 3);
+    QVERIFY(w.readMapFile(QStringLiteral("three")));
+    w.document().writeCells(1, {{4, 4, 'c'}}, QString());
+    w.document().writeCells(2, {{2, 2, 'b'}, {2, 3, 'b'}, {5, 5, 'p'}}, QString());
+    auto treeMark = [&w](int number) {
+        const QModelIndex index = w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, number));
+        const QImage picture = qvariant_cast<QIcon>(index.data(Qt::DecorationRole))
+                                       .pixmap(TreeIcons::kSize)
+                                       .toImage();
+        if (picture == TreeIcons::alerte().toImage())
+            return QStringLiteral("red");
+        return picture == TreeIcons::avertissement().toImage() ? QStringLiteral("orange")
+                                                               : QStringLiteral("none");
+    };
+    QCOMPARE(treeMark(1), QStringLiteral("none"));
+    QCOMPARE(treeMark(2), QStringLiteral("orange"));
+    // A rule broken wins the picture; the tooltip tells both, the rule first.
+    QCOMPARE(treeMark(3), QStringLiteral("red"));
+    QCOMPARE(w.node(QStringLiteral("Niv 3")).data(Qt::ToolTipRole).toString(),
+             kBonus + QStringLiteral("\nPorte sans clé"));
+
+    f.click(QStringLiteral("Niv 2"));
+    QCOMPARE(itemTexts(levelPage(w)->problemsList), QStringList{QStringLiteral("Aucun problème")});
+    QCOMPARE(itemTexts(levelPage(w)->warningsList), QStringList{key});
+    QCOMPARE(levelPage(w)->warningsList->accessibleName(), QStringLiteral("Avertissements"));
+    f.click(QStringLiteral("Niv 1"));
+    QCOMPARE(itemTexts(levelPage(w)->warningsList),
+             QStringList{QStringLiteral("Aucun avertissement")});
+
+    w.showOverview();
+    OverviewPage &page = *overviewPage(w);
+    QCOMPARE(page.faultyCount->text(), QStringLiteral("1 niveau(x) à corriger"));
+    QCOMPARE(page.warnedCount->text(), QStringLiteral("2 niveau(x) avec des avertissements"));
+    QAbstractItemModel *grid = page.grid->model();
+    QVERIFY(grid->index(1, 0).data(LevelThumbnailModel::HasWarningsRole).toBool());
+    QVERIFY(!grid->index(1, 0).data(LevelThumbnailModel::HasProblemsRole).toBool());
+    QCOMPARE(grid->index(1, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("Douves\n") + key);
+    page.reviewOnly->click();
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->index(0, 0).data().toString(), QStringLiteral("Niveau 002"));
+    page.faultyOnly->click();
+    QCOMPARE(grid->rowCount(), 1);
+    QCOMPARE(grid->index(0, 0).data().toString(), QStringLiteral("Niveau 003"));
+    page.faultyOnly->click();
+    // The search finds the warnings' words too.
+    page.search->setText(QStringLiteral("sans porte"));
+    QCOMPARE(grid->rowCount(), 1);
+    page.search->clear();
+
+    auto *reportWarnings = w.findChild<QAction *>(QStringLiteral("mnuAvertissements"));
+    QVERIFY(reportWarnings && reportWarnings->isChecked());
+    QCOMPARE(reportWarnings->text(), QStringLiteral("Signaler les &avertissements"));
+    reportWarnings->trigger();
+    QCOMPARE(treeMark(2), QStringLiteral("none"));
+    QCOMPARE(w.node(QStringLiteral("Niv 3")).data(Qt::ToolTipRole).toString(), kBonus);
+    QCOMPARE(grid->rowCount(), 1); // the level to mend alone is left to review
+    QVERIFY(page.warnedCount->isHidden());
+    f.click(QStringLiteral("Niv 2"));
+    QVERIFY(levelPage(w)->warningsList->isHidden());
+    {
+        WindowFixture again;
+        auto *kept = again.window->findChild<QAction *>(QStringLiteral("mnuAvertissements"));
+        QVERIFY(!kept->isChecked());
+        QVERIFY(!again.window->levelStatus().warningsReported());
+        kept->trigger();
+    }
+    QCOMPARE(f.prompter.unexpected, 0);
 }
 
 QTEST_MAIN(TestRuleStatus)

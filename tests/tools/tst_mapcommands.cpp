@@ -37,6 +37,7 @@ private slots:
     void initTestCase();
     void checkListsTheLevelsWithProblems();
     void checkAsJson();
+    void checkGivesCellsAndWarnings();
     void checkOfACleanMap();
     void checkOfAPack();
     void tilesWritesTheBuiltInSheet();
@@ -104,12 +105,75 @@ void TestMapCommands::checkAsJson()
     QCOMPARE(levels.size(), 2);
     QCOMPARE(levels.at(0).toObject().value("file").toString(), path("sample.map"));
     QCOMPARE(levels.at(0).toObject().value("level").toInt(), 2);
-    QCOMPARE(levels.at(0).toObject().value("problems").toArray().size(), 2);
-    QCOMPARE(levels.at(0).toObject().value("problems").toArray().at(1).toString(),
-             QString::fromUtf8("Un seul niveau bonus est autorisé"));
+    const QJsonArray problems = levels.at(0).toObject().value("problems").toArray();
+    QCOMPARE(problems.size(), 2);
+    QCOMPARE(problems.at(0).toObject().value("cells").toArray().size(), 60);
+    QCOMPARE(problems.at(1).toObject(),
+             (QJsonObject{{"message", QString::fromUtf8("Un seul niveau bonus est autorisé")},
+                          {"cells", QJsonArray{QJsonArray{5, 5}, QJsonArray{6, 6}}}}));
     QCOMPARE(levels.at(1).toObject().value("level").toInt(), 3);
     QCOMPARE(levels.at(1).toObject().value("problems").toArray(),
-             QJsonArray{QStringLiteral("Le feu n'est permis que dans les niveaux le volcan")});
+             (QJsonArray{QJsonObject{
+                     {"message",
+                      QStringLiteral("Le feu n'est permis que dans les niveaux le volcan")},
+                     {"cells", QJsonArray{QJsonArray{10, 10}}}}}));
+    QCOMPARE(levels.at(1).toObject().value("warnings").toArray(), QJsonArray());
+}
+
+// A level with a rule broken and warnings, one with warnings alone and a clean one, against
+// the report written out by hand.
+void TestMapCommands::checkGivesCellsAndWarnings()
+{
+    LevelStore store;
+    store.blankAll();
+    store.setLevelCount(3);
+    // Level 1: a lone teleporter point, and a key walled in.
+    store.setCell(0, 3, 3, '1');
+    store.setCell(0, 4, 4, 'c');
+    for (const auto &[row, column] : {std::pair{3, 4}, {5, 4}, {4, 3}, {4, 5}})
+        store.setCell(0, row, column, 'm');
+    // Level 2: the exit walled off.
+    store.setMapRow(1, 21, "m                            mmm");
+    store.setMapRow(1, 22, "m                            m m");
+    QVERIFY(writeBytes(path("warned.map"), MapFile::serialize(store)));
+
+    ToolRun run = runTool({"check", path("warned.map"), "--json"});
+    QCOMPARE(run.status, 1);
+    const QByteArray expected = R"([
+  {"file": "FILE", "level": 1,
+   "problems": [{"message": "Point de sortie du teleporteur A requis.", "cells": [[3, 3]]}],
+   "warnings": [{"message": "1 objet ne peut pas être atteint", "cells": [[4, 4]]},
+                {"message": "Clé sans porte", "cells": [[4, 4]]}]},
+  {"file": "FILE", "level": 2, "problems": [],
+   "warnings": [{"message": "La sortie ne peut pas être atteinte depuis l'entrée",
+                 "cells": [[22, 30]]}]}
+])";
+    const QJsonDocument want = QJsonDocument::fromJson(
+            QByteArray(expected).replace("FILE", path("warned.map").toUtf8()));
+    QVERIFY(!want.isNull());
+    QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8()), want);
+    // One level a line.
+    QCOMPARE(run.out.count('\n'), 4);
+
+    run = runTool({"check", "--warnings", path("warned.map")});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out,
+             QString::fromUtf8("Niveau 001\n"
+                               "Point de sortie du teleporteur A requis.\n"
+                               "avertissement : 1 objet ne peut pas être atteint\n"
+                               "avertissement : Clé sans porte\n"
+                               "\n"
+                               "Niveau 002\n"
+                               "avertissement : La sortie ne peut pas être atteinte "
+                               "depuis l'entrée\n"
+                               "\n"));
+    // Without the option, the text is the rules' alone; warnings never change the status.
+    run = runTool({"check", path("warned.map")});
+    QCOMPARE(run.out, QStringLiteral("Niveau 001\nPoint de sortie du teleporteur A requis.\n\n"));
+    store.setCell(0, 3, 3, ' ');
+    QVERIFY(writeBytes(path("warned.map"), MapFile::serialize(store)));
+    QCOMPARE(runTool({"check", "--warnings", path("warned.map")}).status, 0);
+    QCOMPARE(runTool({"check", "--json", path("warned.map")}).status, 0);
 }
 
 void TestMapCommands::checkOfACleanMap()

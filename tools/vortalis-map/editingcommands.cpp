@@ -2,6 +2,7 @@
 
 #include "document/levelnames.h"
 #include "document/levelstore.h"
+#include "editing/levelfindings.h"
 #include "editing/levelrenderer.h"
 #include "editing/rulecheck.h"
 #include "editing/tilesheet.h"
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
 
 #include <memory>
 
@@ -44,22 +44,27 @@ QByteArray encodedImage(const QImage &image, const char *format)
     return image.save(&buffer, format) ? bytes : QByteArray();
 }
 
-const Command kCheckCommand
-        = {"check",
-           "IN... [--json]",
-           "Vérifie chaque niveau des cartes IN comme la page de la carte après la réparation du\n"
-           "mur d'enceinte (sur une copie : les fichiers ne changent pas). Pour chaque niveau en\n"
-           "défaut : son nom (« Niveau 003 », précédé du nom du fichier et de « : » quand il y a\n"
-           "plusieurs cartes), ses problèmes un par ligne et une ligne vide. Chaque carte est lue\n"
-           "même si une autre est refusée.\n"
-           "--json : un seul tableau [{\"file\": carte, \"level\": numéro, \"problems\": "
-           "[messages]}].\n"
-           "Code de sortie : 2 si une carte est refusée ou illisible, sinon 1 si un niveau a un\n"
-           "problème, sinon 0.",
-           1,
-           -1,
-           JsonOption,
-           runCheck};
+const Command kCheckCommand = {
+        "check",
+        "IN... [--json] [--warnings]",
+        "Vérifie chaque niveau des cartes IN comme la page de la carte après la réparation du\n"
+        "mur d'enceinte (sur une copie : les fichiers ne changent pas). Pour chaque niveau en\n"
+        "défaut : son nom (« Niveau 003 », précédé du nom du fichier et de « : » quand il y a\n"
+        "plusieurs cartes), ses problèmes un par ligne et une ligne vide. Chaque carte est lue\n"
+        "même si une autre est refusée.\n"
+        "--warnings : aussi les avertissements de l'éditeur (sortie hors d'atteinte, objets\n"
+        "enfermés, porte sans clé, clé sans porte), chacun après les problèmes, précédé de\n"
+        "« avertissement : ».\n"
+        "--json : un seul tableau, une ligne par niveau qui a un problème ou un avertissement :\n"
+        "{\"file\": carte, \"level\": numéro, \"problems\": [{\"message\": texte, \"cells\":\n"
+        "[[ligne, colonne], ...]}], \"warnings\": [même forme]}, lignes et colonnes comptées\n"
+        "depuis 0.\n"
+        "Code de sortie : 2 si une carte est refusée ou illisible, sinon 1 si un niveau a un\n"
+        "problème, sinon 0 ; les avertissements n'y changent rien.",
+        1,
+        -1,
+        JsonOption | WarningsOption,
+        runCheck};
 
 const Command kRenderCommand
         = {"render",
@@ -107,11 +112,43 @@ bool writeImage(const QString &path, const QImage &image, const char *format)
     return writeOutput(path, bytes);
 }
 
+namespace {
+
+// JSON is written by hand here so that each level takes one line, its keys in the order a
+// reader wants them (the message before its cells), which QJsonObject would sort away.
+QString jsonString(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+QString findingsJson(const std::vector<Finding> &findings)
+{
+    QStringList list;
+    for (const Finding &finding : findings) {
+        QStringList cells;
+        for (const LevelCell &cell : finding.cells)
+            cells << QStringLiteral("[%1, %2]").arg(cell.row).arg(cell.column);
+        list << QStringLiteral("{\"message\": %1, \"cells\": [%2]}")
+                        .arg(jsonString(finding.message()), cells.join(QStringLiteral(", ")));
+    }
+    return QLatin1Char('[') + list.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString levelJson(const QString &file, int number, const LevelFindings &findings)
+{
+    return QStringLiteral("{\"file\": %1, \"level\": %2, \"problems\": %3, \"warnings\": %4}")
+            .arg(jsonString(file), QString::number(number), findingsJson(findings.problems),
+                 findingsJson(findings.warnings));
+}
+
+} // namespace
+
 int runCheck(const Invocation &invocation)
 {
     const QStringList &files = invocation.arguments;
     const bool named = files.size() > 1;
-    QJsonArray report;
+    QStringList report; // JSON, a level each
     bool anyRejected = false;
     bool anyProblem = false;
     for (const QString &file : files) {
@@ -121,27 +158,31 @@ int runCheck(const Invocation &invocation)
             continue;
         }
         for (int level = 0; level < store.levelCount(); ++level) {
-            const QStringList problems = RuleCheck::levelProblems(store, level);
-            if (problems.isEmpty())
-                continue;
-            anyProblem = true;
+            const LevelFindings findings = LevelFindings::ofLevel(store, level);
+            anyProblem = anyProblem || !findings.problems.empty();
             if (invocation.json) {
-                report.append(QJsonObject{
-                        {QStringLiteral("file"), file},
-                        {QStringLiteral("level"), level + 1},
-                        {QStringLiteral("problems"), QJsonArray::fromStringList(problems)}});
+                if (findings.isEmpty())
+                    continue;
+                report << levelJson(file, level + 1, findings);
                 continue;
             }
+            const QStringList warnings
+                    = invocation.warnings ? findings.warningMessages() : QStringList();
+            if (findings.problems.empty() && warnings.isEmpty())
+                continue;
             const QString heading = LevelNames::levelText(level + 1);
             printOut(named ? file + QStringLiteral(": ") + heading : heading);
-            for (const QString &message : problems)
+            for (const QString &message : findings.problemMessages())
                 printOut(message);
+            for (const QString &warning : warnings)
+                printOut(QStringLiteral("avertissement : ") + warning);
             printOut(QString());
         }
     }
     if (invocation.json) {
-        const auto format = report.isEmpty() ? QJsonDocument::Compact : QJsonDocument::Indented;
-        printOut(QString::fromUtf8(QJsonDocument(report).toJson(format)).trimmed());
+        printOut(report.isEmpty() ? QStringLiteral("[]")
+                                  : QStringLiteral("[\n    ")
+                                 + report.join(QStringLiteral(",\n    ")) + QStringLiteral("\n]"));
     }
     if (anyRejected)
         return Failed;

@@ -73,9 +73,12 @@ int parse(const Command &command, const QStringList &words, Invocation *invocati
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption tiles(QStringLiteral("tiles"), QString(), QStringLiteral("FICHIER"));
+    const QCommandLineOption warnings(QStringLiteral("warnings"));
     parser.addOption(help);
     if (command.options & JsonOption)
         parser.addOption(json);
+    if (command.options & WarningsOption)
+        parser.addOption(warnings);
     if (command.options & TilesOption)
         parser.addOption(tiles);
     if (!parser.parse(QStringList{QString::fromUtf8(command.name)} + words)) {
@@ -95,6 +98,7 @@ int parse(const Command &command, const QStringList &words, Invocation *invocati
     }
     invocation->arguments = parser.positionalArguments();
     invocation->json = (command.options & JsonOption) && parser.isSet(json);
+    invocation->warnings = (command.options & WarningsOption) && parser.isSet(warnings);
     if (command.options & TilesOption)
         invocation->tiles = parser.value(tiles);
     const qsizetype count = invocation->arguments.size();

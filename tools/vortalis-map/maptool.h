@@ -23,6 +23,7 @@ enum Option : unsigned {
     NoOption = 0,
     JsonOption = 1u << 0, // --json
     TilesOption = 1u << 1, // --tiles FICHIER
+    WarningsOption = 1u << 2, // --warnings
 };
 
 // A command line once parsed: the files and numbers in order, and the options.
@@ -30,6 +31,7 @@ struct Invocation
 {
     QStringList arguments;
     bool json = false;
+    bool warnings = false;
     QString tiles; // empty when --tiles was not given
 };
 

@@ -129,6 +129,7 @@ void MapEditor::drawCurrentLevel(bool repair, bool report)
         mDocument.repairOuterWall(level);
     }
     mMapPage->drawLevel(drawingSheet(), store, level);
+    updateMarks();
     if (!report)
         return;
     // The status checked the level as the repair left it.
@@ -144,6 +145,7 @@ void MapEditor::onLevelChanged(int level)
         || !mOnShow)
         return;
     mMapPage->drawLevel(drawingSheet(), mDocument.store(), level);
+    updateMarks();
 }
 
 void MapEditor::Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift, QPointF position)
@@ -179,6 +181,8 @@ bool MapEditor::eventFilter(QObject *watched, QEvent *event)
     if (watched == mMapPage && event->type() == QEvent::KeyPress
         && nudgeKey(*static_cast<QKeyEvent *>(event)))
         return true;
+    if (watched == mMapPage && event->type() == QEvent::ToolTip)
+        return showTip(event);
     return QObject::eventFilter(watched, event);
 }
 

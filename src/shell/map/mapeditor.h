@@ -7,16 +7,19 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 #include <QRect>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QActionGroup;
 class QKeyEvent;
 class QMenu;
+class QTimer;
 class QWidget;
 
 namespace Vortalis {
@@ -82,6 +85,13 @@ public:
     // A click on a thumbnail just showed the map page: the rest of a double click that lands
     // on the page is not painting.
     void ignoreClickTail();
+
+    // --- The marks of the level's findings (mapeditor_marks.cpp) ---
+    // Whether "&Montrer les problèmes sur la carte" is checked.
+    bool marksShown() const;
+    // Picks out a cell of the current level for a moment, as the user is taken to it.
+    void highlightCell(QPoint cell);
+    static constexpr int kHighlightMilliseconds = 1500;
 
     // Mouse events of the pages, in the drawing area's coordinates; only the map page paints.
     void Pict_MouseDown(int index, int button, Qt::KeyboardModifiers shift, QPointF position);
@@ -155,6 +165,14 @@ private:
     // chose a thumbnail.
     bool isClickTail(QEvent *event);
 
+    // mapeditor_marks.cpp
+    void createMarks();
+    // The marks follow the current level's findings and the item.
+    void updateMarks();
+    // The messages of the findings of the current level that name the cell, one a line.
+    QString findingsAt(QPoint cell) const;
+    bool showTip(QEvent *event);
+
     // mapeditor_menus.cpp
     void createObjectMenu(QWidget &window);
     void createBrushMenu(QWidget &window);
@@ -215,6 +233,10 @@ private:
     std::array<QAction *, 3> mnuPinceau{};
     // Checkable, in the brush menu: the rule box after each stroke (remembered between runs).
     QAction *mnuSignaler = nullptr;
+    // Checkable, after it: the marks over the map page (remembered between runs).
+    QAction *mnuMontrer = nullptr;
+    std::optional<QPoint> mHighlight;
+    QTimer *mHighlightTimer = nullptr;
     // Each draws the one check mark of its items: every object item of the three object
     // menus, and the densities of the brush menu.
     QActionGroup *mObjectMarks = nullptr;

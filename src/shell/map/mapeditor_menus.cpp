@@ -118,6 +118,7 @@ void MapEditor::createBrushMenu(QWidget &window)
     mnuSignaler->setChecked(QSettings().value(kReportAfterStrokeKey, true).toBool());
     connect(mnuSignaler, &QAction::toggled, this,
             [](bool on) { QSettings().setValue(kReportAfterStrokeKey, on); });
+    createMarks();
 
     mnuPinceau[2]->setChecked(true);
     createStampMenu(*mnu[3]);

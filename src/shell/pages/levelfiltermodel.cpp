@@ -33,6 +33,15 @@ void LevelFilterModel::setFaultyOnly(bool on)
     emit filterChanged();
 }
 
+void LevelFilterModel::setReviewOnly(bool on)
+{
+    if (mReviewOnly == on)
+        return;
+    mReviewOnly = on;
+    invalidateRowsFilter();
+    emit filterChanged();
+}
+
 void LevelFilterModel::setChangedOnly(bool on)
 {
     if (mChangedOnly == on)
@@ -67,8 +76,13 @@ bool LevelFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &source
     const bool faulty = status.hasProblems(sourceRow);
     if (mFaultyOnly && !faulty)
         return false;
-    const QStringList problems = faulty ? status.problems(sourceRow) : QStringList();
-    return mSearch.matches(mDocument.store(), sourceRow, problems);
+    const bool warned = status.hasWarnings(sourceRow);
+    if (mReviewOnly && !faulty && !warned)
+        return false;
+    QStringList findings = faulty ? status.problems(sourceRow) : QStringList();
+    if (warned)
+        findings += status.warnings(sourceRow);
+    return mSearch.matches(mDocument.store(), sourceRow, findings);
 }
 
 } // namespace Vortalis

@@ -9,8 +9,9 @@ namespace Vortalis {
 class Document;
 
 // The rows of a list of levels (row i: level index i) that a search keeps: those whose name,
-// decor, scenario or problems hold the typed text, and, when asked, only those that break a
-// rule, or only those changed since the map was saved or opened.
+// decor, scenario, problems or warnings hold the typed text, and, when asked, only those that
+// break a rule, only those that break a rule or have warnings, or only those changed since the
+// map was saved or opened.
 class LevelFilterModel : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -21,12 +22,17 @@ public:
     void setSearchText(const QString &typed);
     void setFaultyOnly(bool on);
     bool faultyOnly() const { return mFaultyOnly; }
+    void setReviewOnly(bool on);
+    bool reviewOnly() const { return mReviewOnly; }
     // Only the levels changed since the map was saved or opened, as the source model's
     // LevelThumbnailModel::ChangedRole tells them.
     void setChangedOnly(bool on);
     bool changedOnly() const { return mChangedOnly; }
     // Some rows may be left out.
-    bool isFiltering() const { return mFaultyOnly || mChangedOnly || !mSearch.isEmpty(); }
+    bool isFiltering() const
+    {
+        return mFaultyOnly || mReviewOnly || mChangedOnly || !mSearch.isEmpty();
+    }
 
     // The row of a level; invalid when it is left out.
     QModelIndex indexOfLevel(int level) const;
@@ -44,6 +50,7 @@ private:
     const Document &mDocument;
     LevelSearch mSearch;
     bool mFaultyOnly = false;
+    bool mReviewOnly = false;
     bool mChangedOnly = false;
 };
 

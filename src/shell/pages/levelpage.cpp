@@ -61,31 +61,63 @@ LevelPage::LevelPage(QWidget *parent)
     problemsList = new ChoiceList(this);
     problemsList->setObjectName(QStringLiteral("problemsList"));
     problemsList->setAccessibleName(QStringLiteral("Problèmes"));
-    problemsList->setGeometry(24, 180, 596, 280);
+    problemsList->setGeometry(24, 180, 596, 150);
     // The messages are longer than the page is wide.
     problemsList->setWordWrap(true);
     problemsList->setTextElideMode(Qt::ElideNone);
     problemsLabel->setBuddy(problemsList);
     connect(problemsList, &ChoiceList::chosen, this, [this](QListWidgetItem *item) {
         if (item->data(Qt::UserRole).toBool())
-            emit problemChosen();
+            emit problemChosen(problemsList->row(item));
+    });
+
+    warningsLabel = new QLabel(QStringLiteral("Avertissements"), this);
+    warningsLabel->setObjectName(QStringLiteral("warningsLabel"));
+    warningsLabel->setGeometry(24, 338, 200, 17);
+    warningsList = new ChoiceList(this);
+    warningsList->setObjectName(QStringLiteral("warningsList"));
+    warningsList->setAccessibleName(QStringLiteral("Avertissements"));
+    warningsList->setGeometry(24, 358, 596, 102);
+    warningsList->setWordWrap(true);
+    warningsList->setTextElideMode(Qt::ElideNone);
+    warningsLabel->setBuddy(warningsList);
+    connect(warningsList, &ChoiceList::chosen, this, [this](QListWidgetItem *item) {
+        if (item->data(Qt::UserRole).toBool())
+            emit warningChosen(warningsList->row(item));
     });
 }
 
-void LevelPage::showProblems(const QStringList &problems)
+namespace {
+
+// One item per message, or the remark alone when there is none: it can be neither selected
+// nor current.
+void fill(ChoiceList *list, const QStringList &messages, const QString &none)
 {
-    problemsList->clear();
-    for (const QString &message : problems) {
-        auto *item = new QListWidgetItem(message, problemsList);
+    list->clear();
+    for (const QString &message : messages) {
+        auto *item = new QListWidgetItem(message, list);
         item->setData(Qt::UserRole, true);
     }
-    if (problems.isEmpty()) {
-        // A remark, not a message to choose: it can be neither selected nor current.
-        auto *none = new QListWidgetItem(QStringLiteral("Aucun problème"), problemsList);
-        none->setFlags(Qt::ItemIsEnabled);
+    if (messages.isEmpty()) {
+        auto *remark = new QListWidgetItem(none, list);
+        remark->setFlags(Qt::ItemIsEnabled);
         return;
     }
-    problemsList->setCurrentRow(0);
+    list->setCurrentRow(0);
+}
+
+} // namespace
+
+void LevelPage::showProblems(const QStringList &problems)
+{
+    fill(problemsList, problems, QStringLiteral("Aucun problème"));
+}
+
+void LevelPage::showWarnings(const QStringList &warnings, bool reported)
+{
+    warningsLabel->setVisible(reported);
+    warningsList->setVisible(reported);
+    fill(warningsList, warnings, QStringLiteral("Aucun avertissement"));
 }
 
 void LevelPage::showCounts(const LevelCounts &counts)

@@ -35,6 +35,12 @@ public:
 
     void showProblems(const QStringList &problems);
 
+    // The editor's own advice under the problems: "Aucun avertissement" alone for a level that
+    // has none; label and list are hidden while warnings are off.
+    QLabel *warningsLabel = nullptr;
+    ChoiceList *warningsList = nullptr;
+    void showWarnings(const QStringList &warnings, bool reported);
+
     // What the level holds against the game's limits, one label per count in the order of
     // LevelCounts::Item; a count over its limit is marked.
     std::array<QLabel *, LevelCounts::kItemCount> countLabels{};
@@ -50,8 +56,9 @@ signals:
     // A decor was chosen in cDecor: every change of its selection, by the program or the user,
     // and also the user's choice of the entry it already shows.
     void decorChosen(int index);
-    // Enter or a double click on a message.
-    void problemChosen();
+    // Enter or a double click on a message: its row in its list.
+    void problemChosen(int row);
+    void warningChosen(int row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

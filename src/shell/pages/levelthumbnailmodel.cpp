@@ -85,6 +85,8 @@ QVariant LevelThumbnailModel::data(const QModelIndex &index, int role) const
         return description(row);
     case HasProblemsRole:
         return mDocument.status().hasProblems(row);
+    case HasWarningsRole:
+        return mDocument.status().hasWarnings(row);
     case ChangedRole:
         return mChanges && mChanges->isChanged(row);
     default:
@@ -100,6 +102,7 @@ QString LevelThumbnailModel::description(int row) const
     QStringList lines{name ? QString::fromUtf8(name)
                            : QStringLiteral("Décor inconnu %1").arg(decor)};
     lines += mDocument.status().problems(row);
+    lines += mDocument.status().warnings(row);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -159,9 +162,9 @@ void LevelThumbnailModel::textsChanged(int first, int last)
     last = qMin(last, rowCount() - 1);
     if (first > last)
         return;
-    emit dataChanged(
-            index(first), index(last),
-            {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole, HasProblemsRole});
+    emit dataChanged(index(first), index(last),
+                     {Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole,
+                      HasProblemsRole, HasWarningsRole});
 }
 
 void LevelThumbnailModel::onLevelInserted(int level)

@@ -14,11 +14,11 @@ namespace Vortalis {
 class ChangedLevels;
 
 // The levels of the document as a list, one row per level in order: its name ("Niveau 003"),
-// its thumbnail, whether it breaks a rule, and as tooltip and accessible description its decor
-// and its problems, one per line. A thumbnail is drawn when a view first asks for it, and kept
-// in a cache bounded in bytes. The rows follow the document's signals: a change tells of the
-// rows it changed, and of the names of those after them, and only a level whose cells or decor
-// changed is drawn again.
+// its thumbnail, whether it breaks a rule or has warnings, and as tooltip and accessible
+// description its decor, its problems and its warnings, one per line. A thumbnail is drawn when a
+// view first asks for it, and kept in a cache bounded in bytes. The rows follow the document's
+// signals: a change tells of the rows it changed, and of the names of those after them, and only a
+// level whose cells or decor changed is drawn again.
 class LevelThumbnailModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -26,6 +26,7 @@ class LevelThumbnailModel : public QAbstractListModel
 public:
     enum Role {
         HasProblemsRole = Qt::UserRole + 1, // bool
+        HasWarningsRole, // bool
         ChangedRole, // bool: changed since the map was saved or opened
     };
 

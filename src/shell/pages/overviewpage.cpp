@@ -36,7 +36,9 @@ OverviewPage::OverviewPage(QWidget *parent)
     shownCount = addLabel("shownCount", QRect(324, 42, 300, 17));
     shownCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     shownCount->hide();
-    faultyCount = addLabel("faultyCount", QRect(24, 62, 600, 17));
+    faultyCount = addLabel("faultyCount", QRect(24, 62, 300, 17));
+    warnedCount = addLabel("warnedCount", QRect(324, 62, 300, 17));
+    warnedCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     searchLabel = new QLabel(QStringLiteral("&Chercher"), this);
     searchLabel->setObjectName(QStringLiteral("searchLabel"));
@@ -53,6 +55,10 @@ OverviewPage::OverviewPage(QWidget *parent)
     changedOnly = new QCheckBox(QStringLiteral("Seulement les niveaux modifiés"), this);
     changedOnly->setObjectName(QStringLiteral("changedOnly"));
     changedOnly->setGeometry(348, 114, 280, 22);
+    // Those that break a rule and those with warnings alike: all that want another look.
+    reviewOnly = new QCheckBox(QStringLiteral("Seulement les niveaux à revoir"), this);
+    reviewOnly->setObjectName(QStringLiteral("reviewOnly"));
+    reviewOnly->setGeometry(88, 114, 250, 22);
 
     grid = new QListView(this);
     grid->setObjectName(QStringLiteral("grid"));
@@ -88,6 +94,7 @@ void OverviewPage::setLevels(LevelFilterModel *levels)
     grid->setModel(levels);
     connect(search, &QLineEdit::textChanged, levels, &LevelFilterModel::setSearchText);
     connect(faultyOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setFaultyOnly);
+    connect(reviewOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setReviewOnly);
     connect(changedOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setChangedOnly);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(levels, signal, this, &OverviewPage::showShownCount);
@@ -122,6 +129,9 @@ void OverviewPage::showMap(const QString &name, const LevelStatus &status)
     fileName->setText(name.isEmpty() ? QStringLiteral("sans nom") : name + QStringLiteral(".map"));
     levelCount->setText(QStringLiteral("%1 niveau(x)").arg(status.levelCount()));
     faultyCount->setText(QStringLiteral("%1 niveau(x) à corriger").arg(status.faultyLevelCount()));
+    warnedCount->setVisible(status.warningsReported());
+    warnedCount->setText(
+            QStringLiteral("%1 niveau(x) avec des avertissements").arg(status.warnedLevelCount()));
 }
 
 void OverviewPage::showLevel(int level)

@@ -26,11 +26,14 @@ public:
     QLabel *fileName = nullptr;
     QLabel *levelCount = nullptr;
     QLabel *faultyCount = nullptr;
+    // How many levels have warnings; hidden while warnings are off.
+    QLabel *warnedCount = nullptr;
     // How many levels the grid shows; hidden while it shows them all.
     QLabel *shownCount = nullptr;
     QLabel *searchLabel = nullptr;
     QLineEdit *search = nullptr;
     QCheckBox *faultyOnly = nullptr;
+    QCheckBox *reviewOnly = nullptr;
     QCheckBox *changedOnly = nullptr;
     QListView *grid = nullptr;
 

@@ -16,9 +16,13 @@ void ThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     QStyledItemDelegate::paint(painter, option, index);
     if (index.data(LevelThumbnailModel::ChangedRole).toBool())
         paintChangedMark(painter, option);
-    if (!index.data(LevelThumbnailModel::HasProblemsRole).toBool())
+    // The tree's mark: red for a rule broken, else orange for warnings.
+    static const QPixmap problemMark = TreeIcons::alerte();
+    static const QPixmap warningMark = TreeIcons::avertissement();
+    const bool problems = index.data(LevelThumbnailModel::HasProblemsRole).toBool();
+    if (!problems && !index.data(LevelThumbnailModel::HasWarningsRole).toBool())
         return;
-    static const QPixmap mark = TreeIcons::alerte();
+    const QPixmap &mark = problems ? problemMark : warningMark;
     QStyleOptionViewItem opt = option;
     opt.features |= QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration;
     opt.text = index.data(Qt::DisplayRole).toString();

@@ -25,14 +25,25 @@ quintptr idOf(LevelTreeModel::Kind kind, int number)
     return (quintptr(number) << kKindBits) | quintptr(kind);
 }
 
-const QIcon &iconOf(LevelTreeModel::Kind kind, bool faulty)
+enum class Mark { None, Warning, Problem };
+
+const QIcon &iconOf(LevelTreeModel::Kind kind, Mark mark)
 {
     static const QIcon ouvert(TreeIcons::ouvert());
     static const QIcon alerte(TreeIcons::alerte());
+    static const QIcon avertissement(TreeIcons::avertissement());
     static const QIcon feuille(TreeIcons::feuille());
     if (kind != LevelTreeModel::Level)
         return feuille;
-    return faulty ? alerte : ouvert;
+    switch (mark) {
+    case Mark::Problem:
+        return alerte;
+    case Mark::Warning:
+        return avertissement;
+    case Mark::None:
+        break;
+    }
+    return ouvert;
 }
 
 } // namespace
@@ -80,7 +91,10 @@ void LevelTreeModel::levelStatusChanged(int first, int last)
 
 QString LevelTreeModel::problemText(int number) const
 {
-    return mStatus ? mStatus->problems(number - 1).join(QLatin1Char('\n')) : QString();
+    if (!mStatus)
+        return QString();
+    // A broken rule matters more than advice: it comes first.
+    return (mStatus->problems(number - 1) + mStatus->warnings(number - 1)).join(QLatin1Char('\n'));
 }
 
 QString LevelTreeModel::keyOf(Kind kind, int number)
@@ -299,8 +313,14 @@ QVariant LevelTreeModel::data(const QModelIndex &index, int role) const
     }
     case Qt::AccessibleDescriptionRole:
         return kind == Level ? problemText(number) : QString();
-    case Qt::DecorationRole:
-        return iconOf(kind, kind == Level && mStatus && mStatus->hasProblems(number - 1));
+    case Qt::DecorationRole: {
+        Mark mark = Mark::None;
+        if (kind == Level && mStatus && mStatus->hasProblems(number - 1))
+            mark = Mark::Problem;
+        else if (kind == Level && mStatus && mStatus->hasWarnings(number - 1))
+            mark = Mark::Warning;
+        return iconOf(kind, mark);
+    }
     case KindRole:
         return int(kind);
     case NumberRole:

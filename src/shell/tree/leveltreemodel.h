@@ -28,8 +28,9 @@ public:
 
     explicit LevelTreeModel(QObject *parent = nullptr);
 
-    // Where level rows find what their level breaks: its rows then carry the warning picture,
-    // and the messages as tooltip and accessible description. Not owned; null for none.
+    // Where level rows find what their level breaks and its warnings: its rows then carry the
+    // red warning picture for a rule broken, else the orange one for warnings, and the messages
+    // as tooltip and accessible description. Not owned; null for none.
     void setStatusSource(const LevelStatus *status);
     // Where level rows find whether their level changed since the map was saved or opened
     // (ChangedRole). Not owned; null for none.

@@ -21,19 +21,34 @@ QPixmap TreeIcons::ouvert()
     return pixmap;
 }
 
-QPixmap TreeIcons::alerte()
+namespace {
+
+// A triangle over the folder's lower right corner, with a white "!" inside; a dark edge keeps
+// it apart from the yellow.
+QPixmap folderWithSign(const QColor &edge, const QColor &fill)
 {
-    QPixmap pixmap = ouvert();
+    QPixmap pixmap = TreeIcons::ouvert();
     QPainter p(&pixmap);
-    // A red triangle over the folder's lower right corner, with a white "!" inside; a dark
-    // edge keeps it apart from the yellow.
-    p.setPen(QColor(96, 0, 0));
-    p.setBrush(QColor(224, 0, 0));
+    p.setPen(edge);
+    p.setBrush(fill);
     p.drawPolygon(QPolygon({{9, 5}, {12, 12}, {6, 12}}));
     p.setPen(Qt::white);
     p.drawLine(9, 8, 9, 9);
     p.drawPoint(9, 11);
     return pixmap;
+}
+
+} // namespace
+
+QPixmap TreeIcons::alerte()
+{
+    return folderWithSign(QColor(96, 0, 0), QColor(224, 0, 0));
+}
+
+QPixmap TreeIcons::avertissement()
+{
+    // Darker than the folder's yellow, so that it reads as a sign of its own.
+    return folderWithSign(QColor(112, 48, 0), QColor(240, 112, 0));
 }
 
 QPixmap TreeIcons::feuille()

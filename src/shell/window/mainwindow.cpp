@@ -70,6 +70,7 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     createLevelOperations();
     // Last in "&Niveaux", after the operations on levels.
     createOverviewItem();
+    createReviewItems();
 
     mNbLevelLabel = new QLabel(central);
     mNbLevelLabel->setObjectName(QStringLiteral("NbLevel"));
@@ -233,9 +234,6 @@ void MainWindow::createPages()
     cSenar = levelPage->cSenar;
     connect(levelPage, &LevelPage::decorChosen, this, &MainWindow::cDecor_Click);
     connect(cSenar, &QCheckBox::toggled, this, [this] { cSenar_Click(); });
-    connect(levelPage, &LevelPage::problemChosen, this, [this] {
-        chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Map, store().CurLevel + 1));
-    });
     connect(mStatus, &LevelStatus::statusChanged, this, &MainWindow::levelStatusChanged);
 
     // The map editor's mouse handlers know their page by this index.

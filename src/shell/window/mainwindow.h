@@ -21,6 +21,7 @@ class QMenu;
 class QModelIndex;
 class QShortcut;
 class QStackedWidget;
+class QTimer;
 class QTreeView;
 
 namespace Vortalis {
@@ -193,6 +194,17 @@ private:
     void createGameItem(); // mainwindow_game.cpp
     void createOverviewItem(); // mainwindow_overview.cpp
     void createOverview(); // mainwindow_overview.cpp
+    // Last in "&Niveaux": "Problème &suivant", "Problème &précédent" and "Signaler les
+    // &avertissements" (mainwindow_review.cpp).
+    void createReviewItems();
+    // The level's map page, with the first cell of the finding (if any) picked out.
+    void showFinding(int level, const Finding *finding);
+    // The next level (step 1) or the previous one (-1) that breaks a rule or has warnings.
+    void showNextToReview(int step);
+    // A message that needs no click, gone after a moment.
+    void showNotice(const QString &text);
+    QLabel *mNotice = nullptr;
+    QTimer *mNoticeTimer = nullptr;
     void updateEditMenu(); // mainwindow_edit.cpp
     // Runs an undo or a redo, then shows the level it changed when another one is on show.
     void runHistoryStep(const std::function<void()> &step); // mainwindow_edit.cpp

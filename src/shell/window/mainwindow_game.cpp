@@ -54,13 +54,28 @@ void MainWindow::testInGame()
 
     const int level = std::clamp<int>(store().CurLevel, 0, std::max(store().levelCount(), 1) - 1);
     // The game refuses such a level or misbehaves on it: a trial is then a deliberate choice.
+    // Warnings are only advice, told in the same question: trying such a level is likely what
+    // the user wants to see, so Oui stays the default unless a rule is broken too.
     const QStringList problems = mStatus->problems(level);
-    if (!problems.isEmpty()) {
-        const auto answer = mPrompter.ask(
-                {QStringLiteral("Le niveau %1 enfreint les r\u00e8gles du jeu :\n%2\n\n"
-                                "Le tester quand m\u00eame ?")
-                         .arg(QString::number(level + 1), problems.join(u'\n')),
-                 Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 1});
+    const QStringList warnings = mStatus->warnings(level);
+    if (!problems.isEmpty() || !warnings.isEmpty()) {
+        const QString number = QString::number(level + 1);
+        QStringList parts;
+        if (!problems.isEmpty())
+            parts << QStringLiteral("Le niveau %1 enfreint les r\u00e8gles du jeu :\n%2")
+                             .arg(number, problems.join(u'\n'));
+        if (!warnings.isEmpty())
+            parts << (problems.isEmpty()
+                              ? QStringLiteral(
+                                        "Le niveau %1 a des avertissements de l'\u00e9diteur "
+                                        ":\n%2")
+                                        .arg(number, warnings.join(u'\n'))
+                              : QStringLiteral("Avertissements de l'\u00e9diteur :\n%1")
+                                        .arg(warnings.join(u'\n')));
+        parts << QStringLiteral("Le tester quand m\u00eame ?");
+        const auto answer
+                = mPrompter.ask({parts.join(QStringLiteral("\n\n")), Prompter::Buttons::YesNo,
+                                 Prompter::Icon::Exclamation, problems.isEmpty() ? 0 : 1});
         if (answer != Prompter::Answer::Yes)
             return;
     }

@@ -32,6 +32,7 @@ void MainWindow::refreshOverview()
 void MainWindow::showLevelProblems()
 {
     levelPage->showProblems(mStatus->problems(store().CurLevel));
+    levelPage->showWarnings(mStatus->warnings(store().CurLevel), mStatus->warningsReported());
     showLevelCounts();
 }
 
