@@ -226,7 +226,7 @@ void transformRounds(benchmark::State &state, const char *item, const QString &s
         action(m, item)->trigger();
         QCoreApplication::processEvents();
         const auto t1 = Clock::now();
-        changed = changed && m.document().undoStack()->undoText() == step;
+        changed = changed && m.document().undoStack()->undoText().startsWith(step);
         m.undoStep();
         const double seconds = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(seconds);

@@ -199,7 +199,8 @@ void TestBlockTransform::replaceOnTheLevel()
     QCOMPARE(placed, lies);
     QCOMPARE(cornerOf(document.store(), look), expected);
     QCOMPARE(document.undoStack()->count(), 1);
-    QCOMPARE(document.undoStack()->undoText(), step);
+    // Named after the level it changed.
+    QCOMPARE(document.undoStack()->undoText(), step + QStringLiteral(" (niveau 1)"));
     document.undo();
     QCOMPARE(cornerOf(document.store(), look), cornerOf(before, look));
     document.redo();

@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(cellsOf(w.store(), 0, look), after);
         QCOMPARE(w.mapEditor().selection().cells(), std::optional<QRect>(selected));
         QCOMPARE(w.document().undoStack()->count(), steps + 1);
-        QCOMPARE(w.document().undoStack()->undoText(), step);
+        QCOMPARE(w.document().undoStack()->undoText(), step + QStringLiteral(" (niveau 1)"));
         w.undoStep();
         QCOMPARE(cellsOf(w.store(), 0, look), before);
         w.redoStep();
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(cellsOf(w.store(), 0, QRect(3, 2, 2, 3)), QByteArray(6, ' '));
         // The flip and the two pushes: two steps.
         QCOMPARE(stack->count(), steps + 2);
-        QCOMPARE(stack->undoText(), QStringLiteral("déplacement"));
+        QCOMPARE(stack->undoText(), QStringLiteral("déplacement (niveau 1)"));
         // Shift pushes by four; after a pause of a second a push is a step of its own.
         QTest::qWait(1100);
         QTest::keyClick(page, Qt::Key_Down, Qt::ShiftModifier);
@@ -248,7 +248,7 @@ private slots:
               Qt::NoButton, Qt::ShiftModifier);
         QVERIFY(page->preview().markedCells().empty());
         QCOMPARE(cellsOf(w.store(), 0, QRect(2, 2, 4, 4)), QByteArray("m   mm   mm   mm"));
-        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("ligne"));
+        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("ligne (niveau 1)"));
 
         action(w, "mnuFormeRectangleVide")->trigger();
         mouse(page, QEvent::MouseButtonPress, centreOf(QPoint(10, 10)), Qt::LeftButton,
@@ -258,7 +258,7 @@ private slots:
         mouse(page, QEvent::MouseButtonRelease, centreOf(QPoint(13, 12)), Qt::LeftButton,
               Qt::NoButton);
         QCOMPARE(cellsOf(w.store(), 0, QRect(10, 10, 4, 3)), QByteArray("mmmmm  mmmmm"));
-        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("rectangle vide"));
+        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("rectangle vide (niveau 1)"));
         w.undoStep();
         QCOMPARE(cellsOf(w.store(), 0, QRect(10, 10, 4, 3)), QByteArray(12, ' '));
     }
