@@ -13,7 +13,7 @@ class LineTool : public MapTool
 {
 public:
     QString name() const override { return QStringLiteral("Ligne"); }
-    QString caption() const override { return QStringLiteral("&Ligne"); }
+    QString caption() const override { return QStringLiteral("L&igne"); }
     QString shortcut() const override { return QStringLiteral("Shift+F8"); }
 
     void press(MapToolHost &host, const MapToolEvent &event) override;

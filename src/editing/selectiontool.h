@@ -13,7 +13,7 @@ class SelectionTool : public MapTool
 {
 public:
     QString name() const override { return QStringLiteral("Selection"); }
-    QString caption() const override { return QStringLiteral("&Sélection"); }
+    QString caption() const override { return QStringLiteral("Sélec&tion"); }
     QString shortcut() const override { return QStringLiteral("Shift+F7"); }
 
     const MapSelection &state() const { return mSelection; }

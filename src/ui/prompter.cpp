@@ -1,5 +1,6 @@
 #include "prompter.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QMessageBox>
 
@@ -31,7 +32,19 @@ QString QtPrompter::applicationTitle()
 
 Prompter::Answer QtPrompter::ask(const Message &message)
 {
-    QMessageBox box(mParent);
+    return askIn(mParent, message, nullptr, nullptr);
+}
+
+Prompter::Answer QtPrompter::askWithCheckBox(const Message &message, const QString &checkBox,
+                                             bool &checked)
+{
+    return askIn(mParent, message, &checkBox, &checked);
+}
+
+Prompter::Answer QtPrompter::askIn(QWidget *parent, const Message &message, const QString *checkBox,
+                                   bool *checked)
+{
+    QMessageBox box(parent);
     box.setWindowTitle(applicationTitle());
     box.setText(message.text);
     box.setIcon(message.icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon);
@@ -60,7 +73,16 @@ Prompter::Answer QtPrompter::ask(const Message &message)
     else if (order.size() == 2)
         box.setEscapeButton(order.last());
 
+    QCheckBox *check = nullptr;
+    if (checkBox && checked) {
+        check = new QCheckBox(*checkBox, &box);
+        check->setObjectName(QStringLiteral("promptCheckBox"));
+        check->setChecked(*checked);
+        box.setCheckBox(check);
+    }
     box.exec();
+    if (check)
+        *checked = check->isChecked();
     switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes:
         return Answer::Yes;

@@ -27,6 +27,14 @@ public:
     virtual ~Prompter() = default;
 
     virtual Answer ask(const Message &message) = 0;
+    // The message with a check box of the caption under its text: it shows `checked`, which
+    // comes back as the user left it. Without one of its own, a prompter asks without the box.
+    virtual Answer askWithCheckBox(const Message &message, const QString &checkBox, bool &checked)
+    {
+        Q_UNUSED(checkBox);
+        Q_UNUSED(checked);
+        return ask(message);
+    }
     // Shows a dialog modally; returns what QDialog::exec returns.
     virtual int exec(QDialog &dialog) = 0;
 
@@ -46,11 +54,15 @@ public:
 
     void setParent(QWidget *parent) { mParent = parent; }
     Answer ask(const Message &message) override;
+    Answer askWithCheckBox(const Message &message, const QString &checkBox, bool &checked) override;
     int exec(QDialog &dialog) override;
 
     static QString applicationTitle();
 
 private:
+    static Answer askIn(QWidget *parent, const Message &message, const QString *checkBox,
+                        bool *checked);
+
     QWidget *mParent;
 };
 

@@ -463,6 +463,66 @@ private slots:
         QCOMPARE(cellsOf(w.store(), 0, QRect(3, 2, 4, 3)), QByteArray("mmmmm1bmm2 m"));
     }
 
+    // With nothing to take back, Annuler still gives up a floating paste, and says so.
+    void annulerGivesUpAFloatingPasteWithAnEmptyHistory()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        setUpRoom(f);
+        f.click(QStringLiteral("Map 1"));
+        w.document().undoStack()->clear();
+        const QByteArray before = MapFile::serialize(w.store());
+        QVERIFY(!action(w, "mnuAnnuler")->isEnabled());
+        setClipboardText(QStringLiteral("eee\n"));
+        action(w, "mnuColler")->trigger();
+        QVERIFY(action(w, "mnuAnnuler")->isEnabled());
+        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler : coller (niveau 1)"));
+        action(w, "mnuAnnuler")->trigger();
+        QVERIFY(!w.mapEditor().pendingPaste().active());
+        QVERIFY(!action(w, "mnuAnnuler")->isEnabled());
+        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler"));
+        QCOMPARE(MapFile::serialize(w.store()), before);
+    }
+
+    // Taken back, a paste, a move or a cut leaves no outline over cells that are no longer
+    // what it chose, and the items that act on a selection grey with it.
+    void undoOfASelectionStepLeavesNoOutline_data()
+    {
+        QTest::addColumn<int>("step"); // 0: paste, 1: move, 2: cut
+        QTest::newRow("paste") << 0;
+        QTest::newRow("move") << 1;
+        QTest::newRow("cut") << 2;
+    }
+    void undoOfASelectionStepLeavesNoOutline()
+    {
+        QFETCH(int, step);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        setUpRoom(f);
+        f.click(QStringLiteral("Map 1"));
+        const QByteArray before = w.store().mapRow(0, 3).toByteArray();
+        if (step == 0) {
+            setClipboardText(QStringLiteral("eee\n"));
+            action(w, "mnuColler")->trigger();
+            clickAt(w.mapEditor().mapPage(), QPoint(2, 3));
+        } else {
+            action(w, "mnuFormeSelection")->trigger();
+            drag(w.mapEditor().mapPage(), QPoint(3, 2), QPoint(6, 4));
+            if (step == 1)
+                drag(w.mapEditor().mapPage(), QPoint(4, 3), QPoint(2, 3));
+            else
+                action(w, "mnuCouper")->trigger();
+        }
+        QVERIFY(w.mapEditor().selection().cells().has_value());
+        QVERIFY(w.store().mapRow(0, 3).toByteArray() != before);
+        action(w, "mnuAnnuler")->trigger();
+        QCOMPARE(w.store().mapRow(0, 3).toByteArray(), before);
+        QCOMPARE(w.mapEditor().selection().cells(), std::nullopt);
+        QCOMPARE(w.mapEditor().mapPage()->preview().selectionCells(), std::nullopt);
+        for (const char *item : {"mnuCouper", "mnuCopier", "mnuEffacer"})
+            QVERIFY2(!action(w, item)->isEnabled(), item);
+    }
+
     // A paste under way belongs to its level: leaving for another page or level, by the
     // tree, the overview or an undo, gives it up, and the next click paints as before.
     void pasteUnderWayEndsWithItsLevel_data()
@@ -489,6 +549,11 @@ private slots:
             action(w, "mnuVueEnsemble")->trigger();
             f.click(QStringLiteral("Map 2"));
         } else {
+            // The first undo only gives up the paste; the second takes back the paint.
+            w.undoStep();
+            QCOMPARE(w.store().CurLevel, qint16(0));
+            QVERIFY(!w.mapEditor().pendingPaste().active());
+            QCOMPARE(w.store().cell(1, 20, 20), 'b');
             w.undoStep();
         }
         QCOMPARE(w.store().CurLevel, qint16(1));

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTimer>
 
@@ -489,6 +490,23 @@ private slots:
         QCOMPARE(w.store().cell(6, 4, 4), ' ');
         QVERIFY(tree(w)->isExpanded(w.node(QStringLiteral("Niv 2"))));
         QCOMPARE(f.prompter.texts(), QStringList{kDestroy});
+    }
+
+    // A map is read from its first level: the tree shows it at the top, whichever node comes
+    // last.
+    void openShowsTheFirstLevelAtTheTop()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        WindowFixture::writeMap(QStringLiteral("long"), 60, {59, 60});
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        f.prompter.answer(Answer::Ok);
+        f.prompter.onDialog(chooseFile(QStringLiteral("long")));
+        action(w, "mnuFile", 1)->trigger();
+        QCOMPARE(w.store().levelCount(), 60);
+        QCOMPARE(tree(w)->verticalScrollBar()->value(), 0);
+        QCOMPARE(w.nodeKey(tree(w)->indexAt(QPoint(4, 4))), QStringLiteral("Niv 1"));
     }
 
     // Opening expands the level nodes without the tree's signals; a node the user folds after

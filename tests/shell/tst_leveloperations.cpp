@@ -4,6 +4,7 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 #include "scriptedprompter.h"
+#include "shell/dialogs/ajoutdialog.h"
 #include "shell/pages/levelpage.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/tree/leveltreemodel.h"
@@ -15,7 +16,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -142,7 +146,7 @@ private slots:
         WindowFixture f;
         MainWindow &w = *f.window;
         makeDocument(w, 3, {2});
-        choose(w, QStringLiteral("Niv 2"));
+        choose(w, QStringLiteral("Map 2"));
         action(w, "mnuDupliquer")->trigger();
         QCOMPARE(marks(w), (QList<int>{1, 2, 2, 3}));
         QCOMPARE(w.store().scenarLine(2, 0), QByteArray(" 4,\"histoire 2\""));
@@ -152,6 +156,67 @@ private slots:
         QCOMPARE(currentKey(w), QStringLiteral("Map 3"));
         QCOMPARE(action(w, "mnuAnnuler")->text(),
                  QStringLiteral("&Annuler : duplication (niveau 2)"));
+        QVERIFY(f.prompter.messages.isEmpty());
+    }
+
+    // The first level a command makes becomes current, highlighted in the tree, on the kind
+    // of page that was on show: the map page stays the map page. A kind the new level lacks
+    // (a scenario) gives its level page, and the overview gives its map.
+    void newLevelIsShown_data()
+    {
+        QTest::addColumn<int>("command"); // 0: Nouveau at the end, 1: Nouveau at the start,
+                                          // 2: Dupliquer, 3: Coller les niveaux
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("Nouveau at the end, from a map") << 0 << "Map 2"
+                                                        << "Map 4";
+        QTest::newRow("Nouveau at the start, from a level page") << 1 << "Niv 2"
+                                                                 << "Niv 1";
+        QTest::newRow("Dupliquer, from a level page") << 2 << "Niv 2"
+                                                      << "Niv 3";
+        QTest::newRow("Dupliquer, from its scenario") << 2 << "Scenar 2"
+                                                      << "Scenar 3";
+        QTest::newRow("Dupliquer, from the overview") << 2 << ""
+                                                      << "Map 3";
+        QTest::newRow("Coller les niveaux, from a map") << 3 << "Map 3"
+                                                        << "Map 4";
+        QTest::newRow("Coller les niveaux, from a scenario") << 3 << "Scenar 2"
+                                                             << "Niv 3";
+    }
+    void newLevelIsShown()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, 3, {2});
+        choose(w, QStringLiteral("Niv 1"));
+        action(w, "mnuCopierNiveau")->trigger(); // level 1 has no scenario
+        if (before.isEmpty()) {
+            choose(w, QStringLiteral("Niv 2"));
+            action(w, "mnuVueEnsemble")->trigger();
+        } else {
+            choose(w, before);
+        }
+        if (command <= 1) {
+            f.prompter.onDialog([command](QDialog &dialog) {
+                auto &ajout = dynamic_cast<AjoutDialog &>(dialog);
+                ajout.Option1[size_t(command)]->setChecked(true);
+                ajout.Command1[0]->click();
+                return ajout.result();
+            });
+            action(w, "mnuNiv", 0)->trigger();
+        } else {
+            action(w, command == 2 ? "mnuDupliquer" : "mnuCollerNiveaux")->trigger();
+        }
+        QCOMPARE(w.store().levelCount(), 4);
+        QCOMPARE(currentKey(w), after);
+        const QModelIndex shown = w.node(after);
+        QCOMPARE(int(w.store().CurLevel), shown.data(LevelTreeModel::NumberRole).toInt() - 1);
+        QVERIFY(tree(w)->selectionModel()->isSelected(shown));
+        const auto kind = LevelTreeModel::Kind(shown.data(LevelTreeModel::KindRole).toInt());
+        QCOMPARE(int(w.shownPage()), int(kind) + 1); // Level, Map, Scenario are pages 1 to 3
         QVERIFY(f.prompter.messages.isEmpty());
     }
 
@@ -201,6 +266,43 @@ private slots:
         QCOMPARE(currentKey(w), QStringLiteral("Map 4"));
         QCOMPARE(scenarioNodes(w), (QList<int>{4}));
         QCOMPARE(w.levelStatus().faultyLevels(), std::vector<int>{3});
+    }
+
+    // A drag makes its row current at the press; after the move, and after its undo and redo,
+    // the tree highlights the level on show, which is the one painting and Ctrl+D act on.
+    void treeHighlightsTheLevelOnShowAfterAMove_data()
+    {
+        QTest::addColumn<int>("steps"); // 0: the move, 1: then its undo, 2: then its redo
+        QTest::addColumn<QString>("key");
+        QTest::newRow("drag") << 0 << "Map 5";
+        QTest::newRow("undo of the drag") << 1 << "Map 4";
+        QTest::newRow("redo of the drag") << 2 << "Map 5";
+    }
+    void treeHighlightsTheLevelOnShowAfterAMove()
+    {
+        QFETCH(int, steps);
+        QFETCH(QString, key);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        makeDocument(w, 6);
+        choose(w, QStringLiteral("Map 4"));
+        auto *model = static_cast<LevelTreeModel *>(tree(w)->model());
+        const QModelIndex dragged = w.node(QStringLiteral("Niv 6"));
+        tree(w)->setCurrentIndex(dragged); // as the press that starts the drag does
+        std::unique_ptr<QMimeData> drag(model->mimeData({dragged}));
+        QVERIFY(model->dropMimeData(drag.get(), Qt::MoveAction, -1, 0,
+                                    w.node(QStringLiteral("Niv 2"))));
+        if (steps >= 1)
+            action(w, "mnuAnnuler")->trigger();
+        if (steps >= 2)
+            action(w, "mnuRetablir")->trigger();
+        QCOMPARE(w.shownPage(), MainWindow::Page::Map);
+        QCOMPARE(currentKey(w), key);
+        QCOMPARE(int(w.store().CurLevel) + 1, w.node(key).data(LevelTreeModel::NumberRole).toInt());
+        QCOMPARE(marks(w).value(w.store().CurLevel), 4);
+        // Ctrl+D copies the level on show.
+        action(w, "mnuDupliquer")->trigger();
+        QCOMPARE(marks(w).value(w.store().CurLevel), 4);
     }
 
     // Alt+Down and Alt+Up are how the keyboard opens the decor list: with the list focused

@@ -327,25 +327,27 @@ private slots:
     }
 
     // The scenario page stands for one level: after a change that gives the current index
-    // another level, its text is neither stored into that level nor shown as its scenario.
+    // another level, its text is neither stored into that level nor shown as its scenario. A
+    // new level is shown at once, blank and so on its level page: the text typed goes into its
+    // own level first.
     void scenarioPageFollowsItsLevel_data()
     {
         QTest::addColumn<int>("option"); // -1: delete
         QTest::addColumn<QString>("number");
-        QTest::addColumn<bool>("pageStays");
+        QTest::addColumn<int>("current"); // the level shown after, -1: none
         QTest::addColumn<QList<int>>("marks");
         QTest::addColumn<int>("typedLevel"); // number of the level holding the typed text, 0: none
-        QTest::newRow("insert at the end") << 0 << "" << true << QList<int>{1, 2, 3, 0} << 2;
-        QTest::newRow("insert after it") << 2 << "2" << true << QList<int>{1, 2, 0, 3} << 2;
-        QTest::newRow("insert before it") << 1 << "" << false << QList<int>{0, 1, 2, 3} << 3;
-        QTest::newRow("insert in its place") << 2 << "1" << false << QList<int>{1, 0, 2, 3} << 3;
-        QTest::newRow("delete it") << -1 << "" << false << QList<int>{1, 3} << 0;
+        QTest::newRow("insert at the end") << 0 << "" << 3 << QList<int>{1, 2, 3, 0} << 2;
+        QTest::newRow("insert after it") << 2 << "2" << 2 << QList<int>{1, 2, 0, 3} << 2;
+        QTest::newRow("insert before it") << 1 << "" << 0 << QList<int>{0, 1, 2, 3} << 3;
+        QTest::newRow("insert in its place") << 2 << "1" << 1 << QList<int>{1, 0, 2, 3} << 3;
+        QTest::newRow("delete it") << -1 << "" << -1 << QList<int>{1, 3} << 0;
     }
     void scenarioPageFollowsItsLevel()
     {
         QFETCH(int, option);
         QFETCH(QString, number);
-        QFETCH(bool, pageStays);
+        QFETCH(int, current);
         QFETCH(QList<int>, marks);
         QFETCH(int, typedLevel);
         makeDocument(3, {1, 2, 3});
@@ -363,22 +365,23 @@ private slots:
             action(*mWindow, "mnuNiv", 0)->trigger();
         }
 
-        // Only a level that moves takes the typed text with it; the page stays only while the
-        // current index still stands for the level it shows.
         QCOMPARE(mWindow->shownPage(),
-                 pageStays ? MainWindow::Page::Scenario : MainWindow::Page::Overview);
+                 current >= 0 ? MainWindow::Page::Level : MainWindow::Page::Overview);
+        if (current >= 0) {
+            QCOMPARE(int(mWindow->store().CurLevel), current);
+            QCOMPARE(mWindow->nodeKey(tree(*mWindow)->currentIndex()),
+                     QStringLiteral("Niv %1").arg(current + 1));
+        }
         for (int n = 1; n <= mWindow->store().levelCount(); ++n) {
             const QByteArray expected = marks[n - 1] == 0
                     ? QByteArray()
                     : " 2,\"level " + QByteArray::number(marks[n - 1])
-                            + (n == typedLevel && !pageStays ? " typed\"" : "\"");
+                            + (n == typedLevel ? " typed\"" : "\"");
             QCOMPARE(mWindow->store().scenarLine(n - 1, 0), expected);
         }
 
         // The next node click stores the text into its own level, and nowhere else.
         mWindow->onNodeClicked(mWindow->node(QStringLiteral("Niv 1")));
-        if (pageStays)
-            QCOMPARE(mWindow->store().scenarLine(1, 0), QByteArray(" 2,\"level 2 typed\""));
         for (int n = 1; n <= mWindow->store().levelCount(); ++n) {
             const QByteArray line = mWindow->store().scenarLine(n - 1, 0);
             QCOMPARE(line.contains("typed"), n == typedLevel);

@@ -2,12 +2,14 @@
 
 #include "editing/maptoolcontroller.h"
 #include "shell/pages/levelpage.h"
+#include "shell/tree/leveltreemodel.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,7 +83,7 @@ private slots:
             QCOMPARE(pict(w, i)->geometry(), QRect(pict(w, 0)->pos(), QSize(644, 484)));
         }
         QCOMPARE(pict(w, 0)->size(), QSize(649, 489));
-        QCOMPARE(tree(w)->geometry(), QRect(8, 0, 129, 489));
+        QCOMPARE(tree(w)->geometry(), QRect(8, 0, 129, 353));
         QCOMPARE(cDecor(w)->count(), 10);
         QCOMPARE(cDecor(w)->itemText(0), QStringLiteral("Chateau"));
         QCOMPARE(cDecor(w)->itemText(9), QStringLiteral("Désert"));
@@ -212,7 +214,7 @@ private slots:
                  QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
                               "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",
                               "Co&ller les niveaux", "-", "&Vue d'ensemble\tCtrl+E", "-",
-                              "Problème &suivant\tCtrl+F8", "Problème &précédent\tCtrl+Shift+F8",
+                              "Problème s&uivant\tCtrl+F8", "Problème p&récédent\tCtrl+Shift+F8",
                               "Signaler les &avertissements (x)"}));
         QCOMPARE(captionsOf(menu(w, "mnu_2")),
                  QStringList({"Sol\tF1", "Mur\tF2 (x)", "Vie\tF3", "Garde normal\tF4",
@@ -228,10 +230,10 @@ private slots:
                  QStringList({"Saupoudrer &legerement\tShift+F1", "&Saupoudrer\tShift+F2",
                               "&Continu\tShift+F3 (x)", "-", "&Main levée\tShift+F4 (x)",
                               "&Rectangle	Shift+F5", "Rem&plissage	Shift+F6",
-                              "&Sélection	Shift+F7", "&Ligne	Shift+F8",
+                              "Sélec&tion	Shift+F7", "L&igne	Shift+F8",
                               "Rectangle &vide	Shift+F9", "-",
-                              "Signaler les &problèmes après chaque trait (x)",
-                              "&Montrer les problèmes sur la carte (x)", "-", "&Tampons"}));
+                              "Si&gnaler les problèmes dans une boîte (x)",
+                              "M&ontrer les problèmes sur la carte (x)", "-", "T&ampons"}));
     }
 
     // Each object item says the code it paints where the user meets it: text pasted as cells
@@ -306,6 +308,28 @@ private slots:
         QCOMPARE(names.mid(0, 2), QStringList({"mnu_0", "mnuFile_0"}));
         QVERIFY(names.contains(QStringLiteral("mnuEdition")));
         QVERIFY(names.contains(QStringLiteral("mnuFormeSelection")));
+    }
+
+    // With a menu open, an item's underlined letter chooses it: two items of one menu on one
+    // letter make that letter only move between them.
+    void noLetterChoosesTwoItemsOfAMenu()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        for (QAction *head : w.menuBar()->actions()) {
+            QHash<QChar, QString> taken;
+            for (QAction *item : head->menu()->actions()) {
+                const QString text = item->text();
+                const qsizetype at = text.indexOf(QLatin1Char('&'));
+                if (at < 0 || at + 1 >= text.size())
+                    continue;
+                const QChar letter = text.at(at + 1).toLower();
+                QVERIFY2(!taken.contains(letter),
+                         qPrintable(head->text() + QStringLiteral(": ") + taken.value(letter)
+                                    + QStringLiteral(" / ") + text));
+                taken.insert(letter, text);
+            }
+        }
     }
 
     // Each key runs one item: two items on one key make Qt run neither ("ambiguous").
@@ -440,6 +464,41 @@ private slots:
         QTest::keyClick(tree(w), Qt::Key_Return);
         QCOMPARE(int(w.store().CurLevel), 1);
         QCOMPARE(w.shownPage(), MainWindow::Page::Map);
+    }
+
+    // The page follows the current row as the keys move it, as a click would; rows that a
+    // program makes current show nothing until Enter (above).
+    void keysThatMoveTheRowShowItsPage_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("page");
+        QTest::newRow("down to a map") << "Niv 1" << int(Qt::Key_Down) << "Map 1" << 2;
+        QTest::newRow("down to the next level") << "Map 1" << int(Qt::Key_Down) << "Niv 2" << 1;
+        QTest::newRow("up to the map before") << "Niv 2" << int(Qt::Key_Up) << "Map 1" << 2;
+        QTest::newRow("end") << "Niv 1" << int(Qt::Key_End) << "Map 3" << 2;
+        QTest::newRow("left to its level") << "Map 3" << int(Qt::Key_Left) << "Niv 3" << 1;
+    }
+    void keysThatMoveTheRowShowItsPage()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        QFETCH(int, page);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.MarkerNouvNiv();
+        w.MarkerNouvNiv();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        tree(w)->setFocus();
+        f.click(from);
+        tree(w)->setCurrentIndex(w.node(from));
+        QTest::keyClick(tree(w), Qt::Key(key));
+        QCOMPARE(w.nodeKey(tree(w)->currentIndex()), to);
+        QCOMPARE(int(w.shownPage()), page);
+        QCOMPARE(int(w.store().CurLevel) + 1, w.node(to).data(LevelTreeModel::NumberRole).toInt());
     }
 
     void levelNodeShowsDecorAndScenarioWithTag()

@@ -10,11 +10,13 @@
 #include "editing/tilesheetgenerator.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSettings>
 
 using namespace Vortalis;
 using Vortalis::Testing::action;
+using Vortalis::Testing::part;
 using Vortalis::Testing::pict;
 using Vortalis::Testing::ScriptedRandom;
 using Vortalis::Testing::tree;
@@ -123,6 +125,9 @@ private slots:
     void strokeThenReleaseRedraws();
     void otherButtonsPaintNothingButReleaseRedraws();
     void ruleBoxAfterEachStrokeCanBeTurnedOff();
+    void ruleBoxTurnsItselfOff();
+    void brushPanelFollowsTheBrush();
+    void brushPanelNamesTheCellUnderThePointer();
     void densityUsesTheWindowsGenerator();
     void shapeItemsAreOneExclusiveGroup();
     void rectangleShowsItsOutlineThenWritesAtRelease();
@@ -318,6 +323,139 @@ void TestMapPageWindow::ruleBoxAfterEachStrokeCanBeTurnedOff()
     QVERIFY(!action(*again.window, "mnuSignaler")->isChecked());
     action(*again.window, "mnuSignaler")->trigger();
     QVERIFY(QSettings().value(QStringLiteral("carte/signalerApresChaqueTrait")).toBool());
+}
+
+// The box's own check box turns off the brush menu's item, and with it the box after a stroke
+// and on showing a broken level's map; the item turns both on again.
+void TestMapPageWindow::ruleBoxTurnsItselfOff()
+{
+    QSettings().remove(QStringLiteral("carte/signalerApresChaqueTrait"));
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    w.document().writeCells(0, {{qint8(3), qint8(3), 'b'}, {qint8(3), qint8(4), 'b'}}, QString());
+    f.prompter.leaveCheckBox(false);
+    f.click(QStringLiteral("Map 1"));
+    QCOMPARE(f.prompter.messages.size(), 1);
+    QCOMPARE(f.prompter.checkBoxes, QStringList{QStringLiteral("Ne plus afficher cette boîte")});
+    QVERIFY(action(w, "mnuSignaler")->isChecked());
+
+    f.prompter.leaveCheckBox(true);
+    press(w.mapEditor().mapPage(), centreOf(10, 10));
+    release(w.mapEditor().mapPage(), centreOf(10, 10));
+    QCOMPARE(f.prompter.messages.size(), 2);
+    QVERIFY(!action(w, "mnuSignaler")->isChecked());
+
+    f.click(QStringLiteral("Niv 1"));
+    f.click(QStringLiteral("Map 1"));
+    press(w.mapEditor().mapPage(), centreOf(10, 11));
+    release(w.mapEditor().mapPage(), centreOf(10, 11));
+    QCOMPARE(f.prompter.messages.size(), 2);
+    QCOMPARE(w.store().cell(0, 10, 11), 'm');
+
+    action(w, "mnuSignaler")->trigger();
+    f.click(QStringLiteral("Map 1"));
+    QCOMPARE(f.prompter.messages.size(), 3);
+    QCOMPARE(f.prompter.unexpected, 3); // every box was answered by its default, Ok
+}
+
+namespace {
+
+QLabel *panelPart(const MainWindow &window, const QString &accessibleName)
+{
+    for (QLabel *label : window.findChildren<QLabel *>()) {
+        if (label->accessibleName() == accessibleName)
+            return label;
+    }
+    qFatal("no label \"%s\"", qPrintable(accessibleName));
+    return nullptr;
+}
+
+QString panelText(const MainWindow &window, const char *accessibleName)
+{
+    // The colon keeps to its words with a space that does not break.
+    return panelPart(window, QString::fromUtf8(accessibleName))
+            ->text()
+            .replace(QChar(0x00a0), QLatin1Char(' '));
+}
+
+} // namespace
+
+// Under the tree, the panel shows the brush as the menus, the keys and the picker change it:
+// the object's tile in the current level's decor, its name, the density and the shape.
+void TestMapPageWindow::brushPanelFollowsTheBrush()
+{
+    WindowFixture f(WindowFixture::Tiles::Missing);
+    MainWindow &w = *f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QWidget *panel = part<QWidget>(w, QStringLiteral("brushPanel"));
+    QCOMPARE(panel->accessibleName(), QStringLiteral("Pinceau"));
+    QCOMPARE(panel->parentWidget(), tree(w)->parentWidget());
+    QVERIFY(panel->geometry().top() > tree(w)->geometry().bottom());
+    QCOMPARE(panel->geometry().left(), tree(w)->geometry().left());
+    QCOMPARE(panel->width(), tree(w)->width());
+    QVERIFY(panel->geometry().bottom() < pict(w, 0)->parentWidget()->geometry().bottom() + 1);
+
+    QCOMPARE(panelText(w, "Objet du pinceau"), QStringLiteral("Mur"));
+    QCOMPARE(panelText(w, "Densité du pinceau"), QStringLiteral("Continu"));
+    QCOMPARE(panelText(w, "Forme du pinceau"), QStringLiteral("Main levée"));
+
+    QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(panelText(w, "Objet du pinceau"), QStringLiteral("Gardes verticaux"));
+    action(w, "mnuObjTele", 3)->trigger();
+    QCOMPARE(panelText(w, "Objet du pinceau"), QStringLiteral("Teleport B point 1"));
+    QTest::keyClick(&w, Qt::Key_F1, Qt::ShiftModifier);
+    QCOMPARE(panelText(w, "Densité du pinceau"), QStringLiteral("Saupoudrer legerement"));
+    QTest::keyClick(&w, Qt::Key_F6, Qt::ShiftModifier);
+    QCOMPARE(panelText(w, "Forme du pinceau"), QStringLiteral("Remplissage"));
+    action(w, "mnuFormeSelection")->trigger();
+    QCOMPARE(panelText(w, "Forme du pinceau"), QStringLiteral("Sélection"));
+
+    // The picker, and the tile in the decor of the level made current.
+    w.MarkerNouvNiv();
+    w.document().setDecor(1, 3);
+    w.document().writeCells(1, {{qint8(5), qint8(6), 'e'}}, QString());
+    f.click(QStringLiteral("Map 2"));
+    press(w.mapEditor().mapPage(), centreOf(5, 6), Qt::RightButton);
+    release(w.mapEditor().mapPage(), centreOf(5, 6), Qt::RightButton);
+    QCOMPARE(panelText(w, "Objet du pinceau"), QStringLiteral("Garde normal"));
+    const auto tileOf = [](char code, int decor) {
+        const QImage tile = cellOf(TileSheetGenerator::shared(),
+                                   TileSheet::cellRect(Catalogue::sheetCell(code, decor)));
+        return tile.scaled(tile.size() * 2);
+    };
+    const auto shownTile = [&w] {
+        return panelPart(w, QStringLiteral("Tuile du pinceau"))
+                ->pixmap()
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+    };
+    QCOMPARE(shownTile(), tileOf('e', 3));
+    f.click(QStringLiteral("Map 1"));
+    QCOMPARE(shownTile(), tileOf('e', 0));
+}
+
+void TestMapPageWindow::brushPanelNamesTheCellUnderThePointer()
+{
+    WindowFixture f;
+    MainWindow &w = *f.window;
+    w.document().writeCells(0, {{qint8(11), qint8(6), 'm'}}, QString());
+    f.click(QStringLiteral("Map 1"));
+    QCOMPARE(panelText(w, "Case sous le pointeur"), QString());
+    move(w.mapEditor().mapPage(), centreOf(11, 6), Qt::NoButton);
+    QCOMPARE(panelText(w, "Case sous le pointeur"), QStringLiteral("Ligne 12, colonne 7 : Mur"));
+    // It changes under the pointer as it is painted.
+    w.document().writeCells(0, {{qint8(11), qint8(6), 'g'}}, QString());
+    QCOMPARE(panelText(w, "Case sous le pointeur"),
+             QStringLiteral("Ligne 12, colonne 7 : Gardes verticaux"));
+    move(w.mapEditor().mapPage(), centreOf(11, 7), Qt::NoButton);
+    QCOMPARE(panelText(w, "Case sous le pointeur"), QStringLiteral("Ligne 12, colonne 8 : Sol"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(w.mapEditor().mapPage(), &leave);
+    QCOMPARE(panelText(w, "Case sous le pointeur"), QString());
+    move(w.mapEditor().mapPage(), centreOf(11, 7), Qt::NoButton);
+    f.click(QStringLiteral("Niv 1"));
+    QCOMPARE(panelText(w, "Case sous le pointeur"), QString());
 }
 
 void TestMapPageWindow::densityUsesTheWindowsGenerator()

@@ -73,10 +73,10 @@ private slots:
         QAction *item = action(w, QStringLiteral("mnuFormeTampon"));
         QCOMPARE(captionsOf(menu(w, QStringLiteral("mnu_3"))),
                  QStringList({"Saupoudrer &legerement", "&Saupoudrer", "&Continu", "-",
-                              "&Main levée", "&Rectangle", "Rem&plissage", "&Sélection", "&Ligne",
+                              "&Main levée", "&Rectangle", "Rem&plissage", "Sélec&tion", "L&igne",
                               "Rectangle &vide", "&Tampon", "-",
-                              "Signaler les &problèmes après chaque trait",
-                              "&Montrer les problèmes sur la carte", "-", "&Tampons"}));
+                              "Si&gnaler les problèmes dans une boîte",
+                              "M&ontrer les problèmes sur la carte", "-", "T&ampons"}));
         QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Alt+Shift+F8")));
         QVERIFY(item->isCheckable() && !item->isChecked());
         QCOMPARE(editor.toolRegistry().group().actions().size(), 7);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -170,9 +171,14 @@ private slots:
         tree(w)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
         QCOMPARE(cellsOf(w.store(), 0, kRoom), QByteArray("mmmmmG1mm 2m"));
+        const int afterFlip = stack->count();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-        QCOMPARE(w.mapEditor().selection().cells(), std::optional<QRect>(kRoom));
+        QCOMPARE(stack->count(), afterFlip);
+        QCOMPARE(cellsOf(w.store(), 0, kRoom), QByteArray("mmmmmG1mm 2m"));
 
+        // The tree's key may have shown another page: the room is selected again.
+        f.click(QStringLiteral("Map 1"));
+        selectCells(w, kRoom);
         page->setFocus();
         QTest::keyClick(page, Qt::Key_Right);
         QTest::keyClick(page, Qt::Key_Right);
@@ -305,6 +311,10 @@ private slots:
         page->setFocus();
         QTest::keyClick(page, Qt::Key_3);
         QVERIFY(w.mapEditor().pendingPaste().active());
+        // The brush panel says what the left button puts down.
+        auto *shape = w.findChild<QLabel *>(QStringLiteral("brushShape"));
+        QVERIFY(shape);
+        QCOMPARE(shape->text(), QStringLiteral("Tampon 3 : 4 × 3"));
         QUndoStack *stack = w.document().undoStack();
         const int steps = stack->count();
         clickAt(page, QPoint(10, 5));

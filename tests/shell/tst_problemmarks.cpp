@@ -149,7 +149,7 @@ void TestProblemMarks::marksCanBeTurnedOff()
         f.prompter.answer(Answer::Ok);
         f.click(QStringLiteral("Map 1"));
         QAction *item = action(w, QStringLiteral("mnuMontrer"));
-        QCOMPARE(item->text(), QStringLiteral("&Montrer les problèmes sur la carte"));
+        QCOMPARE(item->text(), QStringLiteral("M&ontrer les problèmes sur la carte"));
         QVERIFY(item->isChecked());
         QVERIFY(!marksOf(w).isEmpty());
         item->trigger();

@@ -16,6 +16,17 @@ Prompter::Answer ScriptedPrompter::ask(const Message &message)
     return a;
 }
 
+Prompter::Answer ScriptedPrompter::askWithCheckBox(const Message &message, const QString &checkBox,
+                                                   bool &checked)
+{
+    checkBoxes.append(checkBox);
+    if (!mCheckBoxes.empty()) {
+        checked = mCheckBoxes.front();
+        mCheckBoxes.pop_front();
+    }
+    return ask(message);
+}
+
 int ScriptedPrompter::exec(QDialog &dialog)
 {
     ++dialogsShown;

@@ -2,14 +2,21 @@
 // tools that paint on it with the mouse.
 #include "mapeditor.h"
 
+#include "brushpanel.h"
+
 #include "editing/document.h"
 #include "editing/levelstatus.h"
+#include "editing/mapcells.h"
 #include "editing/mappage.h"
+#include "editing/maptool.h"
 #include "editing/maptoolcontroller.h"
+#include "editing/pastetool.h"
 #include "editing/rulecheck.h"
 #include "editing/tilesheetgenerator.h"
 #include "ui/prompter.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -38,6 +45,8 @@ MapEditor::MapEditor(Document &document, Prompter &prompter, QWidget &window)
                     onLevelChanged(level);
             });
 
+    createBrushPanel();
+
     // The brush that the menus' first marks show: wall, at full density.
     mDocument.setBrushDensity(8);
     mDocument.setBrush('m');
@@ -49,6 +58,95 @@ MapEditor::~MapEditor()
     // The page, the window's, is hidden as the window is taken down, after the tools are gone.
     if (mMapPage)
         mMapPage->disconnect(this);
+    if (mBrushPanel && !mBrushPanel->parent())
+        delete mBrushPanel;
+}
+
+void MapEditor::setOnShow(bool onShow)
+{
+    mOnShow = onShow;
+    // The pointer is over no cell of a page out of sight.
+    if (!onShow)
+        showPointerCell(std::nullopt);
+}
+
+void MapEditor::setTiles(const QImage &sheet)
+{
+    Tiles = sheet;
+    showBrush();
+}
+
+void MapEditor::createBrushPanel()
+{
+    mBrushPanel = new BrushPanel;
+    connect(&mDocument, &Document::brushChanged, this, &MapEditor::showBrush);
+    connect(&mDocument, &Document::currentLevelChanged, this, &MapEditor::showBrush);
+    connect(&mDocument, &Document::documentReplaced, this, &MapEditor::showBrush);
+    // The tile follows the decor, and the cell under the pointer changes under it as it is
+    // painted or taken back.
+    connect(&mDocument, &Document::levelChanged, this,
+            [this](int level, Document::LevelParts parts) {
+                if (level != mDocument.store().CurLevel)
+                    return;
+                if (parts & Document::LevelPart::Decor)
+                    showBrush();
+                if ((parts & Document::LevelPart::Cells) && mPointerCell)
+                    showPointerCell(mPointerCell);
+            });
+    connect(mMapTools, &MapToolController::previewChanged, this, &MapEditor::showShape);
+    connect(mMapPage, &MapPage::mouseMoved, this,
+            [this](int, Qt::KeyboardModifiers, QPointF position) {
+                showPointerCell(MapCells::cellAt(position));
+            });
+    connect(mMapPage, &MapPage::hidden, this, [this] { showPointerCell(std::nullopt); });
+    showBrush();
+    showShape();
+}
+
+void MapEditor::showBrush()
+{
+    if (!mBrushPanel)
+        return;
+    const LevelStore &store = mDocument.store();
+    const int decor
+            = LevelStore::isLevelIndex(store.CurLevel) ? store.levelDecor(store.CurLevel) : 0;
+    mBrushPanel->showObject(drawingSheet(), store.Brush, decor);
+    // The density items are those of 1, 3 and 8 cells in 8.
+    const int density = store.BrushDensity;
+    const int item = density >= 8 ? 2 : density >= 3 ? 1 : 0;
+    if (mnuPinceau[item])
+        mBrushPanel->showDensity(mnuPinceau[item]->text());
+}
+
+void MapEditor::showShape()
+{
+    if (!mBrushPanel)
+        return;
+    // A paste waiting for its place is what the left button does now.
+    const bool pasting = mPasteTool && &mMapTools->currentTool() == mPasteTool;
+    if (pasting && mFloatingStamp != 0) {
+        const CellBlock &block = mPasteTool->state().block();
+        mBrushPanel->showShape(QStringLiteral("Tampon %1 : %2 × %3")
+                                       .arg(mFloatingStamp)
+                                       .arg(block.width())
+                                       .arg(block.height()));
+        return;
+    }
+    mBrushPanel->showShape(pasting && mnuColler ? mnuColler->text()
+                                                : mMapTools->currentTool().caption());
+}
+
+void MapEditor::showPointerCell(std::optional<QPoint> cell)
+{
+    mPointerCell = cell;
+    if (!mBrushPanel)
+        return;
+    const LevelStore &store = mDocument.store();
+    if (!cell || !LevelStore::isLevelIndex(store.CurLevel)) {
+        mBrushPanel->showCell(std::nullopt, ' ');
+        return;
+    }
+    mBrushPanel->showCell(cell, store.cell(store.CurLevel, cell->y(), cell->x()));
 }
 
 void MapEditor::createMapPage(QWidget &window)
@@ -97,7 +195,7 @@ void MapEditor::ReDrawMap()
     // and so is a selection of what the page showed. After a stroke, or a change through the
     // selection, the tool has nothing under way and keeps its selection.
     mMapTools->cancel();
-    drawCurrentLevel(true, true);
+    drawCurrentLevel(true, reportsProblems());
 }
 
 void MapEditor::drawLevelAsItIs()
@@ -115,7 +213,12 @@ void MapEditor::redrawAfterStroke()
 {
     // The tree, the level page and the overview list the problems all the time; the box after
     // each stroke is for those who want to be told at once.
-    drawCurrentLevel(true, !mnuSignaler || mnuSignaler->isChecked());
+    drawCurrentLevel(true, reportsProblems());
+}
+
+bool MapEditor::reportsProblems() const
+{
+    return !mnuSignaler || mnuSignaler->isChecked();
 }
 
 void MapEditor::drawCurrentLevel(bool repair, bool report)
@@ -134,8 +237,15 @@ void MapEditor::drawCurrentLevel(bool repair, bool report)
         return;
     // The status checked the level as the repair left it.
     const QString problems = RuleCheck::report(mDocument.status().problems(level));
-    if (!problems.isEmpty())
-        mPrompter.ask({problems, Prompter::Buttons::Ok, Prompter::Icon::None, 0});
+    if (problems.isEmpty())
+        return;
+    // The box waits for a click the user meant for the map: who has had enough of it turns it
+    // off right there, as with the brush menu's item.
+    bool enough = false;
+    mPrompter.askWithCheckBox({problems, Prompter::Buttons::Ok, Prompter::Icon::None, 0},
+                              QStringLiteral("Ne plus afficher cette boîte"), enough);
+    if (enough && mnuSignaler)
+        mnuSignaler->setChecked(false);
 }
 
 void MapEditor::onLevelChanged(int level)
@@ -176,6 +286,8 @@ void MapEditor::ignoreClickTail()
 
 bool MapEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == mMapPage && event->type() == QEvent::Leave)
+        showPointerCell(std::nullopt);
     if (watched == mMapPage && isClickTail(event))
         return true;
     if (watched == mMapPage && event->type() == QEvent::KeyPress

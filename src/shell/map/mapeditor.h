@@ -24,6 +24,7 @@ class QWidget;
 
 namespace Vortalis {
 
+class BrushPanel;
 class CellClipboard;
 class Document;
 class MapPage;
@@ -58,15 +59,18 @@ public:
     static constexpr int kMapPageIndex = 2;
     // Made without a parent: the window puts it among its pages (Pict[2]).
     MapPage *mapPage() const { return mMapPage; }
+    // What the brush is and the cell under the pointer, for the window to place under the tree;
+    // made without a parent.
+    BrushPanel *brushPanel() const { return mBrushPanel; }
     // The tools of the map page; the shape items choose the left button's.
     MapToolController *mapTools() const { return mMapTools; }
     MapToolRegistry &toolRegistry() const { return *mToolRegistry; }
     // The window tells whether the map page is the page on show, before it changes pages.
-    void setOnShow(bool onShow) { mOnShow = onShow; }
+    void setOnShow(bool onShow);
     bool isOnShow() const { return mOnShow; }
 
     // "tiles.bmp" as read at start-up; a null image when it could not be read.
-    void setTiles(const QImage &sheet) { Tiles = sheet; }
+    void setTiles(const QImage &sheet);
     const QImage &tiles() const { return Tiles; }
     // What ReDrawMap draws with: Tiles, or the built-in sheet when "tiles.bmp" could not be read.
     const QImage &drawingSheet() const;
@@ -74,9 +78,11 @@ public:
     void setRandomSource(RandomSource &random);
 
     void ReDrawMap();
-    // The redraw at the release of a stroke or a shape: the rule box only when "Signaler les
-    // problèmes après chaque trait" is checked.
+    // The redraw at the release of a stroke or a shape: the rule box only when the brush
+    // menu's item asks for it, as when the map is shown.
     void redrawAfterStroke();
+    // Whether a broken level is told of in a box after a stroke and when its map is shown.
+    bool reportsProblems() const;
     // The current level drawn as it is, without a wall repair or a rule box: after an undo or
     // a redo, showing the level is no change of its own.
     void drawLevelAsItIs();
@@ -87,7 +93,7 @@ public:
     void ignoreClickTail();
 
     // --- The marks of the level's findings (mapeditor_marks.cpp) ---
-    // Whether "&Montrer les problèmes sur la carte" is checked.
+    // Whether "M&ontrer les problèmes sur la carte" is checked.
     bool marksShown() const;
     // Picks out a cell of the current level for a moment, as the user is taken to it.
     void highlightCell(QPoint cell);
@@ -122,6 +128,9 @@ public:
     void pasteCells();
     void eraseCells();
     void selectAllCells();
+    // Ends a paste that floats and waits for its place, as Escape does; false when none does.
+    bool endFloatingPaste();
+    bool pasteFloating() const;
 
     // --- Flips, turns and pushes of the selected cells or the floating paste
     // (mapeditor_transform.cpp) ---
@@ -148,6 +157,8 @@ signals:
     // A command needs the current level's map page on show: the window shows it as a click on
     // the level's map node does, or leaves it when there is no current level.
     void mapPageWanted();
+    // A paste began to float or stopped: Annuler gives it up first.
+    void pasteFloatingChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -164,6 +175,13 @@ private:
     // Whether a mouse event of the map page is the rest of a double click whose first click
     // chose a thumbnail.
     bool isClickTail(QEvent *event);
+
+    // The brush panel follows the brush, the tool, the current level and its decor, and the
+    // pointer over the map page.
+    void createBrushPanel();
+    void showBrush();
+    void showShape();
+    void showPointerCell(std::optional<QPoint> cell);
 
     // mapeditor_marks.cpp
     void createMarks();
@@ -197,8 +215,9 @@ private:
     // Asks for the current level's map page unless it is on show; false when it is not.
     bool showCurrentMapPage();
     // The block floats with its top-left cell under the pointer (or at the first cell), the
-    // left button's tool kept to be given back.
-    void floatBlock(CellBlock block, bool again);
+    // left button's tool kept to be given back; a stamp's (its number, 0 for a paste) floats
+    // on after each click.
+    void floatBlock(CellBlock block, int stamp);
 
     // mapeditor_transform.cpp
     void addTransformItems(QMenu &menu);
@@ -216,6 +235,8 @@ private:
     Prompter &mPrompter;
     QImage Tiles;
     MapPage *mMapPage = nullptr;
+    BrushPanel *mBrushPanel = nullptr;
+    std::optional<QPoint> mPointerCell;
     MapToolController *mMapTools = nullptr;
     MapToolRegistry *mToolRegistry = nullptr;
     bool mOnShow = false;
@@ -231,7 +252,8 @@ private:
     std::array<QAction *, 2> mnuObjGarde{};
     std::array<QAction *, 5> mnuObjTele{}; // index 0 unused
     std::array<QAction *, 3> mnuPinceau{};
-    // Checkable, in the brush menu: the rule box after each stroke (remembered between runs).
+    // Checkable, in the brush menu: the rule box after each stroke and when a map is shown
+    // (remembered between runs).
     QAction *mnuSignaler = nullptr;
     // Checkable, after it: the marks over the map page (remembered between runs).
     QAction *mnuMontrer = nullptr;
@@ -252,6 +274,7 @@ private:
     PasteTool *mPasteTool = nullptr;
     // The left button's tool before Coller, given back when the paste is given up.
     MapTool *mToolBeforePaste = nullptr;
+    bool mPasteFloating = false;
 
     std::array<QAction *, 4> mTransformItems{}; // by BlockTransform::Kind
     // The step the last push of the arrow keys went into, joined by the next push of the same
@@ -264,6 +287,7 @@ private:
 
     StampShelf mStamps{QString()};
     QMenu *mStampMenu = nullptr;
+    int mFloatingStamp = 0; // the stamp the paste tool holds; 0 for a paste
     std::array<QAction *, StampShelf::kCount> mKeepStampItems{};
     std::array<QAction *, StampShelf::kCount> mFloatStampItems{};
 };

@@ -78,6 +78,10 @@ void MapEditor::updateClipboardItems()
 
 void MapEditor::followClipboardTools()
 {
+    if (pasteFloating() != mPasteFloating) {
+        mPasteFloating = !mPasteFloating;
+        emit pasteFloatingChanged();
+    }
     if (&mMapTools->currentTool() == mPasteTool && !mPasteTool->state().active()
         && !mPasteTool->placed()) {
         MapTool *previous = std::exchange(mToolBeforePaste, nullptr);
@@ -108,6 +112,19 @@ void MapEditor::changeCells(const std::function<void()> &change)
     }
     redrawAfterStroke();
     mDocument.endStroke();
+}
+
+bool MapEditor::pasteFloating() const
+{
+    return &mMapTools->currentTool() == mPasteTool && mPasteTool->state().active();
+}
+
+bool MapEditor::endFloatingPaste()
+{
+    if (!pasteFloating())
+        return false;
+    mMapTools->cancel();
+    return true;
 }
 
 bool MapEditor::showCurrentMapPage()
@@ -158,11 +175,12 @@ void MapEditor::pasteCells()
     }
     if (!showCurrentMapPage())
         return;
-    floatBlock(std::move(*block), false);
+    floatBlock(std::move(*block), 0);
 }
 
-void MapEditor::floatBlock(CellBlock block, bool again)
+void MapEditor::floatBlock(CellBlock block, int stamp)
 {
+    mFloatingStamp = stamp;
     QPoint at(0, 0);
     const QPointF pointer = QPointF(mMapPage->mapFromGlobal(QCursor::pos()))
             - QPointF(mMapPage->contentsRect().topLeft());
@@ -171,7 +189,7 @@ void MapEditor::floatBlock(CellBlock block, bool again)
     MapTool &current = mMapTools->currentTool();
     if (&current != mPasteTool)
         mToolBeforePaste = &current;
-    mPasteTool->start(std::move(block), at, again);
+    mPasteTool->start(std::move(block), at, stamp != 0);
     mMapTools->setCurrentTool(*mPasteTool);
     mMapTools->updatePreview();
 }

@@ -30,7 +30,7 @@ QPoint pointOf(const LevelCell &cell)
 
 void MapEditor::createMarks()
 {
-    mnuMontrer = mnu[3]->addAction(QStringLiteral("&Montrer les problèmes sur la carte"));
+    mnuMontrer = mnu[3]->addAction(QStringLiteral("M&ontrer les problèmes sur la carte"));
     mnuMontrer->setObjectName(QStringLiteral("mnuMontrer"));
     mnuMontrer->setCheckable(true);
     mnuMontrer->setChecked(QSettings().value(kShowMarksKey, true).toBool());

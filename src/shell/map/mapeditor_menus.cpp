@@ -19,7 +19,7 @@ namespace Vortalis {
 
 namespace {
 
-// The user's choice of the rule box after each stroke, kept between runs.
+// The user's choice of the rule box, kept between runs.
 const QString kReportAfterStrokeKey = QStringLiteral("carte/signalerApresChaqueTrait");
 
 QAction *addItem(QMenu *menu, const QString &caption, const QString &shortcut)
@@ -112,7 +112,7 @@ void MapEditor::createBrushMenu(QWidget &window)
     mToolRegistry = new MapToolRegistry(*mMapTools, *mnu[3], shapesEnd, this);
     registerTools();
 
-    mnuSignaler = mnu[3]->addAction(QStringLiteral("Signaler les &problèmes après chaque trait"));
+    mnuSignaler = mnu[3]->addAction(QStringLiteral("Si&gnaler les problèmes dans une boîte"));
     mnuSignaler->setObjectName(QStringLiteral("mnuSignaler"));
     mnuSignaler->setCheckable(true);
     mnuSignaler->setChecked(QSettings().value(kReportAfterStrokeKey, true).toBool());

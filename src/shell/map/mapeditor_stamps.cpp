@@ -30,7 +30,7 @@ constexpr QSize kPreviewSize(320, 240);
 void MapEditor::createStampMenu(QMenu &brushMenu)
 {
     brushMenu.addSeparator();
-    mStampMenu = brushMenu.addMenu(QStringLiteral("&Tampons"));
+    mStampMenu = brushMenu.addMenu(QStringLiteral("T&ampons"));
     mStampMenu->setObjectName(QStringLiteral("mnuTampons"));
     mStampMenu->menuAction()->setObjectName(mStampMenu->objectName());
     QMenu *keep = mStampMenu->addMenu(QStringLiteral("&Garder la sélection comme"));
@@ -172,7 +172,7 @@ void MapEditor::floatStamp(int number)
     }
     if (!showCurrentMapPage())
         return;
-    floatBlock(stamp, true);
+    floatBlock(stamp, number);
 }
 
 void MapEditor::eraseStamp(int number)

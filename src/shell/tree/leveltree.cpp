@@ -108,16 +108,7 @@ void LevelTree::onDocumentReplaced()
 {
     const LevelStore &store = mDocument.store();
     const int count = store.levelCount();
-    // The last node that listing the levels one by one would have made visible.
-    mNotedKind = LevelTreeModel::Map;
-    mNotedNumber = count;
-    for (int number = count; number >= 1; --number) {
-        if (store.levelScenar(number - 1) == 1) {
-            mNotedKind = LevelTreeModel::Scenario;
-            mNotedNumber = number;
-            break;
-        }
-    }
+    mNotedNumber = 0;
 
     std::vector<char> hasScenario(size_t(count), 0);
     int changes = std::abs(count - mModel.levelCount());
@@ -141,9 +132,10 @@ void LevelTree::onDocumentReplaced()
                 mModel.removeScenarioNode(number);
         }
     }
-    // Listing the levels one by one would have expanded each of them.
+    // Listing the levels one by one would have expanded each of them. A map read anew is
+    // read from its first level: the tree shows that one at its top.
     mView.expandAll();
-    scrollToNoted();
+    mView.scrollToTop();
 }
 
 } // namespace Vortalis

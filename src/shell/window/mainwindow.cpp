@@ -8,6 +8,7 @@
 #include "editing/tilesheetchoice.h"
 #include "menushortcutfilter.h"
 #include "objectmenutips.h"
+#include "shell/map/brushpanel.h"
 #include "shell/map/mapeditor.h"
 #include "shell/pages/levelpage.h"
 #include "shell/pages/levelthumbnailmodel.h"
@@ -25,6 +26,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 #include <QUndoStack>
 
 #include <cstdlib>
+#include <utility>
 
 namespace Vortalis {
 
@@ -44,6 +47,8 @@ namespace {
 
 constexpr int kOuterWidth = 800;
 constexpr int kOuterHeight = 540;
+constexpr int kBrushPanelHeight = 132;
+constexpr int kBrushPanelGap = 4;
 
 } // namespace
 
@@ -190,7 +195,11 @@ void MainWindow::createTree()
     Tree->setObjectName(QStringLiteral("Tree"));
     // What a screen reader calls the tree.
     Tree->setAccessibleName(QStringLiteral("Niveaux"));
-    Tree->setGeometry(8, 0, 129, 489);
+    // The brush panel takes the foot of the tree's column.
+    Tree->setGeometry(8, 0, 129, 489 - kBrushPanelHeight - kBrushPanelGap);
+    QWidget *panel = mMapEditor->brushPanel();
+    panel->setParent(centralWidget());
+    panel->setGeometry(8, 489 - kBrushPanelHeight, 129, kBrushPanelHeight);
     Tree->setHeaderHidden(true);
     Tree->setIconSize(QSize(TreeIcons::kSize, TreeIcons::kSize));
     // Every row is one line of text beside a picture: the view need not measure 3000 rows.
@@ -206,8 +215,13 @@ void MainWindow::createTree()
     // Also a click on the node already chosen shows its page again.
     connect(Tree, &QTreeView::clicked, this,
             [this](const QModelIndex &index) { onNodeClicked(index); });
-    // Enter on a node does what a click does.
+    // Enter on a node does what a click does, and so does a key that moves the current row.
     Tree->installEventFilter(this);
+    connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (std::exchange(mTreeKeyPressed, false) && current.isValid())
+                    onNodeClicked(current);
+            });
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -219,6 +233,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             onNodeClicked(Tree->currentIndex());
             return true;
         }
+        // Only the tree's own handling of this key moves the row on the user's behalf; the
+        // rows that the document's changes move leave the page alone.
+        mTreeKeyPressed = true;
+    } else if (watched == Tree
+               && (event->type() == QEvent::KeyRelease || event->type() == QEvent::FocusOut)) {
+        mTreeKeyPressed = false;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -142,6 +142,9 @@ public:
     // After an insertion or deletion that gives the current index another level: the page on
     // show gives way to the blank page and the scenario text is bound to no level any more.
     void leaveMovedLevel();
+    // A level just made (Nouveau, Dupliquer, Coller les niveaux) becomes current and is shown
+    // on the kind of page that was on show before, `page`.
+    void showNewLevel(int level, Page page); // mainwindow_levels.cpp
 
     // --- Level operations (mainwindow_leveloperations.cpp) ---
     LevelClipboard *levelClipboard = nullptr;
@@ -205,7 +208,7 @@ private:
     void createGameItem(); // mainwindow_game.cpp
     void createOverviewItem(); // mainwindow_overview.cpp
     void createOverview(); // mainwindow_overview.cpp
-    // Last in "&Niveaux": "Problème &suivant", "Problème &précédent" and "Signaler les
+    // Last in "&Niveaux": "Problème s&uivant", "Problème p&récédent" and "Signaler les
     // &avertissements" (mainwindow_review.cpp).
     void createReviewItems();
     // The level's map page, with the first cell of the finding (if any) picked out.
@@ -237,6 +240,9 @@ private:
     void levelStatusChanged();
     // Chooses a node as a click on it does, and makes it the tree's current node.
     void chooseNode(const QString &key);
+    // The tree's current node becomes that of the page on show, none for the overview; no
+    // page is shown again.
+    void selectShownNode(); // mainwindow_status.cpp
     // The map editor asks for the current level's map page: shown as a click on its node does.
     void showCurrentMapPage();
 
@@ -288,6 +294,9 @@ private:
     MenuShortcutFilter *mShortcutFilter = nullptr;
     LevelThumbnailModel *mThumbnails = nullptr;
     LevelFilterModel *mLevelFilter = nullptr;
+    // From a key press in the tree to its release: a change of the current row then is the
+    // user's, and the page follows it.
+    bool mTreeKeyPressed = false;
     bool mExitDone = false;
     // The map of the command line was refused: the empty map left is not the user's work.
     bool mStartUpMapRefused = false;

@@ -46,6 +46,7 @@ void MainWindow::createEditMenu()
     connect(stack, &QUndoStack::cleanChanged, this, &MainWindow::updateEditMenu);
     // The page on show may have changed since: the menu is right whenever it is seen.
     connect(mnuEdition, &QMenu::aboutToShow, this, &MainWindow::updateEditMenu);
+    connect(mMapEditor, &MapEditor::pasteFloatingChanged, this, &MainWindow::updateEditMenu);
     updateEditMenu();
 }
 
@@ -56,11 +57,13 @@ void MainWindow::updateEditMenu()
         return can && !step.isEmpty() ? item + QStringLiteral(" : ") + step : item;
     };
     // undoStep and redoStep store such typing first: Annuler then takes it back, and nothing
-    // is left to redo.
+    // is left to redo. A floating paste is given up before anything is taken back.
     const bool typing = scenarioTypingPending();
-    const bool canUndo = typing || stack->canUndo();
-    const QString undoText = typing
-            ? Document::stepCaption(Document::stepName(Document::ScenarioText),
+    const bool pasting = mMapEditor->pasteFloating();
+    const bool canUndo = pasting || typing || stack->canUndo();
+    const int step = pasting ? Document::CellPaste : Document::ScenarioText;
+    const QString undoText = pasting || typing
+            ? Document::stepCaption(Document::stepName(step),
                                     Document::levelPlace(store().CurLevel))
             : stack->undoText();
     const bool canRedo = !typing && stack->canRedo();
@@ -72,6 +75,9 @@ void MainWindow::updateEditMenu()
 
 void MainWindow::undoStep()
 {
+    // A paste that floats is not a step yet: the first undo gives it up and takes back nothing.
+    if (mMapEditor->endFloatingPaste())
+        return;
     // Typing on the scenario page not stored yet is the latest change: it becomes a step of
     // its own, and is the one taken back.
     storeScenarioPage();
@@ -110,6 +116,10 @@ void MainWindow::runHistoryStep(const std::function<void()> &step)
         connect(mDocument, &Document::levelRemoved, &watch, [&] { moved = true; });
         step();
     }
+    // A selection outlines cells of the level as they were: after a paste, a move or a cut is
+    // taken back or done again, it would outline cells it never chose.
+    if (cells && changed == shown && shownPage() == Page::Map)
+        mMapEditor->cancelGesture();
     if (moved || changed < 0 || changed == shown)
         return;
     // An undo that changes a level out of sight shows it, as the user would otherwise not see

@@ -108,8 +108,9 @@ void MainWindow::duplicateLevel()
     }
     // The copy takes the text on show with it.
     storeScenarioPage();
+    const Page page = shownPage();
     if (mDocument->duplicateLevel(current))
-        chooseNode(LevelTreeModel::keyOf(LevelTreeModel::Map, current + 2));
+        showNewLevel(current + 1, page);
 }
 
 void MainWindow::moveCurrentLevel(int places)
@@ -131,6 +132,9 @@ void MainWindow::onLevelMoved(int from, int to)
     // CurLevel followed its level already; the scenario text on show does the same, and every
     // page keeps showing the level it showed.
     scenarioPage->followMove(from, to);
+    // A drag in the tree made its row current at the press: the tree goes back to the node of
+    // the page on show, so that what is highlighted is what painting and the commands act on.
+    selectShownNode();
     updateLevelOperations();
 }
 
@@ -163,7 +167,10 @@ void MainWindow::pasteLevels()
     for (int level = 0; level < levels->levelCount(); ++level)
         contents.push_back(levels->detachedContent(level));
     storeScenarioPage();
-    mDocument->insertLevels(current >= 0 ? current + 1 : count, std::move(contents));
+    const Page page = shownPage();
+    const int first = current >= 0 ? current + 1 : count;
+    if (mDocument->insertLevels(first, std::move(contents)))
+        showNewLevel(first, page);
     if (result.ignoredLines > 0) {
         const int ignored = result.ignoredLines;
         mPrompter.warn(QStringLiteral("%1 des niveaux collés %2.")

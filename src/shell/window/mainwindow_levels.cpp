@@ -4,6 +4,7 @@
 #include "document/numerictext.h"
 #include "shell/dialogs/ajoutdialog.h"
 #include "shell/pages/scenariopage.h"
+#include "shell/tree/leveltreemodel.h"
 
 #include <QAction>
 
@@ -38,9 +39,13 @@ void MainWindow::insertLevel()
     const QString answer = mnuNiv[0]->data().toString();
     if (answer == QLatin1String("no"))
         return;
+    // The insertion may leave the page of a level that moved up: the kind is taken first.
+    const Page page = shownPage();
     if (answer == QLatin1String("fin")) {
-        // The level beyond the count is blank already; the current level keeps its place.
+        // The level beyond the count is blank already.
+        const int last = store().levelCount();
         MarkerNouvNiv();
+        showNewLevel(last, page);
         return;
     }
 
@@ -52,7 +57,8 @@ void MainWindow::insertLevel()
     // than being lost with the page.
     if (index <= store().CurLevel && shownPage() == Page::Scenario)
         SaveTxt();
-    mDocument->insertLevel(index);
+    if (mDocument->insertLevel(index))
+        showNewLevel(index, page);
 }
 
 void MainWindow::deleteLevel()
@@ -82,6 +88,18 @@ void MainWindow::deleteLevel()
     // One number fewer is listed, the last level's nodes go whichever level is deleted, and
     // the page on show, which belonged to the deleted level, gives way.
     mDocument->removeLevel(current);
+}
+
+void MainWindow::showNewLevel(int level, Page page)
+{
+    // The user made the level to work on it: it becomes current, on the kind of page they were
+    // looking at when it has one, its map from the overview.
+    auto kind = LevelTreeModel::Map;
+    if (page == Page::Level || (page == Page::Scenario && store().levelScenar(level) != 1))
+        kind = LevelTreeModel::Level;
+    else if (page == Page::Scenario)
+        kind = LevelTreeModel::Scenario;
+    chooseNode(LevelTreeModel::keyOf(kind, level + 1));
 }
 
 void MainWindow::leaveMovedLevel()

@@ -35,9 +35,9 @@ void MainWindow::createReviewItems()
         item->setShortcutContext(Qt::WindowShortcut);
         connect(item, &QAction::triggered, this, [this, step] { showNextToReview(step); });
     };
-    addItem(QStringLiteral("mnuProblemeSuivant"), QStringLiteral("Problème &suivant"), "Ctrl+F8",
+    addItem(QStringLiteral("mnuProblemeSuivant"), QStringLiteral("Problème s&uivant"), "Ctrl+F8",
             1);
-    addItem(QStringLiteral("mnuProblemePrecedent"), QStringLiteral("Problème &précédent"),
+    addItem(QStringLiteral("mnuProblemePrecedent"), QStringLiteral("Problème p&récédent"),
             "Ctrl+Shift+F8", -1);
 
     auto *warnings = mnu[1]->addAction(QStringLiteral("Signaler les &avertissements"));

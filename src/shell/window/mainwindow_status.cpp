@@ -45,4 +45,27 @@ void MainWindow::chooseNode(const QString &key)
     onNodeClicked(index);
 }
 
+void MainWindow::selectShownNode()
+{
+    const int number = store().CurLevel + 1;
+    QModelIndex index;
+    switch (shownPage()) {
+    case Page::Level:
+        index = mTreeModel->nodeIndex(LevelTreeModel::Level, number);
+        break;
+    case Page::Map:
+        index = mTreeModel->nodeIndex(LevelTreeModel::Map, number);
+        break;
+    case Page::Scenario:
+        index = mTreeModel->nodeIndex(LevelTreeModel::Scenario, number);
+        break;
+    case Page::Overview:
+    case Page::None:
+        break;
+    }
+    Tree->setCurrentIndex(index);
+    if (!index.isValid())
+        Tree->clearSelection();
+}
+
 } // namespace Vortalis
