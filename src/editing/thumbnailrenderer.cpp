@@ -42,14 +42,6 @@ void copyBlock(const QImage &from, QPoint source, QImage &to, QPoint target, int
         std::memcpy(out + y * toLine, in + y * fromLine, size_t(size) * 4);
 }
 
-// One small tile of `Side` pixels a side into the picture.
-template<int Side>
-void copyTile(const uchar *tile, qsizetype tileLine, uchar *out, qsizetype line)
-{
-    for (int y = 0; y < Side; ++y)
-        std::memcpy(out + y * line, tile + y * tileLine, size_t(Side) * 4);
-}
-
 } // namespace
 
 ThumbnailRenderer::ThumbnailRenderer(const QImage &sheet, int cellPixels)
@@ -138,19 +130,8 @@ QImage ThumbnailRenderer::render(const LevelStore &store, int level)
             if (!tile)
                 continue;
             uchar *out = bits + row * mCell * line + column * mCell * 4;
-            // A tile's line is a few bytes: copied at a size the compiler knows for the sizes
-            // screens have, it costs what it did before thumbnails followed the screen.
-            switch (mCell) {
-            case ThumbnailRenderer::kCellPixels:
-                copyTile<ThumbnailRenderer::kCellPixels>(tile, tileLine, out, line);
-                break;
-            case 2 * ThumbnailRenderer::kCellPixels:
-                copyTile<2 * ThumbnailRenderer::kCellPixels>(tile, tileLine, out, line);
-                break;
-            default:
-                for (int y = 0; y < mCell; ++y)
-                    std::memcpy(out + y * line, tile + y * tileLine, size_t(mCell) * 4);
-            }
+            for (int y = 0; y < mCell; ++y)
+                std::memcpy(out + y * line, tile + y * tileLine, size_t(mCell) * 4);
         }
     }
     for (const QRect &letter : {LevelRenderer::entryLabelRect(), LevelRenderer::exitLabelRect()}) {
