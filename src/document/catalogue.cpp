@@ -134,6 +134,18 @@ const ObjectMenuItem *menuItemOfCode(char code)
     return nullptr;
 }
 
+QString codeText(char code)
+{
+    return code == ' ' ? QStringLiteral("espace") : QString(QLatin1Char(code));
+}
+
+QString describedItem(const ObjectMenuItem &item)
+{
+    if (item.submenuHead)
+        return QString();
+    return QString::fromUtf8(item.caption) + QStringLiteral(" \u2014 code ") + codeText(item.code);
+}
+
 const char *decorName(int decor)
 {
     return (decor >= 0 && decor < kDecorCount) ? kDecors[decor] : nullptr;

@@ -77,6 +77,12 @@ const ObjectMenuItem *objectMenuItems(int *count);
 // The item whose choice makes a code the brush; nullptr for a code no item selects.
 const ObjectMenuItem *menuItemOfCode(char code);
 
+// A code as the user reads it where it is shown: the character itself, "espace" for floor.
+QString codeText(char code);
+// What an object item says of itself where the user meets it (a tooltip, the tool's help):
+// "Mur — code m". Empty for a submenu head.
+QString describedItem(const ObjectMenuItem &item);
+
 // Decor name in UTF-8 for 0..9; nullptr otherwise.
 const char *decorName(int decor);
 bool fireAllowed(int decor);

@@ -18,11 +18,14 @@ struct Replacement
 };
 
 // Sorted by character. Capitals with accents that the code page lacks lose them, as French
-// capitals often do in print.
+// capitals often do in print. A scenario line keeps its text between double quotes, so it holds
+// an apostrophe wherever a double quote was typed: every quotation mark becomes one at once,
+// and the box shows what the file will hold.
 constexpr Replacement kReplacements[] = {
+        {0x0022, u"'"}, // "
         {0x00A0, u" "}, // non-breaking space
-        {0x00AB, u"\""}, // «
-        {0x00BB, u"\""}, // »
+        {0x00AB, u"'"}, // «
+        {0x00BB, u"'"}, // »
         {0x00C0, u"A"}, // À
         {0x00C2, u"A"}, // Â
         {0x00C8, u"E"}, // È
@@ -51,15 +54,15 @@ constexpr Replacement kReplacements[] = {
         {0x2018, u"'"}, // ‘
         {0x2019, u"'"}, // ’
         {0x201A, u"'"}, // ‚
-        {0x201B, u"'"},   {0x201C, u"\""}, // “
-        {0x201D, u"\""}, // ”
-        {0x201E, u"\""}, // „
-        {0x201F, u"\""},  {0x2026, u"..."}, // …
+        {0x201B, u"'"},   {0x201C, u"'"}, // “
+        {0x201D, u"'"}, // ”
+        {0x201E, u"'"}, // „
+        {0x201F, u"'"},   {0x2026, u"..."}, // …
         {0x202F, u" "}, // narrow non-breaking space, before ; : ! ? in French
         {0x2032, u"'"}, // prime
-        {0x2033, u"\""}, // double prime
-        {0x2039, u"\""}, // ‹
-        {0x203A, u"\""}, // ›
+        {0x2033, u"'"}, // double prime
+        {0x2039, u"'"}, // ‹
+        {0x203A, u"'"}, // ›
         {0x20AC, u"EUR"}, // €
         {0x2212, u"-"}, // minus sign
 };
@@ -85,6 +88,8 @@ QString nameOf(char32_t c)
 
 bool isShown(char32_t c)
 {
+    if (c == '"')
+        return false;
     if (c >= 0x20 && c < 0x7F)
         return true;
     if (c < 0xA0 || c > 0xFF)

@@ -8,12 +8,14 @@
 // everything else would come out as another character. No widgets.
 namespace Vortalis::ScenarioCharacters {
 
-// True when the game shows the character as the editor does: printable ASCII and the letters
-// and signs of the map file's code page table. Line breaks are not characters of a line.
+// True when the game shows the character as the editor does: printable ASCII but the double
+// quote, which a scenario line cannot hold, and the letters and signs of the map file's code
+// page table. Line breaks are not characters of a line.
 bool isShown(char32_t character);
 
 // What the game shows in place of a typographic character French writing uses and the code
-// page lacks (’ becomes ', œ becomes oe, € becomes EUR, a non-breaking space a space); empty
+// page lacks (’ and every quotation mark, " « » included, become ', œ becomes oe, € becomes
+// EUR, a non-breaking space a space); empty
 // when the character has no replacement.
 QStringView replacement(char32_t character);
 

@@ -52,6 +52,7 @@ protected:
     void announceInsertion(int level) const { mDocument.announceInsertion(level); }
     void announceRemoval(int level) const { mDocument.announceRemoval(level); }
     void announceMove(int from, int to) const { mDocument.announceMove(from, to); }
+    void announceReplacement() const { mDocument.announceReplacement(); }
 
 private:
     Document &mDocument;
@@ -351,6 +352,35 @@ private:
     int mCount;
 };
 
+// The whole document for another: the map read again from its file. It holds the levels it
+// does not show, so undo and redo are each an exchange.
+class ReloadStep : public DocumentStep
+{
+public:
+    ReloadStep(Document &document, LevelStore &&levels)
+        : DocumentStep(document, Document::Reload)
+        , mOther(std::move(levels))
+        , mCountBefore(store().levelCount())
+        , mCountAfter(mOther.levelCount())
+    { }
+
+    void redo() override { exchange(); }
+    void undo() override { exchange(); }
+    bool canUndo() const override { return store().levelCount() == mCountAfter; }
+    bool canRedo() const override { return store().levelCount() == mCountBefore; }
+
+private:
+    void exchange()
+    {
+        store().swapLevels(mOther);
+        announceReplacement();
+    }
+
+    LevelStore mOther;
+    int mCountBefore;
+    int mCountAfter;
+};
+
 } // namespace
 
 Document::Document(QObject *parent)
@@ -386,6 +416,14 @@ void Document::announceMove(int from, int to)
 {
     mStatus->levelMoved(from, to);
     emit levelMoved(from, to);
+}
+
+void Document::announceReplacement()
+{
+    // Text taken from the levels before belongs to them.
+    ++mGeneration;
+    mStatus->documentReplaced();
+    emit documentReplaced();
 }
 
 void Document::setCurrentLevel(int level)
@@ -449,9 +487,28 @@ QString Document::stepName(int kind)
         return QStringLiteral("coller");
     case Erase:
         return QStringLiteral("effacer");
+    case Reload:
+        return QStringLiteral("rechargement");
     default:
         return QString();
     }
+}
+
+QString Document::levelPlace(int level)
+{
+    return QStringLiteral("niveau %1").arg(level + 1);
+}
+
+QString Document::stepCaption(const QString &name, const QString &place)
+{
+    return name + QStringLiteral(" (") + place + QLatin1Char(')');
+}
+
+void Document::push(QUndoCommand *step, const QString &place)
+{
+    // The Edition menu names the level a step changes: the one on show may be another.
+    step->setText(stepCaption(step->text(), place));
+    mUndoStack->push(step);
 }
 
 void Document::writeCells(int level, const std::vector<CellWrite> &writes, const QString &stepName)
@@ -479,7 +536,7 @@ void Document::writeCells(int level, const std::vector<CellWrite> &writes, const
         return;
     auto *step = new CellsStep(*this, Painting, level, std::move(changes), mStroke);
     step->setText(stepName);
-    mUndoStack->push(step);
+    push(step, levelPlace(level));
 }
 
 void Document::beginStroke()
@@ -606,8 +663,9 @@ void Document::setLevelByte(int level, LevelStore::ByteField field, LevelPart pa
     if (!LevelStore::isLevelIndex(level) || value < 0 || value > 255
         || mStore.levelByte(level, field) == value)
         return;
-    mUndoStack->push(new LevelByteStep(*this, kind, level, field, part,
-                                       mStore.levelByte(level, field), quint8(value)));
+    push(new LevelByteStep(*this, kind, level, field, part, mStore.levelByte(level, field),
+                           quint8(value)),
+         levelPlace(level));
 }
 
 void Document::setDecor(int level, int decor)
@@ -638,8 +696,8 @@ void Document::setScenarioLines(int level, std::vector<QByteArray> lines)
     LevelStore::ScenarioText before = mStore.scenarText(level);
     if (!mStore.setScenarLines(level, std::move(lines)))
         return;
-    mUndoStack->push(
-            new ScenarioTextStep(*this, level, std::move(before), mStore.scenarText(level)));
+    push(new ScenarioTextStep(*this, level, std::move(before), mStore.scenarText(level)),
+         levelPlace(level));
 }
 
 bool Document::insertLevel(int index)
@@ -647,7 +705,7 @@ bool Document::insertLevel(int index)
     const int count = mStore.levelCount();
     if (count >= kLevelCapacity || index < 0 || index > count)
         return false;
-    mUndoStack->push(new InsertionStep(*this, index, count));
+    push(new InsertionStep(*this, index, count), levelPlace(index));
     return true;
 }
 
@@ -656,7 +714,7 @@ bool Document::removeLevel(int index)
     const int count = mStore.levelCount();
     if (index < 0 || index >= count)
         return false;
-    mUndoStack->push(new DeletionStep(*this, index, count));
+    push(new DeletionStep(*this, index, count), levelPlace(index));
     return true;
 }
 
@@ -667,8 +725,8 @@ bool Document::duplicateLevel(int index)
         return false;
     std::vector<LevelStore::LevelContent> copy;
     copy.push_back(mStore.levelContent(index));
-    mUndoStack->push(
-            new LevelsInsertionStep(*this, Duplication, index + 1, count, std::move(copy)));
+    push(new LevelsInsertionStep(*this, Duplication, index + 1, count, std::move(copy)),
+         levelPlace(index));
     return true;
 }
 
@@ -677,7 +735,8 @@ bool Document::moveLevel(int from, int to)
     const int count = mStore.levelCount();
     if (from < 0 || from >= count || to < 0 || to >= count || from == to)
         return false;
-    mUndoStack->push(new MoveStep(*this, from, to, count));
+    push(new MoveStep(*this, from, to, count),
+         QStringLiteral("%1 \u2192 %2").arg(from + 1).arg(to + 1));
     return true;
 }
 
@@ -687,7 +746,10 @@ bool Document::insertLevels(int index, std::vector<LevelStore::LevelContent> lev
     if (levels.empty() || index < 0 || index > count
         || levels.size() > size_t(kLevelCapacity - count))
         return false;
-    mUndoStack->push(new LevelsInsertionStep(*this, Pasting, index, count, std::move(levels)));
+    const int added = int(levels.size());
+    push(new LevelsInsertionStep(*this, Pasting, index, count, std::move(levels)),
+         added == 1 ? levelPlace(index)
+                    : QStringLiteral("niveaux %1 à %2").arg(index + 1).arg(index + added));
     return true;
 }
 
@@ -701,6 +763,13 @@ void Document::replace(LevelStore &&levels)
     mStatus->documentReplaced();
     emit documentReplaced();
     updateModified();
+}
+
+void Document::reload(LevelStore &&levels)
+{
+    endStroke();
+    mUndoStack->push(new ReloadStep(*this, std::move(levels)));
+    markSaved();
 }
 
 bool Document::replace(const std::function<bool(LevelStore &)> &fill)

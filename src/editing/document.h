@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+class QUndoCommand;
 class QUndoStack;
 
 namespace Vortalis {
@@ -46,7 +47,8 @@ public:
         CellMove,
         Cut,
         CellPaste,
-        Erase
+        Erase,
+        Reload
     };
 
     // The parts of a level that a change touched, as levelChanged tells them.
@@ -127,6 +129,11 @@ public:
     // it did not, the document stays as it was.
     bool replace(const std::function<bool(LevelStore &)> &fill);
 
+    // The map read again from its file after another program changed it: the levels of
+    // `levels` become the document's as one step, which Annuler takes back (the document as it
+    // was, unlike its file now). The document is then what its file holds.
+    void reload(LevelStore &&levels);
+
     // The current file name without ".map" (Fichier); empty: no name yet.
     void setFileName(const QString &name);
 
@@ -145,6 +152,10 @@ public:
 
     // What the Edition menu calls each kind of step.
     static QString stepName(int kind);
+    // A step's name with where it changes the map, as the history shows it: "peinture
+    // (niveau 3)", "déplacement du niveau (12 → 2)". `place` is levelPlace's, or another.
+    static QString stepCaption(const QString &name, const QString &place);
+    static QString levelPlace(int level); // "niveau 3" for index 2
 
 signals:
     // The content of one level changed, in the parts `parts` names: every change to a level's
@@ -164,6 +175,8 @@ signals:
     void brushChanged(); // the code or the density
 
 private:
+    // Pushes the step, its text naming the place it changes.
+    void push(QUndoCommand *step, const QString &place);
     friend class DocumentStep;
     // Tests reach the store behind the history, to check that a step which no longer fits the
     // document is refused.
@@ -173,6 +186,7 @@ private:
     void announceInsertion(int level);
     void announceRemoval(int level);
     void announceMove(int from, int to);
+    void announceReplacement();
     // A byte of a level's record set as one step of `kind`, told as `part`; no step when the
     // level holds the value already. Every byte field of a level goes through here.
     void setLevelByte(int level, LevelStore::ByteField field, LevelPart part, int value,

@@ -129,6 +129,9 @@ void MapPage::paintEvent(QPaintEvent *event)
     if (dirty.isEmpty())
         return;
     QPainter painter(this);
+    // On a screen of more pixels than the picture each tile pixel becomes a block of them,
+    // never a blend of its neighbours.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.translate(area.topLeft());
     mPreview.paintOver(painter, mBack, mSheet, dirty.translated(-area.topLeft()));
 }

@@ -13,11 +13,10 @@ namespace Vortalis {
 
 namespace {
 
-constexpr int kSmallCell = ThumbnailRenderer::kCellPixels;
-
-QPoint smallCellOrigin(int cell)
+// Where a point of the map page, or of the sheet, on a cell's corner lies in the thumbnail.
+QPoint smallPoint(QPoint full, int cellPixels)
 {
-    return TileSheet::cellRect(cell).topLeft() / ThumbnailRenderer::kScale;
+    return full * cellPixels / Catalogue::kCellPixels;
 }
 
 // The tile column of every byte, as the catalogue gives it.
@@ -43,27 +42,40 @@ void copyBlock(const QImage &from, QPoint source, QImage &to, QPoint target, int
         std::memcpy(out + y * toLine, in + y * fromLine, size_t(size) * 4);
 }
 
+// One small tile of `Side` pixels a side into the picture.
+template<int Side>
+void copyTile(const uchar *tile, qsizetype tileLine, uchar *out, qsizetype line)
+{
+    for (int y = 0; y < Side; ++y)
+        std::memcpy(out + y * line, tile + y * tileLine, size_t(Side) * 4);
+}
+
 } // namespace
 
-ThumbnailRenderer::ThumbnailRenderer(const QImage &sheet)
-    : mSheet(sheet)
+ThumbnailRenderer::ThumbnailRenderer(const QImage &sheet, int cellPixels)
+    : mCell(qBound(1, cellPixels, Catalogue::kCellPixels))
+    , mSheet(sheet)
 {
     // Scaled a cell at a time, so that a sheet of any size gives the very pixels its cells give
     // on the map page's scaled picture.
-    mSmallSheet = QImage(Catalogue::kSheetColumns * kSmallCell, Catalogue::kSheetRows * kSmallCell,
+    mSmallSheet = QImage(Catalogue::kSheetColumns * mCell, Catalogue::kSheetRows * mCell,
                          QImage::Format_RGB32);
     mSmallSheet.fill(Qt::black);
     for (int cell = 0; cell < Catalogue::kSheetColumns * Catalogue::kSheetRows; ++cell) {
         if (!mSheet.hasCell(cell))
             continue;
-        const QImage small = scaled(mSheet.image().copy(TileSheet::cellRect(cell)));
-        copyBlock(small, QPoint(0, 0), mSmallSheet, smallCellOrigin(cell), kSmallCell);
+        const QImage small = scaled(mSheet.image().copy(TileSheet::cellRect(cell)), mCell);
+        copyBlock(small, QPoint(0, 0), mSmallSheet,
+                  smallPoint(TileSheet::cellRect(cell).topLeft(), mCell), mCell);
     }
 }
 
-QImage ThumbnailRenderer::scaled(const QImage &picture)
+QImage ThumbnailRenderer::scaled(const QImage &picture, int cellPixels)
 {
-    return picture.scaled(picture.size() / kScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    const QSize size = picture.size() * cellPixels / Catalogue::kCellPixels;
+    if (size == picture.size())
+        return picture.convertToFormat(QImage::Format_RGB32);
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGB32);
 }
 
@@ -83,12 +95,12 @@ const QImage &ThumbnailRenderer::letterCell(int sheetCell, QRect letterRect)
         painter.setClipRect(letterRect);
         LevelRenderer::drawLabels(painter);
     }
-    return mLetterCells.emplace(key, scaled(cell)).first->second;
+    return mLetterCells.emplace(key, scaled(cell, mCell)).first->second;
 }
 
 QImage ThumbnailRenderer::render(const LevelStore &store, int level)
 {
-    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    QImage picture(kColumnCount * mCell, kRowCount * mCell, QImage::Format_RGB32);
     picture.fill(Qt::black);
     if (!LevelStore::isLevelIndex(level))
         return picture;
@@ -113,7 +125,7 @@ QImage ThumbnailRenderer::render(const LevelStore &store, int level)
         const int cell = column + Catalogue::kSheetColumns * decor;
         if (!mSheet.hasCell(cell))
             continue;
-        const QPoint origin = smallCellOrigin(cell);
+        const QPoint origin = smallPoint(TileSheet::cellRect(cell).topLeft(), mCell);
         tiles[size_t(column)] = mSmallSheet.constBits() + origin.y() * mSmallSheet.bytesPerLine()
                 + origin.x() * 4;
     }
@@ -125,17 +137,28 @@ QImage ThumbnailRenderer::render(const LevelStore &store, int level)
             const uchar *tile = tiles[size_t(tileColumnAt(row, column))];
             if (!tile)
                 continue;
-            uchar *out = bits + row * kSmallCell * line + column * kSmallCell * 4;
-            for (int y = 0; y < kSmallCell; ++y)
-                std::memcpy(out + y * line, tile + y * tileLine, kSmallCell * 4);
+            uchar *out = bits + row * mCell * line + column * mCell * 4;
+            // A tile's line is a few bytes: copied at a size the compiler knows for the sizes
+            // screens have, it costs what it did before thumbnails followed the screen.
+            switch (mCell) {
+            case ThumbnailRenderer::kCellPixels:
+                copyTile<ThumbnailRenderer::kCellPixels>(tile, tileLine, out, line);
+                break;
+            case 2 * ThumbnailRenderer::kCellPixels:
+                copyTile<2 * ThumbnailRenderer::kCellPixels>(tile, tileLine, out, line);
+                break;
+            default:
+                for (int y = 0; y < mCell; ++y)
+                    std::memcpy(out + y * line, tile + y * tileLine, size_t(mCell) * 4);
+            }
         }
     }
     for (const QRect &letter : {LevelRenderer::entryLabelRect(), LevelRenderer::exitLabelRect()}) {
         // Each letter covers one whole cell.
         const QPoint at = letter.topLeft() / Catalogue::kCellPixels;
         const int cell = tileColumnAt(at.y(), at.x()) + Catalogue::kSheetColumns * decor;
-        copyBlock(letterCell(cell, letter), QPoint(0, 0), picture, letter.topLeft() / kScale,
-                  kSmallCell);
+        copyBlock(letterCell(cell, letter), QPoint(0, 0), picture,
+                  smallPoint(letter.topLeft(), mCell), mCell);
     }
     return picture;
 }

@@ -1,4 +1,5 @@
 #include "document/catalogue.h"
+#include "document/frenchcount.h"
 #include "document/numerictext.h"
 #include "document/windows1252.h"
 
@@ -19,6 +20,8 @@ private slots:
     void numericValue_data();
     void numericValue();
     void numbersAsText();
+    void frenchCounts_data();
+    void frenchCounts();
     void windows1252();
 };
 
@@ -173,6 +176,24 @@ void TestCatalogue::numbersAsText()
     QCOMPARE(n, 27);
     for (const char *bad : {"", "027", "+3", "3.0", "1e3", "abc", "-1", "1234567890"})
         QVERIFY2(!NumericText::isPlainWholeNumber(bad, &n), bad);
+}
+
+void TestCatalogue::frenchCounts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    // French takes the singular for 0 and 1.
+    QTest::newRow("none") << 0 << QStringLiteral("0 niveau");
+    QTest::newRow("one") << 1 << QStringLiteral("1 niveau");
+    QTest::newRow("two") << 2 << QStringLiteral("2 niveaux");
+    QTest::newRow("many") << 1000 << QStringLiteral("1000 niveaux");
+}
+
+void TestCatalogue::frenchCounts()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    QCOMPARE(FrenchCount::of(count, QStringLiteral("niveau"), QStringLiteral("niveaux")), text);
 }
 
 void TestCatalogue::windows1252()

@@ -99,6 +99,8 @@ private slots:
             const QString one = QString::fromUcs4(&c, 1);
             const ScenarioCharacters::Filtered fit = ScenarioCharacters::forGame(one);
             QVERIFY(fit.text.isEmpty() != fit.refused.isEmpty() || fit.text == one);
+            // A scenario line would turn a double quote into an apostrophe on its way.
+            QVERIFY2(!fit.text.contains(QLatin1Char('"')), qPrintable(QString::number(c, 16)));
             if (fit.text.contains(QLatin1Char('\n')) || fit.text.contains(QLatin1Char('\r'))
                 || fit.text.contains(QChar::LineSeparator)
                 || fit.text.contains(QChar::ParagraphSeparator))

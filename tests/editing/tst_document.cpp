@@ -73,39 +73,42 @@ private slots:
                     [writes](Document &d) { d.writeCells(0, writes, QStringLiteral("forme")); });
         };
         QTest::newRow("cells") << Step() << cells({{2, 2, 'b'}, {2, 3, 'b'}, {2, 2, 'v'}})
-                               << "forme";
+                               << "forme (niveau 1)";
         QTest::newRow("stroke with its wall repair") << Step() << Step([](Document &d) {
             d.beginStroke();
             d.writeCells(1, {{3, 3, 'f'}}, Document::stepName(Document::Painting));
             d.writeCells(1, {{3, 0, 'f'}}, Document::stepName(Document::Painting));
             d.repairOuterWall(1);
             d.endStroke();
-        }) << "peinture";
+        }) << "peinture (niveau 2)";
         // A hole in the wall, as a file written elsewhere may bring.
         QTest::newRow("wall repair") << Step([](Document &d) {
             d.replace([](LevelStore &store) { return store.setCell(2, 0, 4, ' '); });
         }) << Step([](Document &d) { d.repairOuterWall(2); })
-                                     << "réparation du mur";
-        QTest::newRow("decor") << Step() << Step([](Document &d) { d.setDecor(2, 9); }) << "décor";
+                                     << "réparation du mur (niveau 3)";
+        QTest::newRow("decor") << Step() << Step([](Document &d) { d.setDecor(2, 9); })
+                               << "décor (niveau 3)";
         QTest::newRow("scenario on")
                 << Step() << Step([](Document &d) { d.setScenarioFlag(0, true); })
-                << "ajout du scénario";
+                << "ajout du scénario (niveau 1)";
         QTest::newRow("scenario off")
                 << Step() << Step([](Document &d) { d.setScenarioFlag(1, false); })
-                << "retrait du scénario";
+                << "retrait du scénario (niveau 2)";
         QTest::newRow("scenario text")
                 << Step() << Step([](Document &d) { d.setScenarioLines(1, {" 7,\"autre\""}); })
-                << "texte du scénario";
+                << "texte du scénario (niveau 2)";
         QTest::newRow("insertion at the start")
-                << Step() << Step([](Document &d) { d.insertLevel(0); }) << "ajout d'un niveau";
+                << Step() << Step([](Document &d) { d.insertLevel(0); })
+                << "ajout d'un niveau (niveau 1)";
         QTest::newRow("insertion at the end")
-                << Step() << Step([](Document &d) { d.insertLevel(3); }) << "ajout d'un niveau";
+                << Step() << Step([](Document &d) { d.insertLevel(3); })
+                << "ajout d'un niveau (niveau 4)";
         QTest::newRow("deletion of the first")
                 << Step() << Step([](Document &d) { d.removeLevel(0); })
-                << "suppression d'un niveau";
+                << "suppression d'un niveau (niveau 1)";
         QTest::newRow("deletion of the last")
                 << Step() << Step([](Document &d) { d.removeLevel(2); })
-                << "suppression d'un niveau";
+                << "suppression d'un niveau (niveau 3)";
         // In a full document the last index holds a level too: it comes back in its place.
         const Step full([](Document &d) {
             d.replace([](LevelStore &store) {
@@ -116,40 +119,49 @@ private slots:
             });
         });
         QTest::newRow("deletion of the first of 1000")
-                << full << Step([](Document &d) { d.removeLevel(0); }) << "suppression d'un niveau";
+                << full << Step([](Document &d) { d.removeLevel(0); })
+                << "suppression d'un niveau (niveau 1)";
         QTest::newRow("move") << Step() << Step([](Document &d) {
             d.moveCells(0, QRect(4, 4, 3, 3), QPoint(2, 1));
-        }) << "déplacement";
+        }) << "déplacement (niveau 1)";
         QTest::newRow("move onto the wall with its repair") << Step() << Step([](Document &d) {
             d.beginStroke();
             d.moveCells(0, QRect(5, 5, 1, 1), QPoint(-5, 0));
             d.repairOuterWall(0);
             d.endStroke();
-        }) << "déplacement";
+        }) << "déplacement (niveau 1)";
         QTest::newRow("cut") << Step() << Step([](Document &d) {
             d.clearCells(1, QRect(4, 4, 4, 4), Document::Cut);
-        }) << "couper";
+        }) << "couper (niveau 2)";
         QTest::newRow("erase") << Step() << Step([](Document &d) {
             d.clearCells(2, QRect(0, 0, 32, 24), Document::Erase);
-        }) << "effacer";
+        }) << "effacer (niveau 3)";
         QTest::newRow("paste") << Step() << Step([](Document &d) {
             d.pasteCells(2, QPoint(30, 22), CellBlock(3, 3, "abcdefghi"));
-        }) << "coller";
+        }) << "coller (niveau 3)";
         QTest::newRow("deletion of the last of 1000")
                 << full << Step([](Document &d) { d.removeLevel(kLevelCapacity - 1); })
-                << "suppression d'un niveau";
+                << "suppression d'un niveau (niveau 1000)";
         QTest::newRow("duplication of the level with a scenario")
-                << Step() << Step([](Document &d) { d.duplicateLevel(1); }) << "duplication";
+                << Step() << Step([](Document &d) { d.duplicateLevel(1); })
+                << "duplication (niveau 2)";
         QTest::newRow("duplication of the last")
-                << Step() << Step([](Document &d) { d.duplicateLevel(2); }) << "duplication";
+                << Step() << Step([](Document &d) { d.duplicateLevel(2); })
+                << "duplication (niveau 3)";
         QTest::newRow("move") << Step() << Step([](Document &d) { d.moveLevel(2, 0); })
-                              << "déplacement du niveau";
+                              << "déplacement du niveau (3 → 1)";
         QTest::newRow("pasting two levels in the middle") << Step() << Step([](Document &d) {
             d.insertLevels(1, {d.store().levelContent(2), d.store().levelContent(1)});
-        }) << "collage de niveaux";
+        }) << "collage de niveaux (niveaux 2 à 3)";
+        QTest::newRow("reload") << Step() << Step([](Document &d) {
+            LevelStore read = d.store();
+            read.setLevelCount(5);
+            read.setCell(4, 3, 3, 'e');
+            d.reload(std::move(read));
+        }) << "rechargement";
         QTest::newRow("pasting after the last") << Step() << Step([](Document &d) {
             d.insertLevels(3, {LevelStore::LevelContent()});
-        }) << "collage de niveaux";
+        }) << "collage de niveaux (niveau 4)";
     }
     void stepDoneUndoneRedone()
     {

@@ -322,7 +322,7 @@ void TestFreeHandTool::aStrokeIsOneStep()
     f.document.repairOuterWall(0);
     f.release(QPointF(0, 0));
     QCOMPARE(history.count(), 1);
-    QCOMPARE(history.undoText(), QStringLiteral("peinture"));
+    QCOMPARE(history.undoText(), QStringLiteral("peinture (niveau 1)"));
     QCOMPARE(f.paintedCells(), 3);
     QCOMPARE(f.store.cell(0, 2, 0), 'm');
 

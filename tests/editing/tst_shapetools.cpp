@@ -168,7 +168,7 @@ void TestShapeTools::rectangles()
     QCOMPARE(random.draws, cells.width() * cells.height());
     // The whole rectangle is one step, under its own name.
     QCOMPARE(f.document.undoStack()->count(), 1);
-    QCOMPARE(f.document.undoStack()->undoText(), QStringLiteral("rectangle"));
+    QCOMPARE(f.document.undoStack()->undoText(), QStringLiteral("rectangle (niveau 1)"));
 }
 
 void TestShapeTools::pressOutsideStartsNothing_data()
@@ -312,7 +312,7 @@ void TestShapeTools::wholeLevelIsOneRegion()
     f.release(tool, centreOf(23, 31));
     QCOMPARE(changes(store, f.store), writesOver(QRect(0, 0, kColumnCount, kRowCount), 'e'));
     QCOMPARE(f.document.undoStack()->count(), 1);
-    QCOMPARE(f.document.undoStack()->undoText(), QStringLiteral("remplissage"));
+    QCOMPARE(f.document.undoStack()->undoText(), QStringLiteral("remplissage (niveau 1)"));
     // A level that is not there gives nothing.
     QVERIFY(FillTool::writes(random, store, kLevelCapacity, QPoint(1, 1)).empty());
     QVERIFY(RectangleTool::writes(random, store, -1, QRect(0, 0, 4, 4)).empty());

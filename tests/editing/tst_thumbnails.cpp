@@ -26,7 +26,7 @@ QImage noiseSheet(QSize size)
 }
 
 // The map page's own picture of the level after its redraw, letters included, scaled.
-QImage mapPageScaled(const QImage &sheet, const LevelStore &store, int level)
+QImage mapPageScaled(const QImage &sheet, const LevelStore &store, int level, int cellPixels)
 {
     LevelStore repaired = store;
     RuleCheck::repairOuterWall(repaired, level);
@@ -34,7 +34,7 @@ QImage mapPageScaled(const QImage &sheet, const LevelStore &store, int level)
     page.drawLevel(sheet, repaired, level);
     const QRect area(MapPage::kFrameWidth, MapPage::kFrameWidth, LevelRenderer::kWidth,
                      LevelRenderer::kHeight);
-    return ThumbnailRenderer::scaled(page.grab(area).toImage());
+    return ThumbnailRenderer::scaled(page.grab(area).toImage(), cellPixels);
 }
 
 } // namespace
@@ -52,17 +52,23 @@ void TestThumbnails::thumbnailIsTheMapPageScaled_data()
 {
     QTest::addColumn<QImage>("sheet");
     QTest::addColumn<int>("decor");
-    QTest::newRow("built-in sheet") << TileSheetGenerator::shared() << 2;
-    QTest::newRow("noise") << noiseSheet(QSize(400, 400)) << 7;
+    QTest::addColumn<int>("cellPixels");
+    QTest::newRow("built-in sheet") << TileSheetGenerator::shared() << 2 << 5;
+    QTest::newRow("noise") << noiseSheet(QSize(400, 400)) << 7 << 5;
     // Only whole cells are drawn: the last column and the lower rows are missing.
-    QTest::newRow("small sheet") << noiseSheet(QSize(390, 130)) << 5;
-    QTest::newRow("decor without a row") << noiseSheet(QSize(400, 400)) << 25;
+    QTest::newRow("small sheet") << noiseSheet(QSize(390, 130)) << 5 << 5;
+    QTest::newRow("decor without a row") << noiseSheet(QSize(400, 400)) << 25 << 5;
+    // For a screen of twice or four times the pixels.
+    QTest::newRow("noise, twice the pixels") << noiseSheet(QSize(400, 400)) << 7 << 10;
+    QTest::newRow("built-in sheet, the map page's pixels")
+            << TileSheetGenerator::shared() << 3 << 20;
 }
 
 void TestThumbnails::thumbnailIsTheMapPageScaled()
 {
     QFETCH(QImage, sheet);
     QFETCH(int, decor);
+    QFETCH(int, cellPixels);
     // Every code and some bytes the catalogue does not list, the outer ring and the start cell
     // included, which the map page repairs before it draws.
     LevelStore store;
@@ -77,10 +83,10 @@ void TestThumbnails::thumbnailIsTheMapPageScaled()
     store.setLevelDecor(level, decor);
     const LevelStore before = store;
 
-    ThumbnailRenderer renderer(sheet);
+    ThumbnailRenderer renderer(sheet, cellPixels);
     const QImage thumbnail = renderer.render(store, level);
-    QCOMPARE(thumbnail.size(), QSize(160, 120));
-    QCOMPARE(thumbnail, mapPageScaled(sheet, store, level));
+    QCOMPARE(thumbnail.size(), QSize(160, 120) * cellPixels / 5);
+    QCOMPARE(thumbnail, mapPageScaled(sheet, store, level, cellPixels));
     // Drawn again from what the renderer kept of the first, the same.
     QCOMPARE(renderer.render(store, level), thumbnail);
     for (int row = 0; row < kRowCount; ++row)

@@ -284,7 +284,7 @@ private slots:
         QVERIFY(!w.mapEditor().pendingPaste().active());
         QCOMPARE(w.mapEditor().mapPage()->preview().floatingCells(), std::nullopt);
         QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 4, 3)), QByteArray("mmmmm1bmm2 m"));
-        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("coller"));
+        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("coller (niveau 2)"));
         // Checked as after a stroke: two bonuses now.
         QCOMPARE(f.prompter.messages.size(), shownBefore + 1);
         QVERIFY(f.prompter.messages.last().text.contains(QStringLiteral("niveau bonus")));
@@ -410,7 +410,7 @@ private slots:
                             "m m    "));
         QCOMPARE(w.mapEditor().selection().cells(), std::optional<QRect>(QRect(0, 3, 3, 3)));
         QCOMPARE(w.document().undoStack()->count(), steps + 1);
-        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("déplacement"));
+        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("déplacement (niveau 1)"));
         QCOMPARE(f.prompter.messages.size(), 2);
         w.undoStep();
         QCOMPARE(cellsOf(w.store(), 0, QRect(0, 0, 32, 24)), before);
@@ -420,8 +420,8 @@ private slots:
     {
         QTest::addColumn<bool>("cut");
         QTest::addColumn<QString>("step");
-        QTest::newRow("Couper") << true << "couper";
-        QTest::newRow("Effacer") << false << "effacer";
+        QTest::newRow("Couper") << true << "couper (niveau 1)";
+        QTest::newRow("Effacer") << false << "effacer (niveau 1)";
     }
     void cutAndEraseLeaveFloor()
     {
@@ -498,7 +498,7 @@ private slots:
         // The left button paints a wall again, free hand.
         clickAt(w.mapEditor().mapPage(), QPoint(8, 9));
         QCOMPARE(cellsOf(w.store(), 1, QRect(8, 9, 3, 1)), QByteArray("m  "));
-        QVERIFY(w.document().undoStack()->undoText() != QStringLiteral("coller"));
+        QVERIFY(!w.document().undoStack()->undoText().startsWith(QStringLiteral("coller")));
     }
 
     void keysActOnTheSelectionWhereverTheFocusIs()
@@ -520,7 +520,7 @@ private slots:
         QTest::keyClick(tree(w), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("mmmm\nm1bm\nm2 m\n"));
         QTest::keyClick(tree(w), Qt::Key_Delete);
-        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("effacer"));
+        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("effacer (niveau 1)"));
         QTest::keyClick(tree(w), Qt::Key_Insert, Qt::ShiftModifier);
         QVERIFY(w.mapEditor().pendingPaste().active());
         QTest::keyClick(tree(w), Qt::Key_Escape);

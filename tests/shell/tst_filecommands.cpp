@@ -7,14 +7,18 @@
 #include "shell/dialogs/fichiers.h"
 #include "shell/tree/leveltreemodel.h"
 #include "shell/window/frenchtranslation.h"
+#include "shell/window/recentmaps.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 
 #include <cerrno>
@@ -91,14 +95,138 @@ private slots:
         QCOMPARE(chooser.Text1->text(), QStringLiteral("longername1"));
     }
 
-    void chooserTakesAtMostEightTypedCharacters()
+    // The list keeps the last maps, the latest first, each once, and outlives the run.
+    void recentMapsKeepTheLastEight()
     {
+        WindowFixture f;
+        QSettings().remove(QStringLiteral("fichiers"));
+        {
+            RecentMaps recent;
+            for (int i = 1; i <= 10; ++i)
+                recent.add(QStringLiteral("/cartes/c%1.map").arg(i));
+            recent.add(QStringLiteral("/cartes/sous/../c5.map"));
+            QCOMPARE(recent.paths(),
+                     (QStringList{"/cartes/c5.map", "/cartes/c10.map", "/cartes/c9.map",
+                                  "/cartes/c8.map", "/cartes/c7.map", "/cartes/c6.map",
+                                  "/cartes/c4.map", "/cartes/c3.map"}));
+            QCOMPARE(recent.menu()->actions().first()->text(), QStringLiteral("&1 /cartes/c5.map"));
+        }
+        RecentMaps again;
+        QCOMPARE(again.paths().size(), RecentMaps::kMaxCount);
+        QCOMPARE(again.menu()->actions().size(), RecentMaps::kMaxCount);
+        QSettings().remove(QStringLiteral("fichiers"));
+        QVERIFY(!RecentMaps().menu()->isEnabled());
+    }
+
+    // A map of the list opens as Open opens one, after its question, from its own folder; a
+    // map no longer there is said, asks nothing and leaves the list.
+    void recentMapOpensFromItsFolder()
+    {
+        WindowFixture f;
+        QSettings().remove(QStringLiteral("fichiers"));
+        MainWindow &w = *f.window;
+        const QString work = QDir::currentPath();
+        QVERIFY(QDir().mkdir(QStringLiteral("autre")));
+        WindowFixture::writeMap(QStringLiteral("autre/loin"), 4);
+        WindowFixture::writeMap(QStringLiteral("ici"), 2);
+        const QString far = work + QStringLiteral("/autre/loin.map");
+        const QString near = work + QStringLiteral("/ici.map");
+        f.prompter.answer(Answer::Ok);
+        f.prompter.onDialog(chooseFile(QStringLiteral("ici")));
+        w.mnuFile_Click(1);
+        w.openStartUpMap(far);
+        QCOMPARE(w.recentMaps().paths(), (QStringList{far, near}));
+        QCOMPARE(QDir::currentPath(), work + QStringLiteral("/autre"));
+
+        const auto item = [&w](int number) {
+            return w.findChild<QAction *>(QStringLiteral("mnuRecente_%1").arg(number));
+        };
+        QVERIFY(item(2));
+        QCOMPARE(item(2)->text(), QStringLiteral("&2 ") + near);
+        // Cancelled at the question: nothing changes.
+        f.prompter.answer(Answer::Cancel);
+        item(2)->trigger();
+        QCOMPARE(w.store().levelCount(), 4);
+        QCOMPARE(QDir::currentPath(), work + QStringLiteral("/autre"));
+        f.prompter.answer(Answer::Ok);
+        item(2)->trigger();
+        QCOMPARE(f.prompter.messages.last().text, kDestroy);
+        QCOMPARE(w.store().levelCount(), 2);
+        QCOMPARE(w.store().Fichier, QStringLiteral("ici"));
+        QCOMPARE(QDir::currentPath(), work);
+        QCOMPARE(w.recentMaps().paths(), (QStringList{near, far}));
+        // Saved from there, it stays where it was read.
+        w.mnuFile_Click(2);
+        QCOMPARE(WindowFixture::readFile(near).count("LVL"), 2);
+
+        QVERIFY(QFile::remove(far));
+        const int asked = int(f.prompter.messages.size());
+        f.prompter.answer(Answer::Ok);
+        item(2)->trigger();
+        QCOMPARE(f.prompter.messages.size(), asked + 1);
+        QVERIFY2(f.prompter.messages.last().text.contains(far)
+                         && f.prompter.messages.last().text.contains(
+                                 QStringLiteral("n'existe plus")),
+                 qPrintable(f.prompter.messages.last().text));
+        QCOMPARE(w.recentMaps().paths(), QStringList{near});
+        QCOMPARE(w.store().Fichier, QStringLiteral("ici"));
+
+        // A map the reader refuses leaves the document, its name and its folder as they were.
+        WindowFixture::writeFile(QStringLiteral("autre/rate.map"), "pas une carte\r\n");
+        w.recentMaps().add(work + QStringLiteral("/autre/rate.map"));
+        f.prompter.answer(Answer::Ok);
+        f.prompter.answer(Answer::Ok);
+        item(1)->trigger();
+        QCOMPARE(f.prompter.messages.size(), asked + 3);
+        QCOMPARE(w.store().Fichier, QStringLiteral("ici"));
+        QCOMPARE(w.store().levelCount(), 2);
+        QCOMPARE(QDir::currentPath(), work);
+        QCOMPARE(f.prompter.unexpected, 0);
+        QSettings().remove(QStringLiteral("fichiers"));
+    }
+
+    // A character the box does not take is said at once beside it, never dropped in silence;
+    // the next character it takes clears the message.
+    void chooserSaysWhyItTakesNoNinthCharacter_data()
+    {
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("ninth character") << false << "campagne1"
+                                         << "campagne";
+        QTest::newRow("several beyond") << false << "abcdefghijk"
+                                        << "abcdefgh";
+        QTest::newRow("not the ending after a full name") << false << "abcdefgh.mx"
+                                                          << "abcdefgh.m";
+        QTest::newRow("pasted, too long") << true << "campagne12"
+                                          << "";
+    }
+    void chooserSaysWhyItTakesNoNinthCharacter()
+    {
+        QFETCH(bool, paste);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
         WindowFixture f;
         Fichiers chooser(QStringLiteral("Enregistrer"));
         chooser.show();
         chooser.Text1->setFocus();
-        QTest::keyClicks(chooser.Text1, QStringLiteral("abcdefghijk"));
-        QCOMPARE(chooser.Text1->text(), QStringLiteral("abcdefgh"));
+        const auto *refusal = chooser.findChild<QLabel *>(QStringLiteral("refusal"));
+        QVERIFY(refusal);
+        QVERIFY(refusal->isHidden());
+        if (paste) {
+            QApplication::clipboard()->setText(typed);
+            chooser.Text1->paste();
+        } else {
+            QTest::keyClicks(chooser.Text1, typed);
+        }
+        QCOMPARE(chooser.Text1->text(), shown);
+        QVERIFY(refusal->isVisible());
+        QVERIFY2(refusal->text().contains(QStringLiteral("8 caractères")),
+                 qPrintable(refusal->text()));
+        // Beside the box, not over it.
+        QVERIFY(refusal->geometry().left() > chooser.Text1->geometry().right());
+        QTest::keyClick(chooser.Text1, shown.isEmpty() ? Qt::Key_A : Qt::Key_Backspace);
+        QVERIFY(refusal->isHidden());
     }
 
     // A typed ".map" ending is the extension: the name is what comes before it.
@@ -550,6 +678,9 @@ private slots:
             QSKIP("the reader takes such lines");
         QCOMPARE(f.prompter.messages.size(), 2);
         QVERIFY(f.prompter.messages[1].text.contains(QString::number(expected)));
+        // Counted as French writes it, not "ligne(s)".
+        QVERIFY2(!f.prompter.messages[1].text.contains(QStringLiteral("(s)")),
+                 qPrintable(f.prompter.messages[1].text));
     }
 
     void openedFileSavesToTheSameBytes()

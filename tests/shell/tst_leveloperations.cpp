@@ -150,7 +150,8 @@ private slots:
         QCOMPARE(int(w.store().CurLevel), 2);
         QCOMPARE(w.shownPage(), MainWindow::Page::Map);
         QCOMPARE(currentKey(w), QStringLiteral("Map 3"));
-        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler : duplication"));
+        QCOMPARE(action(w, "mnuAnnuler")->text(),
+                 QStringLiteral("&Annuler : duplication (niveau 2)"));
         QVERIFY(f.prompter.messages.isEmpty());
     }
 
@@ -191,7 +192,7 @@ private slots:
         QVERIFY(!level2.data(Qt::ToolTipRole).toString().isEmpty());
         QVERIFY(w.node(QStringLiteral("Niv 4")).data(Qt::ToolTipRole).isNull());
         QCOMPARE(action(w, "mnuAnnuler")->text(),
-                 QStringLiteral("&Annuler : déplacement du niveau"));
+                 QStringLiteral("&Annuler : déplacement du niveau (3 → 2)"));
 
         w.undoStep();
         w.undoStep();
@@ -309,7 +310,8 @@ private slots:
         action(w, "mnuCollerNiveaux")->trigger();
         QCOMPARE(marks(w), (QList<int>{1, 2, 3, 2}));
         QCOMPARE(scenarioNodes(w), (QList<int>{2, 4}));
-        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler : collage de niveaux"));
+        QCOMPARE(action(w, "mnuAnnuler")->text(),
+                 QStringLiteral("&Annuler : collage de niveaux (niveau 4)"));
 
         // Plain text, as a text editor gives it: two levels, after the current one.
         QByteArray text = MapFile::serializeLevels(w.store(), 0, 2);

@@ -221,7 +221,7 @@ void TestLevelThumbnailModel::rowsTellTheLevel()
     // Without a sheet, a level shows the plain placeholder, never another picture.
     levels.model->setTileSheet(QImage());
     QCOMPARE(qvariant_cast<QPixmap>(levels.row(3).data(Qt::DecorationRole)).toImage(),
-             LevelThumbnailModel::placeholder().toImage());
+             levels.model->placeholder().toImage());
     QCOMPARE(levels.model->cache().count(), 0);
 }
 

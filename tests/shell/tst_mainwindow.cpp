@@ -4,6 +4,7 @@
 #include "shell/pages/levelpage.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +102,37 @@ private slots:
         QCOMPARE(w.store().mapRow(500, 5), QByteArrayView(LevelStore::blankRow(5)));
     }
 
+    // The title, as the desktop's window list and a screen reader read it, names the map and
+    // marks unsaved changes; a map without a name shows the caption alone.
+    void titleNamesTheMapAndItsChanges()
+    {
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        w.show();
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&w);
+        QVERIFY(window);
+        const auto title = [&] {
+            return window->text(QAccessible::Name);
+        };
+        const QString caption = QStringLiteral("Editeur de niveaux Vortalis 1.2");
+        const QString named = caption + QStringLiteral(" \u2014 pack.map");
+        QCOMPARE(title(), caption);
+        w.document().setDecor(0, 3);
+        QCOMPARE(title(), caption);
+        w.document().setFileName(QStringLiteral("pack"));
+        QCOMPARE(title(), named + QLatin1Char('*'));
+        action(w, "mnuFile", 2)->trigger();
+        QCOMPARE(title(), named);
+        w.document().setDecor(0, 4);
+        QCOMPARE(title(), named + QLatin1Char('*'));
+        action(w, "mnuAnnuler")->trigger();
+        QCOMPARE(title(), named);
+        f.prompter.answer(Prompter::Answer::Ok);
+        action(w, "mnuFile", 0)->trigger();
+        QCOMPARE(title(), caption);
+        QCOMPARE(f.prompter.unexpected, 0);
+    }
+
     // Two 13 x 13 pictures drawn in code: a yellow folder for levels, a white sheet for the rest.
     void nodePictures()
     {
@@ -170,9 +202,10 @@ private slots:
                               "&Copier\tCtrl+C", "C&oller\tShift+Ins", "&Effacer\tDel", "-",
                               "&Tout sélectionner\tCtrl+A"}));
         QCOMPARE(captionsOf(menu(w, "mnu_0")),
-                 QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "&Enregistrer\tCtrl+S",
-                              "&Tester dans le jeu\tCtrl+R", "Enregistrer &sous", "-",
-                              "Envoyer au &Korvane", "-", "&Quiter\tCtrl+Q"}));
+                 QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "Cartes &récentes",
+                              "&Enregistrer\tCtrl+S", "&Tester dans le jeu\tCtrl+R",
+                              "Enregistrer &sous\tCtrl+Shift+S", "-", "Envoyer au &Korvane", "-",
+                              "&Quiter\tCtrl+Q"}));
         QCOMPARE(captionsOf(menu(w, "mnu_1")),
                  QStringList({"&Nouveau\tCtrl+Ins", "&Supprimer", "-", "&Dupliquer\tCtrl+D",
                               "&Monter\tAlt+Up", "Des&cendre\tAlt+Down", "Co&pier le niveau",
@@ -196,6 +229,49 @@ private slots:
                               "&Sélection	Shift+F7", "-",
                               "Signaler les &problèmes après chaque trait (x)",
                               "&Montrer les problèmes sur la carte (x)"}));
+    }
+
+    // Each object item says the code it paints where the user meets it: text pasted as cells
+    // is written in these codes.
+    void objectItemsGiveTheirCodes_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("floor") << int(Catalogue::MenuGroup::Obj) << 1
+                               << QStringLiteral("Sol — code espace");
+        QTest::newRow("wall") << int(Catalogue::MenuGroup::Obj) << 2
+                              << QStringLiteral("Mur — code m");
+        QTest::newRow("mine") << int(Catalogue::MenuGroup::Obj) << 15
+                              << QStringLiteral("Mine — code -");
+        QTest::newRow("in a submenu")
+                << int(Catalogue::MenuGroup::ObjGarde) << 1 << QStringLiteral("Verticaux — code g");
+        QTest::newRow("teleporter") << int(Catalogue::MenuGroup::ObjTele) << 3
+                                    << QStringLiteral("Teleport B point 1 — code 3");
+    }
+    void objectItemsGiveTheirCodes()
+    {
+        QFETCH(int, group);
+        QFETCH(int, index);
+        QFETCH(QString, tip);
+        WindowFixture f;
+        MainWindow &w = *f.window;
+        const char *family = group == int(Catalogue::MenuGroup::Obj) ? "mnuObj"
+                : group == int(Catalogue::MenuGroup::ObjGarde)       ? "mnuObjGarde"
+                                                                     : "mnuObjTele";
+        const QAction *item = action(w, family, index);
+        QCOMPARE(item->toolTip(), tip);
+        QCOMPARE(item->statusTip(), tip);
+        QVERIFY(menu(w, "mnu_2")->toolTipsVisible());
+        QVERIFY(action(w, "mnuObj", 12)->menu()->toolTipsVisible());
+        // Every item that paints has its code; the submenu heads, which paint nothing, have none.
+        for (QAction *any : menu(w, "mnu_2")->actions()) {
+            if (!any->menu())
+                QVERIFY2(any->statusTip().contains(QStringLiteral(" — code ")),
+                         qPrintable(any->text()));
+            else
+                QVERIFY(any->statusTip().isEmpty());
+        }
     }
 
     // Tests and later code find every item by its name: each menu and item of the menu bar has

@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(w.store().cell(0, 3, 6), 'e');
         QCOMPARE(w.store().cell(0, 3, 7), ' ');
         QCOMPARE(w.document().undoStack()->count(), 1);
-        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("tampon"));
+        QCOMPARE(w.document().undoStack()->undoText(), QStringLiteral("tampon (niveau 1)"));
 
         // Another shape takes the mark and the left button back.
         action(w, QStringLiteral("mnuFormeMainLevee"))->trigger();

@@ -12,8 +12,10 @@
 #include "shell/tree/leveltreemodel.h"
 #include "shell/window/commandline.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -36,7 +38,7 @@ const QString kDestroy
 const QString kNotSaved = QStringLiteral("Le fichier n'a pas été sauvgardé");
 const QString kReload = QStringLiteral("La carte « pack.map » a été modifiée par un autre "
                                        "programme. La recharger ? Vos modifications seront "
-                                       "perdues.");
+                                       "remplacées ; Annuler (Ctrl+Z) les rendra.");
 const QString kWriteOver = QStringLiteral("La carte « pack.map » a été modifiée par un autre "
                                           "programme. La remplacer par votre version ? Les "
                                           "modifications de l'autre programme seront perdues.");
@@ -273,12 +275,12 @@ private slots:
         QTest::newRow("inside the last level")
                 << 500
                 << QStringLiteral("Le fichier de secours de « pack.map » était incomplet : 5 "
-                                  "niveau(x) ont pu être lus, le dernier peut-être en "
+                                  "niveaux ont pu être lus, le dernier peut-être en "
                                   "partie. Vérifiez ce travail avant de l'enregistrer.");
         QTest::newRow("a whole level short")
                 << 983
                 << QStringLiteral("Le fichier de secours de « pack.map » était incomplet : 4 "
-                                  "niveau(x) sur 5 ont pu être lus. Vérifiez ce travail avant de "
+                                  "niveaux sur 5 ont pu être lus. Vérifiez ce travail avant de "
                                   "l'enregistrer.");
         QTest::newRow("whole") << 0 << QString();
     }
@@ -409,12 +411,31 @@ private slots:
         QCOMPARE(MapFile::serialize(f.window->store()), mapOf(4, 7));
         // Scenario 2 is gone with the rewrite: the page falls back to the overview.
         QCOMPARE(f.window->shownPage(), MainWindow::Page::Overview);
+        // Said without a box to click: the map was read again, and why.
+        const auto *notice = f.window->findChild<QLabel *>(QStringLiteral("windowNotice"));
+        QVERIFY(notice);
+        QVERIFY(!notice->isHidden());
+        QVERIFY2(notice->text().contains(QStringLiteral("pack.map"))
+                         && notice->text().contains(QStringLiteral("un autre programme")),
+                 qPrintable(notice->text()));
+        // One step, which Annuler takes back: the document as it was, now unlike its file.
+        QUndoStack *history = f.window->document().undoStack();
+        QCOMPARE(history->count(), 1);
+        QCOMPARE(action(*f.window, "mnuAnnuler")->text(),
+                 QStringLiteral("&Annuler : rechargement"));
+        QVERIFY(!f.window->document().isModified());
+        action(*f.window, "mnuAnnuler")->trigger();
+        QCOMPARE(MapFile::serialize(f.window->store()), MapFile::serialize(start));
+        QVERIFY(f.window->document().isModified());
+        action(*f.window, "mnuRetablir")->trigger();
+        QCOMPARE(MapFile::serialize(f.window->store()), mapOf(4, 7));
+        QVERIFY(!f.window->document().isModified());
         f.click(QStringLiteral("Map 3"));
         QVERIFY(FileOps::writeFile(QStringLiteral("pack.map"), mapOf(5, 2), nullptr));
         QTRY_COMPARE(f.window->store().levelCount(), 5);
         QCOMPARE(f.window->shownPage(), MainWindow::Page::Map);
         QCOMPARE(f.window->store().CurLevel, 2);
-        QCOMPARE(f.window->document().undoStack()->count(), 0);
+        QCOMPARE(history->count(), 2);
         QVERIFY(f.prompter.messages.isEmpty());
     }
 
@@ -441,6 +462,10 @@ private slots:
         if (reload == Answer::Yes) {
             QCOMPARE(MapFile::serialize(f.window->store()), mapOf(2, 1));
             QVERIFY(!f.window->document().isModified());
+            // The work the reload replaced is one Annuler away.
+            action(*f.window, "mnuAnnuler")->trigger();
+            QCOMPARE(MapFile::serialize(f.window->store()), mine);
+            QVERIFY(f.window->document().isModified());
             return;
         }
         QCOMPARE(MapFile::serialize(f.window->store()), mine);
@@ -547,6 +572,10 @@ private slots:
         if (reload == Answer::Yes) {
             QCOMPARE(MapFile::serialize(f.window->store()), mapOf(2, 1));
             QVERIFY(!f.window->document().isModified());
+            // The work the reload replaced is one Annuler away.
+            action(*f.window, "mnuAnnuler")->trigger();
+            QCOMPARE(MapFile::serialize(f.window->store()), mine);
+            QVERIFY(f.window->document().isModified());
             return;
         }
         QCOMPARE(MapFile::serialize(f.window->store()), mine);

@@ -180,7 +180,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
         return numbers;
     };
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
-    QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
+    QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau", "0 niveau à corriger"}));
     QCOMPARE(page.grid->accessibleName(), QStringLiteral("Niveaux"));
     QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(marked(), QList<int>{});
@@ -201,7 +201,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
     });
     action(w, "mnuFile", 1)->trigger();
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
-    QCOMPARE(texts(), (QStringList{"pack.map", "5 niveau(x)", "2 niveau(x) à corriger"}));
+    QCOMPARE(texts(), (QStringList{"pack.map", "5 niveaux", "2 niveaux à corriger"}));
     QCOMPARE(grid->rowCount(), 5);
     QCOMPARE(marked(), (QList<int>{2, 4}));
     QCOMPARE(grid->index(3, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Niveau 004"));
@@ -224,7 +224,7 @@ void TestRuleStatus::overviewAfterStartUpOpenAndNew()
     f.prompter.answer(Answer::Ok);
     action(w, "mnuFile", 0)->trigger();
     QCOMPARE(w.shownPage(), MainWindow::Page::Overview);
-    QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau(x)", "0 niveau(x) à corriger"}));
+    QCOMPARE(texts(), (QStringList{"sans nom", "1 niveau", "0 niveau à corriger"}));
     QCOMPARE(grid->rowCount(), 1);
     QCOMPARE(f.prompter.unexpected, 0);
 }
@@ -296,8 +296,8 @@ void TestRuleStatus::warningsHaveAMarkOfTheirOwn()
 
     w.showOverview();
     OverviewPage &page = *overviewPage(w);
-    QCOMPARE(page.faultyCount->text(), QStringLiteral("1 niveau(x) à corriger"));
-    QCOMPARE(page.warnedCount->text(), QStringLiteral("2 niveau(x) avec des avertissements"));
+    QCOMPARE(page.faultyCount->text(), QStringLiteral("1 niveau à corriger"));
+    QCOMPARE(page.warnedCount->text(), QStringLiteral("2 niveaux avec des avertissements"));
     QAbstractItemModel *grid = page.grid->model();
     QVERIFY(grid->index(1, 0).data(LevelThumbnailModel::HasWarningsRole).toBool());
     QVERIFY(!grid->index(1, 0).data(LevelThumbnailModel::HasProblemsRole).toBool());

@@ -398,10 +398,16 @@ private slots:
                  "e\"",
                  {},
                  true},
-                // A double quote is kept as an apostrophe by the scenario lines themselves.
+                // The scenario lines hold no double quote: the box shows the apostrophe the
+                // file will hold.
                 {"quotes",
-                 QStringLiteral(u"“a” «\u00a0b\u00a0» ‘c’ ‚d‛"),
-                 "LDS  15,\"'a' ' b ' 'c' 'd'\"",
+                 QStringLiteral(u"“a” «\u00a0b\u00a0» ‘c’ ‚d‛ \"e\""),
+                 "LDS  15,\"'a' ' b ' 'c' 'd' 'e'\"",
+                 {},
+                 true},
+                {"French quotes",
+                 QStringLiteral(u"« doucement »"),
+                 "LDS  15,\"' doucement '\"",
                  {},
                  true},
                 {"dashes and ellipsis",
@@ -478,6 +484,9 @@ private slots:
             QCOMPARE(message, QString());
         else
             QVERIFY2(message.contains(refusal), qPrintable(message));
+        // What the box shows at once is what comes back: nothing changes on the way to the
+        // file and back.
+        const QString shown = mBox->toPlainText();
 
         mWindow->document().setFileName(QStringLiteral("fit"));
         action(*mWindow, "mnuFile", 2)->trigger();
@@ -485,6 +494,9 @@ private slots:
         const qsizetype at = bytes.indexOf("LDS ");
         QVERIFY(at >= 0);
         QCOMPARE(bytes.mid(at, bytes.indexOf("\r\n", at) - at), fileLine);
+        click(QStringLiteral("Niv 1"));
+        click(QStringLiteral("Scenar 1"));
+        QCOMPARE(mBox->toPlainText(), shown);
     }
 
     // Pasted rich text keeps its colours while its characters are made fit.

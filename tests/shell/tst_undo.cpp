@@ -79,11 +79,13 @@ private slots:
 
         w.MarkerNouvNiv();
         QVERIFY(action(w, "mnuAnnuler")->isEnabled());
-        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler : ajout d'un niveau"));
+        QCOMPARE(action(w, "mnuAnnuler")->text(),
+                 QStringLiteral("&Annuler : ajout d'un niveau (niveau 2)"));
         action(w, "mnuAnnuler")->trigger();
         QCOMPARE(w.store().levelCount(), 1);
         QVERIFY(!action(w, "mnuAnnuler")->isEnabled());
-        QCOMPARE(action(w, "mnuRetablir")->text(), QStringLiteral("&Rétablir : ajout d'un niveau"));
+        QCOMPARE(action(w, "mnuRetablir")->text(),
+                 QStringLiteral("&Rétablir : ajout d'un niveau (niveau 2)"));
         action(w, "mnuRetablir")->trigger();
         QCOMPARE(w.store().levelCount(), 2);
         QCOMPARE(f.prompter.messages.size(), 0);
@@ -113,7 +115,7 @@ private slots:
         action(w, "mnuNiv", 1)->trigger();
         QCOMPARE(f.treeKeys(), (QStringList{"Niv 1 [Map 1]", "Niv 2 [Map 2]"}));
         QCOMPARE(action(w, "mnuAnnuler")->text(),
-                 QStringLiteral("&Annuler : suppression d'un niveau"));
+                 QStringLiteral("&Annuler : suppression d'un niveau (niveau 2)"));
         w.undoStep();
         QCOMPARE(f.treeKeys(), keys);
         QCOMPARE(nbLevel(w), QStringLiteral("3"));
@@ -163,7 +165,7 @@ private slots:
         w.mapEditor().Pict_MouseDown(2, 1, Qt::NoModifier, QPointF(105, 105));
         w.mapEditor().Pict_MouseMove(2, 1, Qt::NoModifier, QPointF(125, 105));
         w.mapEditor().Pict_MouseUp(2, 1, Qt::NoModifier, QPointF(125, 105));
-        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler : peinture"));
+        QCOMPARE(action(w, "mnuAnnuler")->text(), QStringLiteral("&Annuler : peinture (niveau 2)"));
         QVERIFY(w.mapEditor().mapPage()->backImage() != before);
         const int afterStroke = f.prompter.messages.size();
         w.undoStep();
@@ -181,11 +183,13 @@ private slots:
         QTest::addColumn<QPointF>("to");
         QTest::addColumn<QString>("caption");
         // Over the top-left corner of the outer wall, which the repair puts back.
-        QTest::newRow("rectangle") << QStringLiteral("mnuFormeRectangle") << QPointF(5, 5)
-                                   << QPointF(85, 65) << QStringLiteral("&Annuler : rectangle");
+        QTest::newRow("rectangle")
+                << QStringLiteral("mnuFormeRectangle") << QPointF(5, 5) << QPointF(85, 65)
+                << QStringLiteral("&Annuler : rectangle (niveau 1)");
         // The floor reaches the gap in the top wall, which the repair closes.
         QTest::newRow("fill") << QStringLiteral("mnuFormeRemplissage") << QPointF(205, 205)
-                              << QPointF(205, 205) << QStringLiteral("&Annuler : remplissage");
+                              << QPointF(205, 205)
+                              << QStringLiteral("&Annuler : remplissage (niveau 1)");
     }
     void shapeIsOneStepWithItsWallRepair()
     {
@@ -316,7 +320,8 @@ private slots:
         action(w, "mnuAnnuler")->trigger();
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire"));
         QCOMPARE(w.store().levelDecor(1), quint8(5));
-        QCOMPARE(action(w, "mnuRetablir")->text(), QStringLiteral("&Rétablir : texte du scénario"));
+        QCOMPARE(action(w, "mnuRetablir")->text(),
+                 QStringLiteral("&Rétablir : texte du scénario (niveau 2)"));
         action(w, "mnuRetablir")->trigger();
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire suite"));
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire suite\""));
@@ -340,7 +345,7 @@ private slots:
         QCOMPARE(w.store().levelCount(), 3);
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire PQR\""));
         QCOMPARE(action(w, "mnuRetablir")->text(),
-                 QStringLiteral("&Rétablir : suppression d'un niveau"));
+                 QStringLiteral("&Rétablir : suppression d'un niveau (niveau 2)"));
         f.click(QStringLiteral("Scenar 2"));
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire PQR"));
         action(w, "mnuAnnuler")->trigger();
@@ -367,29 +372,33 @@ private slots:
         box->insertPlainText(QStringLiteral("x"));
         // Right after Open, with nothing in the history yet.
         QVERIFY(action(w, "mnuAnnuler")->isEnabled());
-        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario", "&Rétablir -"}));
+        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario (niveau 2)", "&Rétablir -"}));
         // Typing that gives back the stored text is nothing to take back.
         box->textCursor().deletePreviousChar();
         QCOMPARE(menu(), (QStringList{"&Annuler -", "&Rétablir -"}));
 
         w.document().writeCells(0, {{5, 5, 'v'}}, QStringLiteral("peinture"));
-        QCOMPARE(menu(), (QStringList{"&Annuler : peinture", "&Rétablir -"}));
+        QCOMPARE(menu(), (QStringList{"&Annuler : peinture (niveau 1)", "&Rétablir -"}));
         box->insertPlainText(QStringLiteral("y"));
-        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario", "&Rétablir -"}));
+        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario (niveau 2)", "&Rétablir -"}));
         action(w, "mnuAnnuler")->trigger();
         QCOMPARE(box->toPlainText(), QStringLiteral("histoire"));
         QCOMPARE(w.store().cell(0, 5, 5), 'v');
-        QCOMPARE(menu(), (QStringList{"&Annuler : peinture", "&Rétablir : texte du scénario"}));
+        QCOMPARE(menu(),
+                 (QStringList{"&Annuler : peinture (niveau 1)",
+                              "&Rétablir : texte du scénario (niveau 2)"}));
         // Typing taken back in the box leaves the menu as it was.
         box->insertPlainText(QStringLiteral("z"));
-        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario", "&Rétablir -"}));
+        QCOMPARE(menu(), (QStringList{"&Annuler : texte du scénario (niveau 2)", "&Rétablir -"}));
         box->undo();
-        QCOMPARE(menu(), (QStringList{"&Annuler : peinture", "&Rétablir : texte du scénario"}));
+        QCOMPARE(menu(),
+                 (QStringList{"&Annuler : peinture (niveau 1)",
+                              "&Rétablir : texte du scénario (niveau 2)"}));
         // Off the page, typing left in the hidden box is nobody's.
         box->insertPlainText(QStringLiteral("z"));
         f.click(QStringLiteral("Niv 1"));
         scenarioPage(w)->ScenarioBox->insertPlainText(QStringLiteral("w"));
-        QCOMPARE(menu().first(), QStringLiteral("&Annuler : texte du scénario"));
+        QCOMPARE(menu().first(), QStringLiteral("&Annuler : texte du scénario (niveau 2)"));
         action(w, "mnuAnnuler")->trigger();
         QCOMPARE(w.store().scenarLine(1, 0), QByteArray(" 3,\"histoire\""));
     }

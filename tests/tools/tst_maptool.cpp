@@ -81,6 +81,10 @@ void TestMapTool::help()
         QCOMPARE(own.status, 0);
         QVERIFY(own.out.startsWith(QStringLiteral("Usage : vortalis-map ") + command));
     }
+    // The cell codes, which text given as cells is written in.
+    for (const char *line : {"  Sol — code espace\n", "  Mur — code m\n", "  Verticaux — code g\n",
+                             "  Mine — code -\n"})
+        QVERIFY2(run.out.contains(QString::fromUtf8(line)), line);
     const ToolRun version = runTool({"--version"});
     QCOMPARE(version.status, 0);
     QCOMPARE(version.out, QStringLiteral("vortalis-map " VORTALIS_VERSION "\n"));
@@ -172,7 +176,8 @@ void TestMapTool::info()
                                "niveau 3: décor inconnu 42, scénario: non, lignes: 0, ennemis: "
                                "2/50, points de vision: 0/100, pièges: 0/50, mines: 0/100, bonus: "
                                "0/1, téléporteur A: 0, téléporteur B: 0, boules de feu: 0\n"));
-    QVERIFY(run.err.contains(QLatin1String("1 ligne")));
+    QVERIFY2(run.err.contains(QString::fromUtf8("1 ligne illisible ignorée\n")),
+             qPrintable(run.err));
 }
 
 void TestMapTool::infoAsJson()

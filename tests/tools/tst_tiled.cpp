@@ -434,7 +434,8 @@ void TestTiled::exportRefusals()
     QVERIFY(writeBytes(path("unknown.map"), MapFile::serialize(store)));
     run = runTool({"export-tmx", path("unknown.map"), "2", path("unknown.tmx")});
     QCOMPARE(run.status, 0);
-    QVERIFY2(run.err.contains(QString::fromUtf8("niveau 2 : 1 case(s) d'un code inconnu")),
+    QVERIFY2(run.err.contains(QString::fromUtf8(
+                     "niveau 2 : 1 case d'un code inconnu, dessinée et exportée comme du sol")),
              qPrintable(run.err));
 }
 

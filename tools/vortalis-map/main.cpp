@@ -1,3 +1,4 @@
+#include "document/catalogue.h"
 #include "document/fileops.h"
 #include "document/outofmemory.h"
 #include "document/systemerror.h"
@@ -44,6 +45,15 @@ void printHelp()
         for (const QString &line : QString::fromUtf8(command->help).split('\n'))
             printOut(QStringLiteral("      ") + line);
     }
+    // Text pasted as cells, and the rows `info` and `check` talk about, are in these codes.
+    printOut(QStringLiteral("\nCodes des cases (un caractère par case) :"));
+    int count = 0;
+    const Vortalis::Catalogue::ObjectMenuItem *items = Vortalis::Catalogue::objectMenuItems(&count);
+    for (int k = 0; k < count; ++k) {
+        if (!items[k].submenuHead)
+            printOut(QStringLiteral("  ") + Vortalis::Catalogue::describedItem(items[k]));
+    }
+    printOut(QStringLiteral("  (Horizontaux et Verticaux : les gardes qui vont et viennent.)"));
     printOut(QStringLiteral(
             "\nLes options se placent avant ou après les fichiers ; « -- » termine les options.\n"
             "  --help\n      Affiche cette aide, ou celle d'une commande après son nom.\n"

@@ -1,6 +1,7 @@
 #include "maptool.h"
 
 #include "document/fileops.h"
+#include "document/frenchcount.h"
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 
@@ -43,9 +44,13 @@ bool loadMap(LevelStore &store, const QString &path)
         return false;
     }
     if (result.ignoredLines > 0)
-        printError(QStringLiteral("%1 : %2 ligne(s) illisible(s) ignorée(s)")
-                           .arg(path)
-                           .arg(result.ignoredLines));
+        printError(
+                QStringLiteral("%1 : %2 %3")
+                        .arg(path,
+                             FrenchCount::of(result.ignoredLines, QStringLiteral("ligne illisible"),
+                                             QStringLiteral("lignes illisibles")),
+                             FrenchCount::agreeing(result.ignoredLines, QStringLiteral("ignorée"),
+                                                   QStringLiteral("ignorées"))));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "document/catalogue.h"
 #include "document/filebatch.h"
 #include "document/fileops.h"
+#include "document/frenchcount.h"
 #include "document/levelnames.h"
 #include "document/levelstore.h"
 #include "document/mapfile.h"
@@ -63,10 +64,13 @@ void warnOfUnlistedCodes(const LevelStore &store, int level)
         }
     }
     if (unlisted > 0)
-        printError(QStringLiteral("niveau %1 : %2 case(s) d'un code inconnu, dessinée(s) et "
-                                  "exportée(s) comme du sol")
-                           .arg(level + 1)
-                           .arg(unlisted));
+        printError(
+                QStringLiteral("niveau %1 : %2 d'un code inconnu, %3 comme du sol")
+                        .arg(QString::number(level + 1),
+                             FrenchCount::of(unlisted, QStringLiteral("case"),
+                                             QStringLiteral("cases")),
+                             FrenchCount::agreeing(unlisted, QStringLiteral("dessinée et exportée"),
+                                                   QStringLiteral("dessinées et exportées"))));
 }
 
 // One level, its outer wall repaired as the map page draws it, as a Tiled map.

@@ -38,6 +38,20 @@ Fichiers::Fichiers(const QString &caption, const QString &directory, QWidget *pa
     Text1->setAccessibleDescription(hintText());
     mValidator = new NameLengthValidator(kMaxTypedLength, this);
     Text1->setValidator(mValidator);
+    // A character the box does not take is said at once, beside it: dropped in silence, it
+    // would leave another name than the one typed (a second map typed as "campagne2" would
+    // replace the first).
+    auto *refused = new QLabel(refusalOfLength(), this);
+    refused->setObjectName(QStringLiteral("refusal"));
+    refused->setWordWrap(true);
+    refused->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    refused->setGeometry(137, 92, kHintWidth - 8, 120);
+    QPalette red = refused->palette();
+    red.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    refused->setPalette(red);
+    refused->hide();
+    connect(Text1, &QLineEdit::inputRejected, refused, &QWidget::show);
+    connect(Text1, &QLineEdit::textChanged, refused, &QWidget::hide);
     connect(Text1, &QLineEdit::textEdited, this, [this](const QString &text) {
         // A ".map" typed after the name does not count towards its length.
         mValidator->setHeld(NameLengthValidator::withoutExtension(text, true).size());
@@ -106,6 +120,13 @@ QString Fichiers::refusal(const QString &name)
 QString Fichiers::hintText()
 {
     return QStringLiteral("Nom de %1 caractères au plus ; « .map » s'ajoute seul.")
+            .arg(kMaxTypedLength);
+}
+
+QString Fichiers::refusalOfLength()
+{
+    return QStringLiteral("Un nom de carte a %1 caractères au plus (sans «\u00a0.map\u00a0») : "
+                          "ce qui dépassait n'a pas été pris.")
             .arg(kMaxTypedLength);
 }
 

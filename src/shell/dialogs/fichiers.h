@@ -53,6 +53,8 @@ public:
     static QString refusal(const QString &name);
     // Beside the name box: how long a name may be, and that ".map" need not be typed.
     static QString hintText();
+    // Shown beside the name box, at once, when it does not take what was typed or pasted.
+    static QString refusalOfLength();
     // The name "&Ok" takes from the box's text: without a typed ".map" ending; `complete` is
     // false while the box holds only the start of one after a full name.
     static QString chosenFromText(const QString &text, bool complete);

@@ -26,7 +26,8 @@ LevelThumbnailModel::LevelThumbnailModel(const Document &document, QObject *pare
 
 void LevelThumbnailModel::setTileSheet(const QImage &sheet)
 {
-    mRenderer = ThumbnailRenderer(sheet);
+    mSheet = sheet;
+    mRenderer = ThumbnailRenderer(sheet, qRound(ThumbnailRenderer::kCellPixels * mRatio));
     mHasSheet = !sheet.isNull();
     mCache.clear();
     if (!mKeys.empty())
@@ -49,13 +50,20 @@ void LevelThumbnailModel::setChangeSource(const ChangedLevels *changes)
     marksChanged(0, rowCount() - 1);
 }
 
-QPixmap LevelThumbnailModel::placeholder()
+void LevelThumbnailModel::setDevicePixelRatio(qreal ratio)
 {
-    static const QPixmap picture = [] {
-        QPixmap p(ThumbnailRenderer::kWidth, ThumbnailRenderer::kHeight);
-        p.fill(QColor(96, 96, 96));
-        return p;
-    }();
+    if (ratio <= 0 || qFuzzyCompare(ratio, mRatio))
+        return;
+    mRatio = ratio;
+    setTileSheet(mSheet);
+}
+
+QPixmap LevelThumbnailModel::placeholder() const
+{
+    const int cell = mRenderer.cellPixels();
+    QPixmap picture(kColumnCount * cell, kRowCount * cell);
+    picture.setDevicePixelRatio(qreal(cell) / ThumbnailRenderer::kCellPixels);
+    picture.fill(QColor(96, 96, 96));
     return picture;
 }
 
@@ -114,6 +122,9 @@ QPixmap LevelThumbnailModel::thumbnail(int row) const
     QPixmap picture = mCache.find(key);
     if (picture.isNull()) {
         picture = QPixmap::fromImage(mRenderer.render(mDocument.store(), row));
+        // Whole screen pixels a cell, so the ratio of the picture may differ a little from the
+        // screen's (at 1.25, 6 pixels a cell make 1.2): sharp, at almost its logical size.
+        picture.setDevicePixelRatio(qreal(mRenderer.cellPixels()) / ThumbnailRenderer::kCellPixels);
         mCache.insert(key, picture);
         ++mDrawn;
     }

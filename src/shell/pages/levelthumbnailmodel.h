@@ -35,7 +35,10 @@ public:
     // The sheet thumbnails are drawn with; until one is given, every level shows the plain
     // placeholder.
     void setTileSheet(const QImage &sheet);
-    static QPixmap placeholder();
+    // The screen's pixels to a logical one: thumbnails are drawn at the screen's pixels, for
+    // the same size on screen.
+    void setDevicePixelRatio(qreal ratio);
+    QPixmap placeholder() const;
     // Where rows find whether their level changed since the map was saved or opened. Not owned;
     // null for none.
     void setChangeSource(const ChangedLevels *changes);
@@ -72,6 +75,8 @@ private:
     mutable std::vector<char> mToldChanged;
     quint64 mNextKey = 0;
     bool mHasSheet = false;
+    QImage mSheet;
+    qreal mRatio = 1.0;
     mutable ThumbnailRenderer mRenderer;
     mutable ThumbnailCache mCache;
     mutable int mDrawn = 0;

@@ -1,5 +1,6 @@
 #include "overviewpage.h"
 
+#include "document/frenchcount.h"
 #include "editing/levelstatus.h"
 #include "editing/thumbnailrenderer.h"
 #include "levelfiltermodel.h"
@@ -12,6 +13,15 @@
 #include <QListView>
 
 namespace Vortalis {
+
+namespace {
+
+QString levelCountText(int count)
+{
+    return FrenchCount::of(count, QStringLiteral("niveau"), QStringLiteral("niveaux"));
+}
+
+} // namespace
 
 OverviewPage::OverviewPage(QWidget *parent)
     : QFrame(parent)
@@ -111,11 +121,7 @@ void OverviewPage::showShownCount()
         return;
     const int shown = mLevels->rowCount();
     const int all = mLevels->sourceModel() ? mLevels->sourceModel()->rowCount() : 0;
-    shownCount->setText(
-            QStringLiteral("%1 %2 sur %3")
-                    .arg(shown)
-                    .arg(shown > 1 ? QStringLiteral("niveaux") : QStringLiteral("niveau"))
-                    .arg(all));
+    shownCount->setText(QStringLiteral("%1 sur %2").arg(levelCountText(shown)).arg(all));
 }
 
 void OverviewPage::showMap(const QString &name, const LevelStatus &status)
@@ -127,11 +133,11 @@ void OverviewPage::showMap(const QString &name, const LevelStatus &status)
     mShownName = name;
 
     fileName->setText(name.isEmpty() ? QStringLiteral("sans nom") : name + QStringLiteral(".map"));
-    levelCount->setText(QStringLiteral("%1 niveau(x)").arg(status.levelCount()));
-    faultyCount->setText(QStringLiteral("%1 niveau(x) à corriger").arg(status.faultyLevelCount()));
+    levelCount->setText(levelCountText(status.levelCount()));
+    faultyCount->setText(levelCountText(status.faultyLevelCount()) + QStringLiteral(" à corriger"));
     warnedCount->setVisible(status.warningsReported());
-    warnedCount->setText(
-            QStringLiteral("%1 niveau(x) avec des avertissements").arg(status.warnedLevelCount()));
+    warnedCount->setText(levelCountText(status.warnedLevelCount())
+                         + QStringLiteral(" avec des avertissements"));
 }
 
 void OverviewPage::showLevel(int level)

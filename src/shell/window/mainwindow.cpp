@@ -7,6 +7,7 @@
 #include "editing/mappage.h"
 #include "editing/tilesheetchoice.h"
 #include "menushortcutfilter.h"
+#include "objectmenutips.h"
 #include "shell/map/mapeditor.h"
 #include "shell/pages/levelpage.h"
 #include "shell/pages/levelthumbnailmodel.h"
@@ -16,6 +17,7 @@
 #include "shell/tree/leveltreemodel.h"
 #include "shell/tree/treeicons.h"
 #include "shell/tree/treerowdelegate.h"
+#include "windowtitle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,13 +55,13 @@ MainWindow::MainWindow(Prompter &prompter, QWidget *parent)
     , mPrompter(prompter)
 {
     setObjectName(QStringLiteral("Main"));
-    setWindowTitle(QStringLiteral("Editeur de niveaux Vortalis 1.2"));
     endProgram = [] {
         QCoreApplication::exit(0);
     };
 
     mDocument = new Document(this);
     mStatus = &mDocument->status();
+    new WindowTitle(*mDocument, *this);
     auto *central = new QWidget(this);
     setCentralWidget(central);
     mMapEditor = new MapEditor(*mDocument, mPrompter, *this);
@@ -140,7 +142,7 @@ void MainWindow::createMenus()
     } fileItems[] = {{"&Nouveau", "Ctrl+N"},
                      {"&Ouvrir", "Ctrl+O"},
                      {"&Enregistrer", "Ctrl+S"},
-                     {"Enregistrer &sous", ""},
+                     {"Enregistrer &sous", "Ctrl+Shift+S"},
                      {"-", ""},
                      {"Envoyer au &Korvane", ""},
                      {"-", ""},
@@ -156,6 +158,7 @@ void MainWindow::createMenus()
         mnuFile[i]->setObjectName(QStringLiteral("mnuFile_%1").arg(i));
     }
     createGameItem();
+    createRecentMaps();
 
     mnu[1] = bar->addMenu(QStringLiteral("&Niveaux"));
     mnu[1]->setObjectName(QStringLiteral("mnu_1"));
@@ -171,6 +174,7 @@ void MainWindow::createMenus()
     mnu[3] = mMapEditor->brushMenu();
     bar->addMenu(mnu[2]);
     bar->addMenu(mnu[3]);
+    ObjectMenuTips::describe(*mnu[2]);
 
     createEditMenu();
 }
@@ -282,6 +286,7 @@ void MainWindow::startUp()
     const TileSheetChoice sheet = TileSheetChoice::choose();
     const QImage tiles = sheet.isBuiltIn() ? QImage() : sheet.image();
     mMapEditor->setTiles(tiles);
+    mThumbnails->setDevicePixelRatio(devicePixelRatioF());
     mThumbnails->setTileSheet(mMapEditor->drawingSheet());
     // A sheet of the working directory that cannot be read is told of even when the installed
     // one takes its place.
@@ -301,6 +306,8 @@ void MainWindow::startUp()
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The screen the window shows on is known now.
+    mThumbnails->setDevicePixelRatio(devicePixelRatioF());
     fitOuterSize();
 }
 

@@ -33,6 +33,7 @@ class LevelClipboard;
 class LevelFilterModel;
 class MapFileWatch;
 struct FileIdentity;
+class RecentMaps;
 class RecoveryStore;
 class LevelPage;
 class LevelThumbnailModel;
@@ -111,10 +112,18 @@ public:
     void openMap();
     SaveOutcome saveMap(bool askName);
     // Open's reading of the file of a name into the document and the tree, with its messages;
-    // false when the file was not read and the document is as it was.
-    bool readMapFile(const QString &name);
+    // false when the file was not read and the document is as it was. `again`: the map read
+    // again after another program changed it, one step of the history.
+    bool readMapFile(const QString &name, bool again = false);
     // Shows the chooser with the caption; afterwards Fichier holds its outcome.
     void showChooser(const QString &caption);
+    // "Cartes &récentes", after "&Ouvrir": the maps last opened or saved.
+    const RecentMaps &recentMaps() const { return *mRecentMaps; }
+    RecentMaps &recentMaps() { return *mRecentMaps; }
+    // Opens a map of the list as Open does, after the same question, its folder becoming the
+    // working directory as for a map given on the command line; a map no longer there is said
+    // and leaves the list.
+    void openRecentMap(const QString &path);
 
     // --- Trying the level in the game (mainwindow_game.cpp) ---
     // Starts the game of vortalis.ini on a temporary copy of the document as it is, at the
@@ -190,6 +199,8 @@ protected:
 
 private:
     void createMenus();
+    void createRecentMaps(); // mainwindow_file.cpp
+    RecentMaps *mRecentMaps = nullptr;
     void createEditMenu(); // mainwindow_edit.cpp
     void createGameItem(); // mainwindow_game.cpp
     void createOverviewItem(); // mainwindow_overview.cpp

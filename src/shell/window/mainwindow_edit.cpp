@@ -59,8 +59,10 @@ void MainWindow::updateEditMenu()
     // is left to redo.
     const bool typing = scenarioTypingPending();
     const bool canUndo = typing || stack->canUndo();
-    const QString undoText
-            = typing ? Document::stepName(Document::ScenarioText) : stack->undoText();
+    const QString undoText = typing
+            ? Document::stepCaption(Document::stepName(Document::ScenarioText),
+                                    Document::levelPlace(store().CurLevel))
+            : stack->undoText();
     const bool canRedo = !typing && stack->canRedo();
     mnuAnnuler->setText(caption(QStringLiteral("&Annuler"), canUndo, undoText));
     mnuAnnuler->setEnabled(canUndo);

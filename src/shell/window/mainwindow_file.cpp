@@ -2,11 +2,16 @@
 #include "mainwindow.h"
 
 #include "document/fileops.h"
+#include "document/frenchcount.h"
 #include "document/mapfile.h"
 #include "document/systemerror.h"
+#include "recentmaps.h"
 #include "shell/dialogs/fichiers.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QUndoStack>
 
 namespace Vortalis {
@@ -23,6 +28,12 @@ Prompter::Message destroyQuestion()
 {
     return {QStringLiteral("Attention !!! Ceci détruira toutes les données non enregistrées"),
             Prompter::Buttons::OkCancel, Prompter::Icon::Exclamation, 1};
+}
+
+QString ignoredLines(int count)
+{
+    return FrenchCount::of(count, QStringLiteral("ligne incorrecte"),
+                           QStringLiteral("lignes incorrectes"));
 }
 
 QString mapPath(const QString &name)
@@ -79,6 +90,51 @@ void MainWindow::showChooser(const QString &caption)
     mDocument->setFileName(chooser.nameAfter(store().Fichier));
 }
 
+void MainWindow::createRecentMaps()
+{
+    mRecentMaps = new RecentMaps(mnu[0], this);
+    mnu[0]->insertMenu(mnuFile[2], mRecentMaps->menu());
+    connect(mRecentMaps, &RecentMaps::chosen, this, [this](const QString &path) {
+        openRecentMap(path);
+        if (shownPage() == Page::Overview)
+            refreshOverview();
+    });
+}
+
+void MainWindow::openRecentMap(const QString &path)
+{
+    const QFileInfo file(path);
+    // Asking first whether to give up the document would be for nothing.
+    if (!file.isFile()) {
+        mPrompter.warn(QStringLiteral("La carte « %1 » n'existe plus : elle est retirée des "
+                                      "cartes récentes.")
+                               .arg(QDir::toNativeSeparators(path)));
+        mRecentMaps->remove(path);
+        return;
+    }
+    if (mPrompter.ask(destroyQuestion()) != Prompter::Answer::Ok)
+        return;
+    storeScenarioPage();
+    const QString previousFolder = QDir::currentPath();
+    const QString previousName = store().Fichier;
+    // Save, the chooser, tiles.bmp and the hand-off then work from the map's folder, as for a
+    // map given on the command line.
+    if (!QDir::setCurrent(file.absolutePath())) {
+        mPrompter.warn(QStringLiteral("Le dossier « %1 » ne peut pas devenir le dossier de "
+                                      "travail.")
+                               .arg(QDir::toNativeSeparators(file.absolutePath())));
+        return;
+    }
+    const QString name = file.fileName().chopped(qMin(file.fileName().size(), qsizetype(4)));
+    if (readMapFile(name)) {
+        mDocument->setFileName(name);
+        return;
+    }
+    // Not read: the document stays as it was, with its folder and its name.
+    QDir::setCurrent(previousFolder);
+    mDocument->setFileName(previousName);
+}
+
 void MainWindow::newMap()
 {
     if (mPrompter.ask(destroyQuestion()) != Prompter::Answer::Ok)
@@ -108,7 +164,7 @@ void MainWindow::openMap()
         mDocument->setFileName(previousName);
 }
 
-bool MainWindow::readMapFile(const QString &name)
+bool MainWindow::readMapFile(const QString &name, bool again)
 {
     const QString path = mapPath(name);
     if (FileOps::hasUndecodableName(path)) {
@@ -132,7 +188,9 @@ bool MainWindow::readMapFile(const QString &name)
     // order the file had them in.
     LevelStore read;
     const MapFile::LoadResult result = MapFile::LoadMap(read, path, {});
-    if (result.accepted())
+    if (result.accepted() && again)
+        mDocument->reload(std::move(read));
+    else if (result.accepted())
         mDocument->replace(std::move(read));
     if (!result.accepted()) {
         if (result.status == MapFile::LoadResult::NotAMap)
@@ -143,10 +201,11 @@ bool MainWindow::readMapFile(const QString &name)
         return false;
     }
     if (result.ignoredLines > 0) {
-        mPrompter.warn(QStringLiteral("%1 ligne(s) incorrecte(s) du fichier \"%2\" ont été "
-                                      "ignorée(s).")
-                               .arg(result.ignoredLines)
-                               .arg(path));
+        mPrompter.warn(QStringLiteral("%1 du fichier \"%2\" %3.")
+                               .arg(ignoredLines(result.ignoredLines), path,
+                                    FrenchCount::agreeing(result.ignoredLines,
+                                                          QStringLiteral("a été ignorée"),
+                                                          QStringLiteral("ont été ignorées"))));
     }
     documentMatchesFile(path, result.file);
     return true;

@@ -2,6 +2,7 @@
 // and the moves that a drag in the tree asks for.
 #include "mainwindow.h"
 
+#include "document/frenchcount.h"
 #include "document/levelshift.h"
 #include "levelclipboard.h"
 #include "shell/pages/scenariopage.h"
@@ -86,9 +87,9 @@ namespace {
 
 QString fullMapText(int count, int adding)
 {
-    return QStringLiteral("La carte compte déjà %1 niveaux : avec %2 de plus, elle dépasserait "
+    return QStringLiteral("La carte compte déjà %1 : avec %2 de plus, elle dépasserait "
                           "le plus grand nombre possible, %3. La carte n'a pas été modifiée.")
-            .arg(count)
+            .arg(FrenchCount::of(count, QStringLiteral("niveau"), QStringLiteral("niveaux")))
             .arg(adding)
             .arg(kLevelCapacity);
 }
@@ -164,9 +165,12 @@ void MainWindow::pasteLevels()
     storeScenarioPage();
     mDocument->insertLevels(current >= 0 ? current + 1 : count, std::move(contents));
     if (result.ignoredLines > 0) {
-        mPrompter.warn(QStringLiteral("%1 ligne(s) incorrecte(s) des niveaux collés ont été "
-                                      "ignorée(s).")
-                               .arg(result.ignoredLines));
+        const int ignored = result.ignoredLines;
+        mPrompter.warn(QStringLiteral("%1 des niveaux collés %2.")
+                               .arg(FrenchCount::of(ignored, QStringLiteral("ligne incorrecte"),
+                                                    QStringLiteral("lignes incorrectes")),
+                                    FrenchCount::agreeing(ignored, QStringLiteral("a été ignorée"),
+                                                          QStringLiteral("ont été ignorées"))));
     }
 }
 

@@ -2,18 +2,22 @@
 // works, the map's file followed on disk, and the map given on the command line.
 #include "mainwindow.h"
 
+#include "document/frenchcount.h"
 #include "document/mapfile.h"
 #include "document/mapfilewatch.h"
 #include "document/recoverystore.h"
 #include "document/scenariorecords.h"
 #include "editing/changedlevels.h"
 #include "editing/documentrecovery.h"
+#include "recentmaps.h"
 #include "shell/pages/scenariopage.h"
 #include "shell/tree/leveltreemodel.h"
+#include "windownotice.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStackedWidget>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -70,12 +74,13 @@ void sayWhatWasRecovered(Prompter &prompter, const RecoveryStore::Entry &entry,
     const bool fewer = entry.info.levels >= 0 && read < entry.info.levels;
     if (!fewer && !result.endsInsideALevel)
         return;
-    QString what = QStringLiteral("%1 niveau(x)").arg(read);
+    QString what = FrenchCount::of(read, QStringLiteral("niveau"), QStringLiteral("niveaux"));
     if (fewer)
         what += QStringLiteral(" sur %1").arg(entry.info.levels);
-    prompter.warn(QStringLiteral("Le fichier de secours de « %1 » était incomplet : %2 "
-                                 "ont pu être lus%3. Vérifiez ce travail avant de "
-                                 "l'enregistrer.")
+    what += FrenchCount::agreeing(read, QStringLiteral(" a pu être lu"),
+                                  QStringLiteral(" ont pu être lus"));
+    prompter.warn(QStringLiteral("Le fichier de secours de « %1 » était incomplet : %2%3. "
+                                 "Vérifiez ce travail avant de l'enregistrer.")
                           .arg(shownName(entry.info.name), what,
                                result.endsInsideALevel
                                        ? QStringLiteral(", le dernier peut-être en partie")
@@ -87,6 +92,8 @@ void sayWhatWasRecovered(Prompter &prompter, const RecoveryStore::Entry &entry,
 void MainWindow::createMapFileWatch()
 {
     mMapFileWatch = new MapFileWatch(this);
+    // Over the bottom of the pages, where the eye is.
+    new WindowNotice(*centralWidget(), pages->geometry());
     connect(mMapFileWatch, &MapFileWatch::changedOutside, this, &MainWindow::onMapChangedOutside);
 }
 
@@ -96,10 +103,13 @@ void MainWindow::documentMatchesFile(const QString &path, const FileIdentity &fi
     // have put a newer file under it since, which the next Save must not write over unasked.
     // The document is the user's own from now on, whatever the command line asked for.
     mStartUpMapRefused = false;
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         mMapFileWatch->clear();
-    else
+    } else {
         mMapFileWatch->watch(path, file);
+        // Opened or saved: the latest of the recent maps.
+        mRecentMaps->add(path);
+    }
     if (mRecovery)
         mRecovery->discard();
 }
@@ -135,7 +145,8 @@ void MainWindow::onMapChangedOutside()
     if (mDocument->isModified()) {
         const auto answer = mPrompter.ask(
                 {QStringLiteral("La carte « %1 » a été modifiée par un autre programme. La "
-                                "recharger ? Vos modifications seront perdues.")
+                                "recharger ? Vos modifications seront remplacées ; Annuler "
+                                "(Ctrl+Z) les rendra.")
                          .arg(shownName(store().Fichier)),
                  Prompter::Buttons::YesNo, Prompter::Icon::Exclamation, 1});
         // Non: the editor's version stays, and the next Save asks before writing over the
@@ -150,8 +161,13 @@ void MainWindow::reloadMap()
 {
     const Page page = shownPage();
     const int level = store().CurLevel;
-    if (!readMapFile(store().Fichier))
+    if (!readMapFile(store().Fichier, true))
         return;
+    // Said without a box to click: the user may be in the middle of something.
+    if (auto *notice = findChild<WindowNotice *>(QStringLiteral("windowNotice")))
+        notice->say(QStringLiteral("La carte « %1 » a été relue : un autre programme l'a "
+                                   "modifiée. Annuler (Ctrl+Z) rend la version d'avant.")
+                            .arg(shownName(store().Fichier)));
     // The level and page on show stay when the file still has them.
     if (page == Page::None || page == Page::Overview || level < 0 || level >= store().levelCount())
         return;
