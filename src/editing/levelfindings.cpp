@@ -75,17 +75,20 @@ struct Masks
         const CodeClasses &classes = codeClasses();
         for (int row = 1; row < kRowCount - 1; ++row) {
             const char *codes = cells + row * kColumnCount;
+            quint32 openRow = 0;
             for (int column = 1; column < kColumnCount - 1; ++column) {
                 const bool start = row == Catalogue::kStartRow && column == Catalogue::kStartColumn;
                 const char code = start ? ' ' : codes[column];
                 const quint32 bit = quint32(1) << column;
                 if (code != 'm')
-                    open[size_t(row)] |= bit;
-                // Class 0 gathers the cells that play no part; nothing reads it.
+                    openRow |= bit;
                 const int k = classes.classOf[uchar(code)];
-                byClass[k][row] |= bit;
-                ++classCount[k];
+                if (k) {
+                    byClass[k][row] |= bit;
+                    ++classCount[k];
+                }
             }
+            open[size_t(row)] = openRow;
         }
     }
 
