@@ -38,11 +38,20 @@ int changeCost(const LevelStore &a, int levelA, const LevelStore &b, int levelB)
 
 quint64 LevelMatch::fingerprint(const LevelStore &store, int level)
 {
+    return fingerprint(store, level, scenarioFingerprint(store, level));
+}
+
+quint64 LevelMatch::fingerprint(const LevelStore &store, int level, quint64 scenario)
+{
     const QByteArrayView cells = store.levelCells(level);
     size_t hash = qHashBits(cells.data(), size_t(cells.size()), 0x5bd1e995u);
-    hash = qHashMulti(hash, store.levelDecor(level), store.levelScenar(level));
+    return quint64(qHashMulti(hash, store.levelDecor(level), store.levelScenar(level), scenario));
+}
+
+quint64 LevelMatch::scenarioFingerprint(const LevelStore &store, int level)
+{
     const LevelStore::ScenarioText &text = store.scenarText(level);
-    hash = qHashBits(text.bytes.constData(), size_t(text.bytes.size()), hash);
+    size_t hash = qHashBits(text.bytes.constData(), size_t(text.bytes.size()), 0x5bd1e995u);
     hash = qHashBits(text.ends.data(), text.ends.size() * sizeof(quint32), hash);
     return quint64(hash);
 }
@@ -78,7 +87,16 @@ std::vector<std::pair<int, int>> LevelMatch::commonOrder(const std::vector<quint
     // number of levels that differ, not with the product of the counts. `trace[d]` keeps the
     // furthest point of each diagonal -d-1..d+1 reached before step d, for the way back.
     std::vector<std::pair<int, int>> middle;
-    if (n > 0 && m > 0) {
+    // When the middles share no level, as after a change of every level, there is nothing to
+    // search for: the search would walk every edit of one into the other to find that out.
+    const auto shareAny = [&] {
+        std::vector<quint64> ours(a.begin() + head, a.end() - tail);
+        std::sort(ours.begin(), ours.end());
+        return std::any_of(b.begin() + head, b.end() - tail, [&](quint64 value) {
+            return std::binary_search(ours.begin(), ours.end(), value);
+        });
+    };
+    if (n > 0 && m > 0 && shareAny()) {
         const int most = n + m;
         std::vector<int> furthest(size_t(2 * most + 3), 0);
         const auto at = [&](int k) -> int & {

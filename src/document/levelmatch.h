@@ -19,6 +19,10 @@ public:
     // Everything a level holds (cells, decor, scenario flag and lines) in 64 bits: two levels
     // with the same fingerprint are taken to be equal.
     static quint64 fingerprint(const LevelStore &store, int level);
+    // The same, from the fingerprint of the level's scenario lines as `scenarioFingerprint`
+    // gives it: those lines are most of a level, and a change of its cells leaves them be.
+    static quint64 fingerprint(const LevelStore &store, int level, quint64 scenario);
+    static quint64 scenarioFingerprint(const LevelStore &store, int level);
     // The fingerprints of the document's levels, in order.
     static std::vector<quint64> fingerprints(const LevelStore &store);
 

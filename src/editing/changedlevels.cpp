@@ -56,16 +56,25 @@ bool ChangedLevels::isSaved(quint64 fingerprint) const
 
 void ChangedLevels::takeSaved()
 {
-    mNow = LevelMatch::fingerprints(mDocument.store());
+    const LevelStore &store = mDocument.store();
+    mNowScenario.resize(size_t(store.levelCount()));
+    mNow.resize(size_t(store.levelCount()));
+    for (int level = 0; level < store.levelCount(); ++level) {
+        mNowScenario[size_t(level)] = LevelMatch::scenarioFingerprint(store, level);
+        mNow[size_t(level)] = LevelMatch::fingerprint(store, level, mNowScenario[size_t(level)]);
+    }
     setSaved(mNow);
 }
 
-void ChangedLevels::onContentChanged(int level)
+void ChangedLevels::onContentChanged(int level, Document::LevelParts parts)
 {
     if (level < 0 || level >= int(mNow.size()))
         return;
+    quint64 &scenario = mNowScenario[size_t(level)];
+    if (parts.testFlag(Document::LevelPart::ScenarioLines))
+        scenario = LevelMatch::scenarioFingerprint(mDocument.store(), level);
     const quint64 was = mNow[size_t(level)];
-    const quint64 is = LevelMatch::fingerprint(mDocument.store(), level);
+    const quint64 is = LevelMatch::fingerprint(mDocument.store(), level, scenario);
     if (was == is)
         return;
     mNow[size_t(level)] = is;
@@ -92,7 +101,9 @@ void ChangedLevels::onLevelInserted(int level)
 {
     if (level < 0 || level > int(mNow.size()))
         return;
-    const quint64 is = LevelMatch::fingerprint(mDocument.store(), level);
+    const quint64 scenario = LevelMatch::scenarioFingerprint(mDocument.store(), level);
+    const quint64 is = LevelMatch::fingerprint(mDocument.store(), level, scenario);
+    mNowScenario.insert(mNowScenario.begin() + level, scenario);
     mNow.insert(mNow.begin() + level, is);
     // A level new to the saved map changes no other level's match.
     const int last = int(mNow.size()) - 1;
@@ -117,6 +128,7 @@ void ChangedLevels::onLevelRemoved(int level)
         return;
     const quint64 was = mNow[size_t(level)];
     mNow.erase(mNow.begin() + level);
+    mNowScenario.erase(mNowScenario.begin() + level);
     const int last = int(mNow.size()) - 1;
     if (!isSaved(was)) {
         mChanged.erase(mChanged.begin() + level);
@@ -145,6 +157,7 @@ void ChangedLevels::onLevelMoved(int from, int to)
         values.insert(values.begin() + to, value);
     };
     move(mNow);
+    move(mNowScenario);
     move(before);
     if (mDocument.inLevelBatch()) {
         mChanged = std::move(before);

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "document.h"
+
 #include <QObject>
 
 #include <vector>
 
 namespace Vortalis {
 
-class Document;
 class LevelStore;
 
 // Which levels of the document are not as the map was when last saved or opened: a level
@@ -35,7 +36,7 @@ private:
     void takeSaved();
     void setSaved(std::vector<quint64> saved);
     bool isSaved(quint64 fingerprint) const;
-    void onContentChanged(int level);
+    void onContentChanged(int level, Document::LevelParts parts);
     void onLevelInserted(int level);
     void onLevelRemoved(int level);
     void onLevelMoved(int from, int to);
@@ -53,6 +54,9 @@ private:
     std::vector<quint64> mSaved; // fingerprints of the levels as saved, in order
     std::vector<quint64> mSavedSorted; // the same, sorted, to ask whether one is among them
     std::vector<quint64> mNow; // fingerprints of the document's levels
+    // The fingerprints of their scenario lines, kept apart: a step over every level that
+    // changes only cells would otherwise read every level's lines again.
+    std::vector<quint64> mNowScenario;
     std::vector<char> mChanged;
 };
 

@@ -134,6 +134,9 @@ private slots:
                                                       << "1 3 4 n" << QStringList{"-2", "+4"};
         QTest::newRow("level redrawn whole") << "1 2 3"
                                              << "1 n 3" << QStringList{"-2", "+2"};
+        QTest::newRow("every level changed")
+                << "1 2 3"
+                << "1c 2d 3s" << QStringList{"1=1:c1", "2=2:d", "3=3:s"};
         QTest::newRow("first of two equal levels changed") << "1 2 1"
                                                            << "1c 2 1" << QStringList{"1=1:c1"};
         QTest::newRow("last of two equal levels changed") << "1 2 1"

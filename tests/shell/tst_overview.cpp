@@ -247,6 +247,14 @@ void TestOverview::changedLevelsAreMarkedUntilSaved()
     QCOMPARE(shownNumbers(page), QList<int>{1});
     w.document().undo();
     QCOMPARE(marked(), QList<int>());
+
+    // New scenario lines stay marked through a cell change of the level and its undo.
+    w.document().setScenarioLines(2, {QByteArrayLiteral("autre ligne")});
+    w.document().writeCells(2, {{3, 3, 'v'}}, QStringLiteral("trait"));
+    w.document().undo();
+    QCOMPARE(marked(), QList<int>{3});
+    w.document().undo();
+    QCOMPARE(marked(), QList<int>());
     page.changedOnly->click();
     QCOMPARE(page.levels()->rowCount(), 31);
     QCOMPARE(f.prompter.unexpected, 0);
