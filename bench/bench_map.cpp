@@ -224,13 +224,13 @@ void BM_ReDrawMapPainted(benchmark::State &state)
 // A rectangle from cell (1, 1) whose free corner goes between cells (22, 30) and (21, 29): its
 // outline runs round most of the map, clear of the letters. With `paint`, each move is followed
 // by the paint it asks for.
-void rectangleMoves(benchmark::State &state, const std::string &name, bool paint)
+void shapeMoves(benchmark::State &state, const char *item, const std::string &name, bool paint)
 {
     Window &w = window();
     MapPage *page = w.window->mapEditor().mapPage();
     PaintCounter counter;
     page->installEventFilter(&counter);
-    action(*w.window, "mnuFormeRectangle")->trigger();
+    action(*w.window, item)->trigger();
     w.window->mapEditor().Pict_MouseDown(2, Qt::LeftButton, Qt::NoModifier, QPointF(25, 25));
     QCoreApplication::processEvents();
     counter.paints = 0;
@@ -253,12 +253,33 @@ void rectangleMoves(benchmark::State &state, const std::string &name, bool paint
 
 void BM_RectanglePreviewMove(benchmark::State &state)
 {
-    rectangleMoves(state, "rectangle preview move", false);
+    shapeMoves(state, "mnuFormeRectangle", "rectangle preview move", false);
 }
 
 void BM_RectanglePreviewMovePainted(benchmark::State &state)
 {
-    rectangleMoves(state, "rectangle preview move, painted", true);
+    shapeMoves(state, "mnuFormeRectangle", "rectangle preview move, painted", true);
+}
+
+// A line's cells are outlined one by one: some fifty of them across the map.
+void BM_LinePreviewMove(benchmark::State &state)
+{
+    shapeMoves(state, "mnuFormeLigne", "line preview move", false);
+}
+
+void BM_LinePreviewMovePainted(benchmark::State &state)
+{
+    shapeMoves(state, "mnuFormeLigne", "line preview move, painted", true);
+}
+
+void BM_HollowRectanglePreviewMove(benchmark::State &state)
+{
+    shapeMoves(state, "mnuFormeRectangleVide", "hollow rectangle preview move", false);
+}
+
+void BM_HollowRectanglePreviewMovePainted(benchmark::State &state)
+{
+    shapeMoves(state, "mnuFormeRectangleVide", "hollow rectangle preview move, painted", true);
 }
 
 // The status of the painted level after one more cell, a cell that changes what the level
@@ -348,6 +369,10 @@ BENCHMARK(BM_FillWholeLevel)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->Apply(BenchUtil::minTime<1.0>);
 BENCHMARK(BM_RectanglePreviewMove)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 BENCHMARK(BM_RectanglePreviewMovePainted)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_LinePreviewMove)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_LinePreviewMovePainted)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_HollowRectanglePreviewMove)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_HollowRectanglePreviewMovePainted)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 BENCHMARK(BM_StatusAfterStroke)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 BENCHMARK(BM_MarksDrawn)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 BENCHMARK(BM_StrokeRepaintStatus)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
@@ -371,6 +396,14 @@ int main(int argc, char **argv)
     BenchUtil::printRatio("rectangle preview move / ReDrawMap", "rectangle preview move",
                           "ReDrawMap", 1.0 / 20);
     BenchUtil::printRatio("the same, both painted", "rectangle preview move, painted",
+                          "ReDrawMap, painted", 1.0 / 20);
+    BenchUtil::printRatio("line preview move / ReDrawMap", "line preview move", "ReDrawMap",
+                          1.0 / 20);
+    BenchUtil::printRatio("the same, both painted", "line preview move, painted",
+                          "ReDrawMap, painted", 1.0 / 20);
+    BenchUtil::printRatio("hollow rectangle preview move / ReDrawMap",
+                          "hollow rectangle preview move", "ReDrawMap", 1.0 / 20);
+    BenchUtil::printRatio("the same, both painted", "hollow rectangle preview move, painted",
                           "ReDrawMap, painted", 1.0 / 20);
     BenchUtil::printGoal("rule status of one level after a stroke", "status after a stroke", 10e-6);
     BenchUtil::printGoal("the marks of the findings drawn over the map page", "marks drawn", 1e-3);

@@ -25,6 +25,7 @@
 #include <memory>
 
 using namespace Vortalis;
+using Vortalis::Testing::action;
 
 namespace {
 
@@ -207,6 +208,52 @@ void BM_CopyPasteWholeLevel(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
+// A flip or a quarter turn of the whole grid selected, as the item does it: the step with its
+// redraw and check, and the paint; undone outside the timing.
+void transformRounds(benchmark::State &state, const char *item, const QString &step,
+                     const std::string &name)
+{
+    using Clock = std::chrono::steady_clock;
+    Window &w = window();
+    MainWindow &m = *w.window;
+    double total = 0;
+    long rounds = 0;
+    bool changed = true;
+    for (auto _ : state) {
+        m.mapEditor().selectAllCells();
+        QCoreApplication::processEvents();
+        const auto t0 = Clock::now();
+        action(m, item)->trigger();
+        QCoreApplication::processEvents();
+        const auto t1 = Clock::now();
+        changed = changed && m.document().undoStack()->undoText().startsWith(step);
+        m.undoStep();
+        const double seconds = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+        ++rounds;
+    }
+    if (!changed)
+        state.SkipWithError("the cells did not change");
+    if (rounds > 0)
+        BenchUtil::timings()[name] = total / double(rounds);
+    m.mapEditor().mapTools()->cancel();
+    QCoreApplication::processEvents();
+}
+
+void BM_FlipWholeSelection(benchmark::State &state)
+{
+    transformRounds(state, "mnuRetournerH", QStringLiteral("retournement"),
+                    "flip of 32 x 24 cells, painted");
+}
+
+// Turned, the block is cut to the grid's 24 rows, and the user is told so.
+void BM_TurnWholeSelection(benchmark::State &state)
+{
+    transformRounds(state, "mnuPivoter", QStringLiteral("rotation"),
+                    "turn of 32 x 24 cells, painted");
+}
+
 BENCHMARK(BM_ReDrawMap)->UseManualTime()->Apply(BenchUtil::minTime<1.0>);
 BENCHMARK(BM_ReDrawMapPainted)->UseManualTime()->Apply(BenchUtil::minTime<1.0>);
 BENCHMARK(BM_DragWholeSelection)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
@@ -214,6 +261,8 @@ BENCHMARK(BM_DragWholeSelectionPainted)->UseManualTime()->Apply(BenchUtil::minTi
 BENCHMARK(BM_MoveStep)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 BENCHMARK(BM_MoveAtRelease)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 BENCHMARK(BM_CopyPasteWholeLevel)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_FlipWholeSelection)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
+BENCHMARK(BM_TurnWholeSelection)->UseManualTime()->Apply(BenchUtil::minTime<0.5>);
 
 void printUnder(const char *what, const std::string &measured, double seconds)
 {
@@ -249,5 +298,9 @@ int main(int argc, char **argv)
     printUnder("move at the release, redrawn and painted", "move at the release, painted", frame);
     BenchUtil::printRatio("copy and paste of a level / ReDrawMap", "copy and paste of a level",
                           "ReDrawMap", 1.0);
+    printUnder("flip of 32 x 24 cells, redrawn and painted", "flip of 32 x 24 cells, painted",
+               frame);
+    printUnder("turn of 32 x 24 cells, redrawn and painted", "turn of 32 x 24 cells, painted",
+               frame);
     return program.exitCode();
 }

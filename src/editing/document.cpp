@@ -733,6 +733,10 @@ QString Document::stepName(int kind)
         return QStringLiteral("remplacement");
     case Reload:
         return QStringLiteral("rechargement");
+    case Flip:
+        return QStringLiteral("retournement");
+    case Rotation:
+        return QStringLiteral("rotation");
     default:
         return QString();
     }
@@ -813,9 +817,15 @@ void Document::writeCells(int level, const std::vector<CellWrite> &writes, const
     push(step, levelPlace(level));
 }
 
-void Document::beginStroke()
+quint64 Document::beginStroke()
 {
     mStroke = ++mStrokeSerial;
+    return mStroke;
+}
+
+void Document::resumeStroke(quint64 stroke)
+{
+    mStroke = stroke;
 }
 
 void Document::endStroke()
@@ -929,6 +939,22 @@ QRect Document::pasteCells(int level, QPoint topLeft, const CellBlock &block)
     appendBlock(writes, block, topLeft);
     writeCells(level, writes, stepName(CellPaste));
     return QRect(topLeft, QSize(block.width(), block.height())).intersected(grid());
+}
+
+QRect Document::replaceCells(int level, QRect cells, const CellBlock &block, StepKind kind)
+{
+    const QRect from = cells.normalized().intersected(grid());
+    if (!LevelStore::isLevelIndex(level) || from.isEmpty() || block.isEmpty())
+        return {};
+    const QRect to
+            = QRect(from.topLeft(), QSize(block.width(), block.height())).intersected(grid());
+    std::vector<CellWrite> writes;
+    writes.reserve(size_t(from.united(to).width() * from.united(to).height()));
+    // The floor first: where the block lands, its own write comes later and wins.
+    appendFloor(writes, from);
+    appendBlock(writes, block, from.topLeft());
+    writeCells(level, writes, stepName(kind));
+    return to;
 }
 
 void Document::setLevelByte(int level, LevelStore::ByteField field, LevelPart part, int value,

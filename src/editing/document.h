@@ -52,7 +52,9 @@ public:
         CellPaste,
         Erase,
         Replacement,
-        Reload
+        Reload,
+        Flip,
+        Rotation
     };
 
     // The parts of a level that a change touched, as levelChanged tells them.
@@ -81,7 +83,10 @@ public:
     void writeCells(int level, const std::vector<CellWrite> &writes, const QString &stepName);
     // Between the two, the cell writes to one level form a single step, even when made one
     // cell at a time: a stroke of the mouse from its press to its release.
-    void beginStroke();
+    // beginStroke gives the stroke's number: resumeStroke(number) opens it again, so that
+    // writes made later still join its step while no other step came in between.
+    quint64 beginStroke();
+    void resumeStroke(quint64 stroke);
     void endStroke();
     // The outer wall of the level made whole, with the start cell free: part of a stroke when
     // one is open, a step of its own otherwise.
@@ -98,6 +103,11 @@ public:
     void clearCells(int level, QRect cells, StepKind kind);
     // The block with its top-left cell at `topLeft`; gives where it lies within the grid.
     QRect pasteCells(int level, QPoint topLeft, const CellBlock &block);
+    // The cells of `cells` replaced by `block` (the same cells flipped or turned) with its
+    // top-left cell where theirs was: the cells it no longer covers become floor, as a move
+    // leaves them; what falls past the grid is dropped. A Flip or a Rotation; gives where the
+    // block lies now within the grid.
+    QRect replaceCells(int level, QRect cells, const CellBlock &block, StepKind kind);
 
     void setDecor(int level, int decor);
     void setScenarioFlag(int level, bool on);

@@ -3,10 +3,7 @@
 #include "document/catalogue.h"
 #include "document/levelstore.h"
 
-#include <QtEndian>
-
 #include <array>
-#include <bit>
 
 namespace Vortalis {
 
@@ -64,24 +61,6 @@ const CodeClasses &codeClasses()
     return classes;
 }
 
-constexpr quint32 kInnerColumns = 0x7ffffffeU; // columns 1 to 30
-
-// The top bit of each byte of `word` that holds `code`, the other bits clear: without a carry
-// from one byte into the next, so that no byte is taken for another.
-quint64 bytesEqual(quint64 word, char code)
-{
-    constexpr quint64 kLow7 = 0x7f7f7f7f7f7f7f7fULL;
-    const quint64 diff = word ^ (quint64(uchar(code)) * 0x0101010101010101ULL);
-    return ~(((diff & kLow7) + kLow7) | diff | kLow7);
-}
-
-// The top bits of the eight bytes as eight bits, byte i giving bit i: the product gathers them
-// in its top byte, each term landing in a bit of its own.
-quint8 eightBits(quint64 topBits)
-{
-    return quint8(((topBits >> 7) * 0x0102040810204080ULL) >> 56);
-}
-
 // The repaired copy of a level as masks, one per row: the cells that are not wall, and the
 // cells of each class. The ring is wall and the start cell floor whatever the level stores, so
 // only the inside is read.
@@ -94,30 +73,22 @@ struct Masks
     explicit Masks(const char *cells)
     {
         const CodeClasses &classes = codeClasses();
-        const quint32 start = quint32(1) << Catalogue::kStartColumn;
         for (int row = 1; row < kRowCount - 1; ++row) {
             const char *codes = cells + row * kColumnCount;
-            // Floor and wall fill most of a level: the row is sorted eight cells at a time.
-            quint32 walls = 0;
-            quint32 floors = 0;
-            for (int word = 0; word < kColumnCount / 8; ++word) {
-                const quint64 cells8 = qFromLittleEndian<quint64>(codes + 8 * word);
-                walls |= quint32(eightBits(bytesEqual(cells8, 'm'))) << (8 * word);
-                floors |= quint32(eightBits(bytesEqual(cells8, ' '))) << (8 * word);
-            }
-            quint32 openRow = ~walls & kInnerColumns;
-            quint32 other = ~(walls | floors) & kInnerColumns;
-            if (row == Catalogue::kStartRow) {
-                openRow |= start;
-                other &= ~start;
+            quint32 openRow = 0;
+            for (int column = 1; column < kColumnCount - 1; ++column) {
+                const bool start = row == Catalogue::kStartRow && column == Catalogue::kStartColumn;
+                const char code = start ? ' ' : codes[column];
+                const quint32 bit = quint32(1) << column;
+                if (code != 'm')
+                    openRow |= bit;
+                const int k = classes.classOf[uchar(code)];
+                if (k) {
+                    byClass[k][row] |= bit;
+                    ++classCount[k];
+                }
             }
             open[size_t(row)] = openRow;
-            for (; other; other &= other - 1) {
-                const int column = std::countr_zero(other);
-                const int k = classes.classOf[uchar(codes[column])];
-                byClass[k][row] |= quint32(1) << column;
-                ++classCount[k];
-            }
         }
     }
 
@@ -177,8 +148,13 @@ std::vector<LevelCell> cellsOf(RowMask rowMask)
 {
     std::vector<LevelCell> cells;
     for (int row = 0; row < kRowCount; ++row) {
-        for (quint32 bits = rowMask(row); bits; bits &= bits - 1)
-            cells.push_back({qint8(row), qint8(std::countr_zero(bits))});
+        const quint32 bits = rowMask(row);
+        if (!bits)
+            continue;
+        for (int column = 0; column < kColumnCount; ++column) {
+            if (bits & (quint32(1) << column))
+                cells.push_back({qint8(row), qint8(column)});
+        }
     }
     return cells;
 }
@@ -230,28 +206,17 @@ std::vector<LevelCell> problemCells(Finding::Kind kind, const Masks &m, const Ru
     return {};
 }
 
-// From each seed towards the higher bits to the end of its run of open bits: the carry of the
-// addition runs through the run from its lowest seed and stops at the first closed bit.
-quint32 spreadUp(quint32 seeds, quint32 open)
+// The runs of open cells of a row that hold a seed: each seed widened a cell each way until
+// nothing more is open beside it.
+quint32 runsOf(quint32 seeds, quint32 open)
 {
-    return (((open + seeds) ^ open) | seeds) & open;
-}
-
-// From each seed towards the lower bits to the start of its run: shifts that double at each
-// step, each through the bits that are open all the way.
-quint32 spreadDown(quint32 seeds, quint32 open)
-{
-    quint32 through = open;
-    seeds |= through & (seeds >> 1);
-    through &= through >> 1;
-    seeds |= through & (seeds >> 2);
-    through &= through >> 2;
-    seeds |= through & (seeds >> 4);
-    through &= through >> 4;
-    seeds |= through & (seeds >> 8);
-    through &= through >> 8;
-    seeds |= through & (seeds >> 16);
-    return seeds;
+    quint32 runs = seeds & open;
+    for (;;) {
+        const quint32 wider = (runs | (runs << 1) | (runs >> 1)) & open;
+        if (wider == runs)
+            return runs;
+        runs = wider;
+    }
 }
 
 // Where the player can go, row by row, from the start cell: whole runs of open cells of a row
@@ -265,7 +230,7 @@ struct Reach
         using namespace Catalogue;
         // The start cell is always open, and so is its run.
         const quint32 start = quint32(1) << kStartColumn;
-        rows[kStartRow] = spreadUp(start, m.open[kStartRow]) | spreadDown(start, m.open[kStartRow]);
+        rows[kStartRow] = runsOf(start, m.open[kStartRow]);
         const bool pairA = m.count(Teleporter1) > 0 && m.count(Teleporter2) > 0;
         const bool pairB = m.count(Teleporter3) > 0 && m.count(Teleporter4) > 0;
         RowMasks points[4]{};
@@ -286,7 +251,7 @@ struct Reach
                     = (rows[size_t(row - 1)] | rows[size_t(row + 1)]) & open & ~rows[size_t(row)];
             if (!seeds)
                 return false;
-            rows[size_t(row)] |= spreadUp(seeds, open) | spreadDown(seeds, open);
+            rows[size_t(row)] |= runsOf(seeds, open);
             return true;
         };
         // A reached point of a pair reaches every point of the pair's other code.
@@ -300,8 +265,7 @@ struct Reach
                 const quint32 seeds = to[size_t(row)] & ~rows[size_t(row)];
                 if (!seeds)
                     continue;
-                const quint32 open = m.open[size_t(row)];
-                rows[size_t(row)] |= spreadUp(seeds, open) | spreadDown(seeds, open);
+                rows[size_t(row)] |= runsOf(seeds, m.open[size_t(row)]);
                 grew = true;
             }
             return grew;

@@ -102,6 +102,11 @@ void MapPage::showFloating(std::optional<QRect> cells, std::vector<int> sheetCel
     repaintArea(mPreview.setFloating(cells, std::move(sheetCells)));
 }
 
+void MapPage::showMarkedCells(std::vector<QPoint> cells)
+{
+    repaintArea(mPreview.setMarkedCells(std::move(cells)));
+}
+
 void MapPage::showMarks(MapMarks marks)
 {
     repaintArea(mPreview.setMarks(std::move(marks)));
@@ -179,6 +184,7 @@ void MapPage::hideEvent(QHideEvent *event)
     showSelection(std::nullopt);
     showSelectionSet(std::nullopt);
     showFloating(std::nullopt);
+    showMarkedCells({});
     emit hidden();
     QFrame::hideEvent(event);
 }

@@ -53,6 +53,7 @@ public:
     void showSelectionSet(std::optional<CellSet> cells);
     // `sheetCells`: the tile of each cell of `cells`, row after row.
     void showFloating(std::optional<QRect> cells, std::vector<int> sheetCells = {});
+    void showMarkedCells(std::vector<QPoint> cells);
     // Where the level's findings lie; they stay over whatever is drawn until told otherwise.
     void showMarks(MapMarks marks);
     // The cell under a point of the widget; nothing outside the drawing area.

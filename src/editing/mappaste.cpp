@@ -1,5 +1,6 @@
 #include "mappaste.h"
 
+#include "document/levelstore.h"
 #include "mapcells.h"
 
 #include <utility>
@@ -30,6 +31,26 @@ std::optional<QPoint> MapPaste::press(QPointF position)
     mTopLeft = *cell;
     mActive = false;
     return cell;
+}
+
+void MapPaste::setBlock(CellBlock block)
+{
+    if (mActive && !block.isEmpty())
+        mBlock = std::move(block);
+}
+
+bool MapPaste::nudge(QPoint offset)
+{
+    if (!mActive)
+        return false;
+    const QPoint to(
+            qBound(0, mTopLeft.x() + qBound(-kColumnCount, offset.x(), kColumnCount),
+                   kColumnCount - 1),
+            qBound(0, mTopLeft.y() + qBound(-kRowCount, offset.y(), kRowCount), kRowCount - 1));
+    if (to == mTopLeft)
+        return false;
+    mTopLeft = to;
+    return true;
 }
 
 void MapPaste::cancel()

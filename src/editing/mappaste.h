@@ -29,6 +29,10 @@ public:
     // A press beside the grid starts nothing.
     std::optional<QPoint> press(QPointF position);
     void cancel();
+    // The floating block replaced (flipped or turned), its top-left cell where it was.
+    void setBlock(CellBlock block);
+    // The block pushed by `offset` cells, its top-left cell kept on the grid; true when it moved.
+    bool nudge(QPoint offset);
 
 private:
     CellBlock mBlock;

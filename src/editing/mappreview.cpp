@@ -236,6 +236,29 @@ QRegion MapPreview::setFloating(std::optional<QRect> cells, std::vector<int> she
     return changed;
 }
 
+QRegion MapPreview::setMarkedCells(std::vector<QPoint> cells)
+{
+    std::erase_if(cells, [](QPoint cell) { return !LevelStore::isCell(cell.y(), cell.x()); });
+    if (cells == mMarked)
+        return {};
+    // A line dragged a cell further keeps most of its cells: only those that come or go are
+    // painted again.
+    std::array<quint8, kRowCount * kColumnCount> seen{};
+    for (QPoint cell : mMarked)
+        seen[size_t(cell.y() * kColumnCount + cell.x())] |= 1;
+    for (QPoint cell : cells)
+        seen[size_t(cell.y() * kColumnCount + cell.x())] |= 2;
+    std::vector<QRect> changed;
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (seen[i] == 1 || seen[i] == 2)
+            changed.push_back(cellPixels(QPoint(int(i) % kColumnCount, int(i) / kColumnCount)));
+    }
+    mMarked = std::move(cells);
+    QRegion region;
+    region.setRects(changed.data(), int(changed.size()));
+    return region;
+}
+
 QRegion MapPreview::setMarks(MapMarks marks)
 {
     if (marks == mMarks)
@@ -347,6 +370,13 @@ void MapPreview::paint(QPainter &painter, const TileSheet &sheet, const QRect &p
     if (mOutline) {
         drawFrame(painter, outerLine(*mOutline), Qt::white, part);
         drawFrame(painter, innerLine(*mOutline), Qt::black, part);
+    }
+    for (QPoint cell : mMarked) {
+        const QRect rect = cellPixels(cell);
+        if (!rect.intersects(part))
+            continue;
+        drawFrame(painter, rect, Qt::white, part);
+        drawFrame(painter, rect.adjusted(1, 1, -1, -1), Qt::black, part);
     }
 }
 

@@ -55,6 +55,10 @@ public:
     // `sheetCells` gives the tile of each cell of `cells`, row after row; cells may lie partly
     // beyond the grid, and only what lies within it shows.
     QRegion setFloating(std::optional<QRect> cells, std::vector<int> sheetCells = {});
+    // Cells outlined one by one as the rectangle's outline is drawn: the cells of a line
+    // being dragged. Cells beyond the grid do not show.
+    QRegion setMarkedCells(std::vector<QPoint> cells);
+    const std::vector<QPoint> &markedCells() const { return mMarked; }
     QRegion setMarks(MapMarks marks);
     const MapMarks &marks() const { return mMarks; }
     std::optional<QPoint> hoverCell() const { return mHover; }
@@ -89,6 +93,7 @@ private:
     std::optional<CellSet> mSelectionSet;
     std::optional<QRect> mFloating;
     std::vector<int> mFloatingSheetCells;
+    std::vector<QPoint> mMarked;
     MapMarks mMarks;
 };
 

@@ -82,6 +82,8 @@ public:
     virtual bool busy() const { return false; }
     // The cells the page outlines while the tool works; nothing for none.
     virtual std::optional<QRect> outline() const { return std::nullopt; }
+    // Cells the page outlines one by one while the tool works (a line's); none for none.
+    virtual std::vector<QPoint> markedCells() const { return {}; }
     // The cells the tool holds selected, outlined in dashes; nothing for none.
     virtual std::optional<QRect> selection() const { return std::nullopt; }
     // The selected cells when they are a set rather than their rectangle: each is marked.

@@ -115,6 +115,7 @@ void MapToolController::showCell(QPoint cell)
 void MapToolController::outlineChanged()
 {
     mPage.showOutline(mCurrent->outline());
+    mPage.showMarkedCells(mCurrent->markedCells());
     mPage.showSelection(mCurrent->selection());
     mPage.showSelectionSet(mCurrent->selectionSet());
     const MapTool::Floating floating = mCurrent->floating();

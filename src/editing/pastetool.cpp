@@ -6,14 +6,17 @@
 
 namespace Vortalis {
 
-void PasteTool::start(CellBlock block, QPoint at)
+void PasteTool::start(CellBlock block, QPoint at, bool again)
 {
     mPlaced.reset();
+    mAgain = again;
+    mStamped = false;
     mPaste.start(std::move(block), at);
 }
 
 void PasteTool::press(MapToolHost &host, const MapToolEvent &event)
 {
+    mStamped = false;
     if (event.button != Qt::LeftButton)
         return;
     const CellBlock block = mPaste.block();
@@ -22,7 +25,13 @@ void PasteTool::press(MapToolHost &host, const MapToolEvent &event)
         return;
     mPaste.cancel();
     Document &document = host.document();
-    mPlaced = document.pasteCells(document.store().CurLevel, *at, block);
+    const QRect placed = document.pasteCells(document.store().CurLevel, *at, block);
+    if (mAgain) {
+        mPaste.start(block, *at);
+        mStamped = true;
+    } else {
+        mPlaced = placed;
+    }
     host.outlineChanged();
 }
 

@@ -14,8 +14,11 @@ class PasteTool : public MapTool
 {
 public:
     const MapPaste &state() const { return mPaste; }
-    // Starts floating with the top-left cell at `at`, a cell of the grid.
-    void start(CellBlock block, QPoint at);
+    // The floating block, for a flip, a turn or a push of the arrow keys.
+    MapPaste &floatingPaste() { return mPaste; }
+    // Starts floating with the top-left cell at `at`, a cell of the grid. A stamp floats
+    // `again`: each press places it and it floats on until given up.
+    void start(CellBlock block, QPoint at, bool again = false);
     // Where the last paste landed within the grid, once; nothing when none did since.
     std::optional<QRect> takePlaced() { return std::exchange(mPlaced, std::nullopt); }
     bool placed() const { return mPlaced.has_value(); }
@@ -28,10 +31,12 @@ public:
     std::optional<QRect> selection() const override;
     Floating floating() const override;
     bool showsBrush() const override { return false; }
-    bool redrawsAtRelease() const override { return mPlaced.has_value(); }
+    bool redrawsAtRelease() const override { return mPlaced.has_value() || mStamped; }
 
 private:
     MapPaste mPaste;
+    bool mAgain = false;
+    bool mStamped = false; // placed by the press of the gesture under way, floating again
     std::optional<QRect> mPlaced;
 };
 

@@ -1,6 +1,8 @@
 #include "document/levelstore.h"
 #include "editing/document.h"
 #include "editing/filltool.h"
+#include "editing/hollowrectangletool.h"
+#include "editing/linetool.h"
 #include "editing/mapcells.h"
 #include "editing/pickertool.h"
 #include "editing/rectangletool.h"
@@ -125,6 +127,7 @@ private slots:
     void pressOutsideStartsNothing();
     void dragFollowsTheNearestCell();
     void densityTestsEachCellInRowOrder();
+    void lineAndOutlineUseTheDensity();
     void fills_data();
     void fills();
     void wholeLevelIsOneRegion();
@@ -236,6 +239,26 @@ void TestShapeTools::densityTestsEachCellInRowOrder()
     applyWrites(store, RectangleTool::writes(random, store, 0, QRect(0, 2, 4, 2)));
     QCOMPARE(random.draws, 8);
     QCOMPARE(artOf(store, 4, 5), QStringList({"#####", "#####", "ee e#", "#e#e#"}));
+}
+
+void TestShapeTools::lineAndOutlineUseTheDensity()
+{
+    // One number per cell of the shape within the grid, in the shape's order; the inside of
+    // the outline draws none.
+    LevelStore store = levelFrom({"", "", "", ""});
+    store.BrushDensity = 3;
+    ScriptedRandom random{0.1, 0.5, 0.2, 0.9, 0.0};
+    // Its first cell lies beyond the grid, and takes no number.
+    applyWrites(store, LineTool::writes(random, store, 0, QPoint(-1, 0), QPoint(4, 0)));
+    QCOMPARE(random.draws, 5);
+    QCOMPARE(artOf(store, 1, 6), QStringList({"e#e#e#"}));
+
+    store = levelFrom({"", "", "", ""});
+    store.BrushDensity = 8;
+    ScriptedRandom all;
+    applyWrites(store, HollowRectangleTool::writes(all, store, 0, QRect(1, 0, 4, 3)));
+    QCOMPARE(all.draws, 10);
+    QCOMPARE(artOf(store, 4, 6), QStringList({"#eeee#", "#e##e#", "#eeee#", "######"}));
 }
 
 void TestShapeTools::fills_data()

@@ -203,6 +203,8 @@ private slots:
                  QStringList({"&Annuler\tCtrl+Z", "&Rétablir\tCtrl+Y", "-", "Co&uper\tCtrl+X",
                               "&Copier\tCtrl+C", "C&oller\tShift+Ins", "&Effacer\tDel", "-",
                               "&Tout sélectionner\tCtrl+A", "Sélectionner les &semblables", "-",
+                              "Retourner &horizontalement\tX", "Retourner &verticalement\tY",
+                              "&Pivoter\tZ", "Pivoter dans l'autre se&ns\tShift+Z", "-",
                               "Chercher et remp&lacer…\tCtrl+F"}));
         QCOMPARE(captionsOf(menu(w, "mnu_0")),
                  QStringList({"&Nouveau\tCtrl+N", "&Ouvrir\tCtrl+O", "Cartes &récentes",
@@ -230,9 +232,10 @@ private slots:
                  QStringList({"Saupoudrer &legerement\tShift+F1", "&Saupoudrer\tShift+F2",
                               "&Continu\tShift+F3 (x)", "-", "&Main levée\tShift+F4 (x)",
                               "&Rectangle	Shift+F5", "Rem&plissage	Shift+F6",
-                              "Sélec&tion	Shift+F7", "-",
+                              "Sélec&tion	Shift+F7", "L&igne	Shift+F8",
+                              "Rectangle &vide	Shift+F9", "-",
                               "Si&gnaler les problèmes dans une boîte (x)",
-                              "M&ontrer les problèmes sur la carte (x)"}));
+                              "M&ontrer les problèmes sur la carte (x)", "-", "T&ampons"}));
     }
 
     // Each object item says the code it paints where the user meets it: text pasted as cells

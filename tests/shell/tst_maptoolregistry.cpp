@@ -26,7 +26,7 @@ class StampTool : public MapTool
 public:
     QString name() const override { return QStringLiteral("Tampon"); }
     QString caption() const override { return QStringLiteral("&Tampon"); }
-    QString shortcut() const override { return QStringLiteral("Shift+F8"); }
+    QString shortcut() const override { return QStringLiteral("Alt+Shift+F8"); }
     bool enabled() const override { return usable; }
 
     void press(MapToolHost &host, const MapToolEvent &event) override
@@ -73,12 +73,13 @@ private slots:
         QAction *item = action(w, QStringLiteral("mnuFormeTampon"));
         QCOMPARE(captionsOf(menu(w, QStringLiteral("mnu_3"))),
                  QStringList({"Saupoudrer &legerement", "&Saupoudrer", "&Continu", "-",
-                              "&Main levée", "&Rectangle", "Rem&plissage", "Sélec&tion", "&Tampon",
-                              "-", "Si&gnaler les problèmes dans une boîte",
-                              "M&ontrer les problèmes sur la carte"}));
-        QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Shift+F8")));
+                              "&Main levée", "&Rectangle", "Rem&plissage", "Sélec&tion", "L&igne",
+                              "Rectangle &vide", "&Tampon", "-",
+                              "Si&gnaler les problèmes dans une boîte",
+                              "M&ontrer les problèmes sur la carte", "-", "T&ampons"}));
+        QCOMPARE(item->shortcut(), QKeySequence(QStringLiteral("Alt+Shift+F8")));
         QVERIFY(item->isCheckable() && !item->isChecked());
-        QCOMPARE(editor.toolRegistry().group().actions().size(), 5);
+        QCOMPARE(editor.toolRegistry().group().actions().size(), 7);
 
         f.click(QStringLiteral("Map 1"));
         w.document().undoStack()->clear();
@@ -112,7 +113,7 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         f.click(QStringLiteral("Map 1"));
-        QTest::keyClick(&w, Qt::Key_F8, Qt::ShiftModifier);
+        QTest::keyClick(&w, Qt::Key_F8, Qt::AltModifier | Qt::ShiftModifier);
         QCOMPARE(&w.mapEditor().mapTools()->currentTool(), static_cast<MapTool *>(&stamp));
         QVERIFY(action(w, QStringLiteral("mnuFormeTampon"))->isChecked());
     }

@@ -19,6 +19,7 @@
 #include <QActionGroup>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
 #include <QStyleHints>
 #include <QWidget>
@@ -49,6 +50,7 @@ MapEditor::MapEditor(Document &document, Prompter &prompter, QWidget &window)
     // The brush that the menus' first marks show: wall, at full density.
     mDocument.setBrushDensity(8);
     mDocument.setBrush('m');
+    loadStamps(StampShelf::defaultFolder());
 }
 
 MapEditor::~MapEditor()
@@ -122,6 +124,14 @@ void MapEditor::showShape()
         return;
     // A paste waiting for its place is what the left button does now.
     const bool pasting = mPasteTool && &mMapTools->currentTool() == mPasteTool;
+    if (pasting && mFloatingStamp != 0) {
+        const CellBlock &block = mPasteTool->state().block();
+        mBrushPanel->showShape(QStringLiteral("Tampon %1 : %2 × %3")
+                                       .arg(mFloatingStamp)
+                                       .arg(block.width())
+                                       .arg(block.height()));
+        return;
+    }
     mBrushPanel->showShape(pasting && mnuColler ? mnuColler->text()
                                                 : mMapTools->currentTool().caption());
 }
@@ -165,6 +175,8 @@ void MapEditor::createMapPage(QWidget &window)
     });
     connect(mMapTools, &MapToolController::codePicked, this, &MapEditor::pickCode);
     mMapPage->installEventFilter(this);
+    // A press gives the page the keyboard, so that the arrow keys push what it has selected.
+    mMapPage->setFocusPolicy(Qt::ClickFocus);
 }
 
 void MapEditor::setRandomSource(RandomSource &random)
@@ -277,6 +289,9 @@ bool MapEditor::eventFilter(QObject *watched, QEvent *event)
     if (watched == mMapPage && event->type() == QEvent::Leave)
         showPointerCell(std::nullopt);
     if (watched == mMapPage && isClickTail(event))
+        return true;
+    if (watched == mMapPage && event->type() == QEvent::KeyPress
+        && nudgeKey(*static_cast<QKeyEvent *>(event)))
         return true;
     if (watched == mMapPage && event->type() == QEvent::ToolTip)
         return showTip(event);

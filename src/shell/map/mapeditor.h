@@ -1,12 +1,15 @@
 #pragma once
 
 #include "document/catalogue.h"
+#include "document/stampshelf.h"
+#include "editing/blocktransform.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
+#include <QRect>
 
 #include <array>
 #include <functional>
@@ -14,6 +17,7 @@
 
 class QAction;
 class QActionGroup;
+class QKeyEvent;
 class QMenu;
 class QTimer;
 class QWidget;
@@ -33,6 +37,7 @@ class PasteTool;
 class Prompter;
 class RandomSource;
 class SelectionTool;
+class CellBlock;
 
 // The map page and everything that edits a level on it: the tools and their items, the object
 // and brush menus that say what and how densely the tools paint, the selected cells with cut,
@@ -131,6 +136,27 @@ public:
     // tool.
     void selectSameCells();
 
+    // --- Flips, turns and pushes of the selected cells or the floating paste
+    // (mapeditor_transform.cpp) ---
+    // The selected cells, one step, or the floating block before it is placed; nothing
+    // without either.
+    void transformCells(BlockTransform::Kind kind);
+    // The selected cells moved by `offset` as a move does, the pushes of one selection
+    // without a pause of a second making one step; or the floating block pushed. False when
+    // there is neither.
+    bool nudge(QPoint offset);
+
+    // --- Stamps (mapeditor_stamps.cpp) ---
+    StampShelf &stamps() { return mStamps; }
+    // Reads the stamps kept in `folder` (the user's data folder at start-up); a file set
+    // aside is said.
+    void loadStamps(const QString &folder);
+    // The selected cells kept as the stamp; said when nothing is selected.
+    void keepStamp(int number);
+    // The stamp floats over the map page, placed by each click until given up.
+    void floatStamp(int number);
+    void eraseStamp(int number);
+
 signals:
     // A command needs the current level's map page on show: the window shows it as a click on
     // the level's map node does, or leaves it when there is no current level.
@@ -194,6 +220,22 @@ private:
     void clearSelectedCells(int kind);
     // Asks for the current level's map page unless it is on show; false when it is not.
     bool showCurrentMapPage();
+    // The block floats with its top-left cell under the pointer (or at the first cell), the
+    // left button's tool kept to be given back; a stamp's (its number, 0 for a paste) floats
+    // on after each click.
+    void floatBlock(CellBlock block, int stamp);
+
+    // mapeditor_transform.cpp
+    void addTransformItems(QMenu &menu);
+    void updateTransformItems();
+    // The arrow keys while the map page has the focus; false for another key, or when there
+    // is nothing to push.
+    bool nudgeKey(const QKeyEvent &event);
+
+    // mapeditor_stamps.cpp
+    void createStampMenu(QMenu &brushMenu);
+    void updateStampMenu();
+    QImage stampPicture(const CellBlock &block) const;
 
     Document &mDocument;
     Prompter &mPrompter;
@@ -240,6 +282,21 @@ private:
     // The left button's tool before Coller, given back when the paste is given up.
     MapTool *mToolBeforePaste = nullptr;
     bool mPasteFloating = false;
+
+    std::array<QAction *, 4> mTransformItems{}; // by BlockTransform::Kind
+    // The step the last push of the arrow keys went into, joined by the next push of the same
+    // selection within a second.
+    QElapsedTimer mNudgeClock;
+    quint64 mNudgeStroke = 0;
+    QRect mNudgedCells;
+    int mNudgeLevel = -1;
+    int mNudgeIndex = -1;
+
+    StampShelf mStamps{QString()};
+    QMenu *mStampMenu = nullptr;
+    int mFloatingStamp = 0; // the stamp the paste tool holds; 0 for a paste
+    std::array<QAction *, StampShelf::kCount> mKeepStampItems{};
+    std::array<QAction *, StampShelf::kCount> mFloatStampItems{};
 };
 
 } // namespace Vortalis

@@ -55,6 +55,7 @@ void MapEditor::addClipboardItems(QMenu &menu)
     // Whether Coller can do anything is worth a question to the clipboard only when it shows.
     connect(&menu, &QMenu::aboutToShow, mCellClipboard, &CellClipboard::ask);
     updateClipboardItems();
+    addTransformItems(menu);
 }
 
 const MapSelection &MapEditor::selection() const
@@ -208,6 +209,12 @@ void MapEditor::pasteCells()
     }
     if (!showCurrentMapPage())
         return;
+    floatBlock(std::move(*block), 0);
+}
+
+void MapEditor::floatBlock(CellBlock block, int stamp)
+{
+    mFloatingStamp = stamp;
     QPoint at(0, 0);
     const QPointF pointer = QPointF(mMapPage->mapFromGlobal(QCursor::pos()))
             - QPointF(mMapPage->contentsRect().topLeft());
@@ -216,7 +223,7 @@ void MapEditor::pasteCells()
     MapTool &current = mMapTools->currentTool();
     if (&current != mPasteTool)
         mToolBeforePaste = &current;
-    mPasteTool->start(std::move(*block), at);
+    mPasteTool->start(std::move(block), at, stamp != 0);
     mMapTools->setCurrentTool(*mPasteTool);
     mMapTools->updatePreview();
 }

@@ -2,6 +2,8 @@
 #include "mapeditor.h"
 
 #include "editing/document.h"
+#include "editing/hollowrectangletool.h"
+#include "editing/linetool.h"
 #include "editing/maptoolcontroller.h"
 #include "editing/pastetool.h"
 #include "editing/selectiontool.h"
@@ -119,6 +121,7 @@ void MapEditor::createBrushMenu(QWidget &window)
     createMarks();
 
     mnuPinceau[2]->setChecked(true);
+    createStampMenu(*mnu[3]);
 }
 
 void MapEditor::registerTools()
@@ -128,6 +131,8 @@ void MapEditor::registerTools()
     mToolRegistry->add(mMapTools->rectangleTool());
     mToolRegistry->add(mMapTools->fillTool());
     mSelectionTool = &mToolRegistry->add(std::make_unique<SelectionTool>());
+    mToolRegistry->add(std::make_unique<LineTool>());
+    mToolRegistry->add(std::make_unique<HollowRectangleTool>());
     // Coller's, chosen by the paste itself.
     mPasteTool = static_cast<PasteTool *>(&mMapTools->addTool(std::make_unique<PasteTool>()));
     connect(mMapTools, &MapToolController::previewChanged, this, &MapEditor::followClipboardTools);
