@@ -272,32 +272,60 @@ private slots:
     // the tree highlights the level on show, which is the one painting and Ctrl+D act on.
     void treeHighlightsTheLevelOnShowAfterAMove_data()
     {
+        QTest::addColumn<bool>("byMenu"); // "&Monter" on the level on show, else a drag
         QTest::addColumn<int>("steps"); // 0: the move, 1: then its undo, 2: then its redo
+        QTest::addColumn<bool>("byKeys"); // the undo and redo by Ctrl+Z and Ctrl+Y
         QTest::addColumn<QString>("key");
-        QTest::newRow("drag") << 0 << "Map 5";
-        QTest::newRow("undo of the drag") << 1 << "Map 4";
-        QTest::newRow("redo of the drag") << 2 << "Map 5";
+        QTest::newRow("drag") << false << 0 << false << "Map 5";
+        QTest::newRow("undo of the drag") << false << 1 << false << "Map 4";
+        QTest::newRow("redo of the drag") << false << 2 << false << "Map 5";
+        QTest::newRow("Ctrl+Z of the drag") << false << 1 << true << "Map 4";
+        QTest::newRow("Ctrl+Y of the drag") << false << 2 << true << "Map 5";
+        QTest::newRow("Monter") << true << 0 << false << "Map 3";
+        QTest::newRow("undo of Monter") << true << 1 << false << "Map 4";
+        QTest::newRow("Ctrl+Z of Monter") << true << 1 << true << "Map 4";
+        QTest::newRow("Ctrl+Y of Monter") << true << 2 << true << "Map 3";
     }
     void treeHighlightsTheLevelOnShowAfterAMove()
     {
+        QFETCH(bool, byMenu);
         QFETCH(int, steps);
+        QFETCH(bool, byKeys);
         QFETCH(QString, key);
         WindowFixture f;
         MainWindow &w = *f.window;
         makeDocument(w, 6);
         choose(w, QStringLiteral("Map 4"));
-        auto *model = static_cast<LevelTreeModel *>(tree(w)->model());
-        const QModelIndex dragged = w.node(QStringLiteral("Niv 6"));
-        tree(w)->setCurrentIndex(dragged); // as the press that starts the drag does
-        std::unique_ptr<QMimeData> drag(model->mimeData({dragged}));
-        QVERIFY(model->dropMimeData(drag.get(), Qt::MoveAction, -1, 0,
-                                    w.node(QStringLiteral("Niv 2"))));
-        if (steps >= 1)
+        if (byMenu) {
+            action(w, "mnuMonter")->trigger();
+        } else {
+            auto *model = static_cast<LevelTreeModel *>(tree(w)->model());
+            const QModelIndex dragged = w.node(QStringLiteral("Niv 6"));
+            tree(w)->setCurrentIndex(dragged); // as the press that starts the drag does
+            std::unique_ptr<QMimeData> drag(model->mimeData({dragged}));
+            QVERIFY(model->dropMimeData(drag.get(), Qt::MoveAction, -1, 0,
+                                        w.node(QStringLiteral("Niv 2"))));
+        }
+        if (byKeys) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            tree(w)->setFocus();
+        }
+        // Ctrl still held as the tree follows: the row is chosen, not toggled.
+        if (steps >= 1 && byKeys)
+            QTest::keyClick(tree(w), Qt::Key_Z, Qt::ControlModifier);
+        else if (steps >= 1)
             action(w, "mnuAnnuler")->trigger();
-        if (steps >= 2)
+        if (steps >= 2 && byKeys)
+            QTest::keyClick(tree(w), Qt::Key_Y, Qt::ControlModifier);
+        else if (steps >= 2)
             action(w, "mnuRetablir")->trigger();
+        if (byKeys)
+            QTest::keyRelease(tree(w), Qt::Key_Control); // no key held into the next case
         QCOMPARE(w.shownPage(), MainWindow::Page::Map);
         QCOMPARE(currentKey(w), key);
+        // Highlighted, not only current: the user sees which row it is.
+        QCOMPARE(tree(w)->selectionModel()->selectedIndexes(), QModelIndexList{w.node(key)});
         QCOMPARE(int(w.store().CurLevel) + 1, w.node(key).data(LevelTreeModel::NumberRole).toInt());
         QCOMPARE(marks(w).value(w.store().CurLevel), 4);
         // Ctrl+D copies the level on show.

@@ -73,9 +73,13 @@ void MainWindow::selectShownNode()
             Tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         return;
     }
-    Tree->setCurrentIndex(index);
-    if (!index.isValid())
+    // Whatever keys are held: after Ctrl+Z the row would be toggled out of the highlight.
+    if (index.isValid()) {
+        Tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    } else {
+        Tree->setCurrentIndex(index);
         Tree->clearSelection();
+    }
 }
 
 } // namespace Vortalis
