@@ -36,8 +36,8 @@ void RectangleTool::release(MapToolHost &host, const MapToolEvent &event)
     Document &document = host.document();
     const int level = document.store().CurLevel;
     const QRect cells = MapCells::cellsBetween(mAnchor, MapCells::nearestCell(event.position));
-    document.writeCells(level, writes(host.random(), document.store(), level, cells),
-                        QStringLiteral("rectangle"));
+    document.writeCells(level, releaseWrites(host.random(), document.store(), level, cells),
+                        stepName());
     host.outlineChanged();
 }
 

@@ -26,6 +26,16 @@ public:
     static std::vector<CellWrite> writes(RandomSource &random, const LevelStore &store, int level,
                                          QRect cells);
 
+protected:
+    // What a release writes for the rectangle `cells`, and the step it is: shapes dragged as a
+    // rectangle choose these and share the gesture.
+    virtual std::vector<CellWrite> releaseWrites(RandomSource &random, const LevelStore &store,
+                                                 int level, QRect cells) const
+    {
+        return writes(random, store, level, cells);
+    }
+    virtual QString stepName() const { return QStringLiteral("rectangle"); }
+
 private:
     bool mDragging = false;
     QPoint mAnchor;
