@@ -246,7 +246,7 @@ void TestProblemMarks::nextAndPreviousProblem()
     next->trigger();
     QCOMPARE(w.shownPage(), MainWindow::Page::Map);
     QCOMPARE(w.store().CurLevel, 39);
-    auto *notice = w.findChild<QLabel *>(QStringLiteral("notice"));
+    auto *notice = w.findChild<QLabel *>(QStringLiteral("windowNotice"));
     QVERIFY(notice && notice->isHidden());
     previous->trigger();
     QCOMPARE(w.store().CurLevel, 39);

@@ -230,8 +230,6 @@ private:
     void showNextToReview(int step);
     // A message that needs no click, gone after a moment.
     void showNotice(const QString &text);
-    QLabel *mNotice = nullptr;
-    QTimer *mNoticeTimer = nullptr;
     void updateEditMenu(); // mainwindow_edit.cpp
     // Runs an undo or a redo, then shows the level it changed when another one is on show.
     void runHistoryStep(const std::function<void()> &step); // mainwindow_edit.cpp

@@ -2,16 +2,16 @@
 // are told of, and the way from a problem or a warning to its cells on the map page.
 #include "mainwindow.h"
 
+#include "windownotice.h"
+
 #include "editing/levelfindings.h"
 #include "shell/map/mapeditor.h"
 #include "shell/pages/levelpage.h"
 #include "shell/tree/leveltreemodel.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
 #include <QSettings>
-#include <QTimer>
 
 namespace Vortalis {
 
@@ -64,31 +64,12 @@ void MainWindow::createReviewItems()
         showFinding(level,
                     row >= 0 && row < int(warnings.size()) ? &warnings[size_t(row)] : nullptr);
     });
-
-    mNotice = new QLabel(centralWidget());
-    mNotice->setObjectName(QStringLiteral("notice"));
-    mNotice->setAlignment(Qt::AlignCenter);
-    mNotice->setFrameStyle(QFrame::Box | QFrame::Plain);
-    mNotice->setAutoFillBackground(true);
-    QPalette palette = mNotice->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 225));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    mNotice->setPalette(palette);
-    mNotice->setGeometry(304, 440, 330, 26);
-    mNotice->hide();
-    mNoticeTimer = new QTimer(this);
-    mNoticeTimer->setSingleShot(true);
-    mNoticeTimer->setInterval(kNoticeMilliseconds);
-    connect(mNoticeTimer, &QTimer::timeout, mNotice, &QWidget::hide);
 }
 
 void MainWindow::showNotice(const QString &text)
 {
-    mNotice->setText(text);
-    mNotice->setAccessibleName(text);
-    mNotice->show();
-    mNotice->raise();
-    mNoticeTimer->start();
+    if (auto *notice = findChild<WindowNotice *>(QStringLiteral("windowNotice")))
+        notice->say(text, kNoticeMilliseconds);
 }
 
 void MainWindow::showFinding(int level, const Finding *finding)

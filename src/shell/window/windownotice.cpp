@@ -24,7 +24,7 @@ WindowNotice::WindowNotice(QWidget &parent, const QRect &area)
     connect(&mTimer, &QTimer::timeout, this, &QWidget::hide);
 }
 
-void WindowNotice::say(const QString &text)
+void WindowNotice::say(const QString &text, int milliseconds)
 {
     setText(text);
     const int width = mArea.width() - 16;
@@ -32,7 +32,7 @@ void WindowNotice::say(const QString &text)
     setGeometry(mArea.left() + 8, mArea.bottom() - 8 - height, width, height);
     raise();
     show();
-    mTimer.start(kShownMilliseconds);
+    mTimer.start(milliseconds);
 }
 
 void WindowNotice::mousePressEvent(QMouseEvent *event)

@@ -18,7 +18,7 @@ public:
     // Over the bottom of `area`, a rectangle of the parent.
     WindowNotice(QWidget &parent, const QRect &area);
 
-    void say(const QString &text);
+    void say(const QString &text, int milliseconds = kShownMilliseconds);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
