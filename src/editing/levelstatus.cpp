@@ -3,6 +3,7 @@
 #include "document/levelstore.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Vortalis {
 
@@ -48,8 +49,34 @@ void LevelStatus::count(const Summary &summary, int sign)
     mWarned += summary.warnings ? sign : 0;
 }
 
+std::vector<LevelStatus::Summary> LevelStatus::summariesBefore() const
+{
+    return mBatchDepth > 0 ? std::vector<Summary>() : mSummaries;
+}
+
+void LevelStatus::beginBatch()
+{
+    if (mBatchDepth++ > 0)
+        return;
+    mBatchBefore = mSummaries;
+    mBatchChanged = false;
+}
+
+void LevelStatus::endBatch()
+{
+    if (mBatchDepth == 0 || --mBatchDepth > 0)
+        return;
+    const std::vector<Summary> before = std::exchange(mBatchBefore, {});
+    if (std::exchange(mBatchChanged, false))
+        changed(before);
+}
+
 void LevelStatus::changed(const std::vector<Summary> &before)
 {
+    if (mBatchDepth > 0) {
+        mBatchChanged = true;
+        return;
+    }
     // Only the rows that show another status are told of: a view repaints those alone, and
     // telling a tree of a thousand rows that all of them changed costs more than the check.
     const size_t common = std::min(before.size(), mSummaries.size());
@@ -162,14 +189,18 @@ void LevelStatus::levelCellsChanged(int level)
     Summary &kept = mSummaries[size_t(level)];
     findings = std::move(now);
     const bool shown = !(summary == kept);
+    const bool held = mBatchDepth > 0;
     if (shown) {
         count(kept, -1);
         count(summary, 1);
         kept = summary;
-        emit levelsChanged(level, level);
+        if (held)
+            mBatchChanged = true;
+        else
+            emit levelsChanged(level, level);
     }
     emit findingsChanged(level);
-    if (shown) {
+    if (shown && !held) {
         ++mRevision;
         emit statusChanged();
     }
@@ -179,7 +210,7 @@ void LevelStatus::levelInserted(int level)
 {
     if (level < 0 || level > levelCount() || levelCount() >= kLevelCapacity)
         return;
-    const std::vector<Summary> before = mSummaries;
+    const std::vector<Summary> before = summariesBefore();
     LevelFindings findings = check(level);
     const Summary summary = summaryOf(findings);
     mSummaries.insert(mSummaries.begin() + level, summary);
@@ -192,7 +223,7 @@ void LevelStatus::levelRemoved(int level)
 {
     if (level < 0 || level >= levelCount())
         return;
-    const std::vector<Summary> before = mSummaries;
+    const std::vector<Summary> before = summariesBefore();
     count(mSummaries[size_t(level)], -1);
     mSummaries.erase(mSummaries.begin() + level);
     mFindings.erase(mFindings.begin() + level);
@@ -203,7 +234,7 @@ void LevelStatus::levelMoved(int from, int to)
 {
     if (from < 0 || from >= levelCount() || to < 0 || to >= levelCount() || from == to)
         return;
-    const std::vector<Summary> before = mSummaries;
+    const std::vector<Summary> before = summariesBefore();
     // The moved level's status goes with it; the levels between shift one place.
     auto move = [from, to](auto &list) {
         const auto first = list.begin() + std::min(from, to);
@@ -220,7 +251,7 @@ void LevelStatus::levelMoved(int from, int to)
 
 void LevelStatus::documentReplaced()
 {
-    const std::vector<Summary> before = mSummaries;
+    const std::vector<Summary> before = summariesBefore();
     const int levels = std::clamp(mStore.levelCount(), 0, kLevelCapacity);
     mSummaries.resize(size_t(levels));
     mFindings.resize(size_t(levels));

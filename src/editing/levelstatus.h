@@ -61,6 +61,11 @@ public:
     void levelRemoved(int level); // the level at `level` is gone; later ones moved down
     void levelMoved(int from, int to); // as Document::levelMoved; no level is checked again
     void documentReplaced(); // every level anew
+    // Around a step over several levels: the signals of its changes are held, and
+    // levelsChanged and statusChanged told once at its end, against the status before it.
+    // findingsChanged is told as it comes.
+    void beginBatch();
+    void endBatch();
 
 signals:
     // Levels first .. last, all of them levels before and after the change, now have another
@@ -85,6 +90,9 @@ private:
     LevelFindings check(int level) const;
     void count(const Summary &summary, int sign);
     void changed(const std::vector<Summary> &before);
+    // What `changed` compares with: the summaries now, or nothing during a batch, which
+    // compares with those before it.
+    std::vector<Summary> summariesBefore() const;
 
     const LevelStore &mStore;
     std::vector<Summary> mSummaries; // by level index
@@ -93,6 +101,9 @@ private:
     int mWarned = 0;
     bool mWarningsReported = true;
     quint64 mRevision = 0;
+    int mBatchDepth = 0;
+    bool mBatchChanged = false;
+    std::vector<Summary> mBatchBefore;
 };
 
 } // namespace Vortalis
