@@ -22,7 +22,8 @@ LevelStatus::LevelStatus(const LevelStore &store, QObject *parent)
     , mStore(store)
 {
     mSummaries.reserve(kLevelCapacity);
-    mFindings.reserve(kLevelCapacity);
+    mSlotOf.reserve(kLevelCapacity);
+    mSlots.reserve(kLevelCapacity);
     documentReplaced();
 }
 
@@ -122,14 +123,14 @@ const std::vector<Finding> &LevelStatus::problemFindings(int level) const
 {
     if (level < 0 || level >= levelCount())
         return noFindings();
-    return mFindings[size_t(level)].problems;
+    return findingsOf(level).problems;
 }
 
 const std::vector<Finding> &LevelStatus::warningFindings(int level) const
 {
     if (!mWarningsReported || level < 0 || level >= levelCount())
         return noFindings();
-    return mFindings[size_t(level)].warnings;
+    return findingsOf(level).warnings;
 }
 
 QStringList LevelStatus::warnings(int level) const
@@ -181,7 +182,7 @@ void LevelStatus::levelCellsChanged(int level)
     if (level < 0 || level >= levelCount())
         return;
     LevelFindings now = check(level);
-    LevelFindings &findings = mFindings[size_t(level)];
+    LevelFindings &findings = findingsOf(level);
     // A stroke tells of every cell it paints; most of them change nothing a view shows.
     if (now == findings)
         return;
@@ -214,7 +215,7 @@ void LevelStatus::levelInserted(int level)
     LevelFindings findings = check(level);
     const Summary summary = summaryOf(findings);
     mSummaries.insert(mSummaries.begin() + level, summary);
-    mFindings.insert(mFindings.begin() + level, std::move(findings));
+    mSlotOf.insert(mSlotOf.begin() + level, takeSlot(std::move(findings)));
     count(summary, 1);
     changed(before);
 }
@@ -226,7 +227,8 @@ void LevelStatus::levelRemoved(int level)
     const std::vector<Summary> before = summariesBefore();
     count(mSummaries[size_t(level)], -1);
     mSummaries.erase(mSummaries.begin() + level);
-    mFindings.erase(mFindings.begin() + level);
+    freeSlot(mSlotOf[size_t(level)]);
+    mSlotOf.erase(mSlotOf.begin() + level);
     changed(before);
 }
 
@@ -245,7 +247,7 @@ void LevelStatus::levelMoved(int from, int to)
             std::rotate(first, last - 1, last);
     };
     move(mSummaries);
-    move(mFindings);
+    move(mSlotOf);
     changed(before);
 }
 
@@ -254,15 +256,36 @@ void LevelStatus::documentReplaced()
     const std::vector<Summary> before = summariesBefore();
     const int levels = std::clamp(mStore.levelCount(), 0, kLevelCapacity);
     mSummaries.resize(size_t(levels));
-    mFindings.resize(size_t(levels));
+    mSlots.resize(size_t(levels));
+    mSlotOf.resize(size_t(levels));
+    mFreeSlots.clear();
     mFaulty = 0;
     mWarned = 0;
     for (int level = 0; level < levels; ++level) {
-        mFindings[size_t(level)] = check(level);
-        mSummaries[size_t(level)] = summaryOf(mFindings[size_t(level)]);
+        mSlotOf[size_t(level)] = level;
+        mSlots[size_t(level)] = check(level);
+        mSummaries[size_t(level)] = summaryOf(mSlots[size_t(level)]);
         count(mSummaries[size_t(level)], 1);
     }
     changed(before);
+}
+
+int LevelStatus::takeSlot(LevelFindings findings)
+{
+    if (mFreeSlots.empty()) {
+        mSlots.push_back(std::move(findings));
+        return int(mSlots.size()) - 1;
+    }
+    const int slot = mFreeSlots.back();
+    mFreeSlots.pop_back();
+    mSlots[size_t(slot)] = std::move(findings);
+    return slot;
+}
+
+void LevelStatus::freeSlot(int slot)
+{
+    mSlots[size_t(slot)] = {};
+    mFreeSlots.push_back(slot);
 }
 
 } // namespace Vortalis

@@ -96,7 +96,18 @@ private:
 
     const LevelStore &mStore;
     std::vector<Summary> mSummaries; // by level index
-    std::vector<LevelFindings> mFindings; // by level index
+    // Each level's findings stay in a slot of their own while levels come, go and move: a
+    // step over hundreds of levels shifts slot numbers, not findings.
+    std::vector<LevelFindings> mSlots;
+    std::vector<int> mFreeSlots;
+    std::vector<int> mSlotOf; // by level index
+    LevelFindings &findingsOf(int level) { return mSlots[size_t(mSlotOf[size_t(level)])]; }
+    const LevelFindings &findingsOf(int level) const
+    {
+        return mSlots[size_t(mSlotOf[size_t(level)])];
+    }
+    int takeSlot(LevelFindings findings);
+    void freeSlot(int slot);
     int mFaulty = 0;
     int mWarned = 0;
     bool mWarningsReported = true;
