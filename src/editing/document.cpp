@@ -60,12 +60,16 @@ protected:
         explicit Batch(Document &document)
             : mDocument(document)
         {
-            ++mDocument.mLevelBatch;
+            if (mDocument.mLevelBatch++ == 0)
+                mDocument.mStatus->beginBatch();
         }
         ~Batch()
         {
-            if (--mDocument.mLevelBatch == 0)
-                emit mDocument.levelBatchDone();
+            if (--mDocument.mLevelBatch != 0)
+                return;
+            emit mDocument.levelBatchDone();
+            // The views have listed the levels as they are now: the status is told against them.
+            mDocument.mStatus->endBatch();
         }
         Batch(const Batch &) = delete;
         Batch &operator=(const Batch &) = delete;

@@ -3,6 +3,7 @@
 #include "document/levelstore.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Vortalis {
 
@@ -21,7 +22,8 @@ LevelStatus::LevelStatus(const LevelStore &store, QObject *parent)
     , mStore(store)
 {
     mSummaries.reserve(kLevelCapacity);
-    mFindings.reserve(kLevelCapacity);
+    mSlotOf.reserve(kLevelCapacity);
+    mSlots.reserve(kLevelCapacity);
     documentReplaced();
 }
 
@@ -48,8 +50,34 @@ void LevelStatus::count(const Summary &summary, int sign)
     mWarned += summary.warnings ? sign : 0;
 }
 
+std::vector<LevelStatus::Summary> LevelStatus::summariesBefore() const
+{
+    return mBatchDepth > 0 ? std::vector<Summary>() : mSummaries;
+}
+
+void LevelStatus::beginBatch()
+{
+    if (mBatchDepth++ > 0)
+        return;
+    mBatchBefore = mSummaries;
+    mBatchChanged = false;
+}
+
+void LevelStatus::endBatch()
+{
+    if (mBatchDepth == 0 || --mBatchDepth > 0)
+        return;
+    const std::vector<Summary> before = std::exchange(mBatchBefore, {});
+    if (std::exchange(mBatchChanged, false))
+        changed(before);
+}
+
 void LevelStatus::changed(const std::vector<Summary> &before)
 {
+    if (mBatchDepth > 0) {
+        mBatchChanged = true;
+        return;
+    }
     // Only the rows that show another status are told of: a view repaints those alone, and
     // telling a tree of a thousand rows that all of them changed costs more than the check.
     const size_t common = std::min(before.size(), mSummaries.size());
@@ -95,14 +123,14 @@ const std::vector<Finding> &LevelStatus::problemFindings(int level) const
 {
     if (level < 0 || level >= levelCount())
         return noFindings();
-    return mFindings[size_t(level)].problems;
+    return findingsOf(level).problems;
 }
 
 const std::vector<Finding> &LevelStatus::warningFindings(int level) const
 {
     if (!mWarningsReported || level < 0 || level >= levelCount())
         return noFindings();
-    return mFindings[size_t(level)].warnings;
+    return findingsOf(level).warnings;
 }
 
 QStringList LevelStatus::warnings(int level) const
@@ -154,7 +182,7 @@ void LevelStatus::levelCellsChanged(int level)
     if (level < 0 || level >= levelCount())
         return;
     LevelFindings now = check(level);
-    LevelFindings &findings = mFindings[size_t(level)];
+    LevelFindings &findings = findingsOf(level);
     // A stroke tells of every cell it paints; most of them change nothing a view shows.
     if (now == findings)
         return;
@@ -162,14 +190,18 @@ void LevelStatus::levelCellsChanged(int level)
     Summary &kept = mSummaries[size_t(level)];
     findings = std::move(now);
     const bool shown = !(summary == kept);
+    const bool held = mBatchDepth > 0;
     if (shown) {
         count(kept, -1);
         count(summary, 1);
         kept = summary;
-        emit levelsChanged(level, level);
+        if (held)
+            mBatchChanged = true;
+        else
+            emit levelsChanged(level, level);
     }
     emit findingsChanged(level);
-    if (shown) {
+    if (shown && !held) {
         ++mRevision;
         emit statusChanged();
     }
@@ -179,11 +211,11 @@ void LevelStatus::levelInserted(int level)
 {
     if (level < 0 || level > levelCount() || levelCount() >= kLevelCapacity)
         return;
-    const std::vector<Summary> before = mSummaries;
+    const std::vector<Summary> before = summariesBefore();
     LevelFindings findings = check(level);
     const Summary summary = summaryOf(findings);
     mSummaries.insert(mSummaries.begin() + level, summary);
-    mFindings.insert(mFindings.begin() + level, std::move(findings));
+    mSlotOf.insert(mSlotOf.begin() + level, takeSlot(std::move(findings)));
     count(summary, 1);
     changed(before);
 }
@@ -192,10 +224,11 @@ void LevelStatus::levelRemoved(int level)
 {
     if (level < 0 || level >= levelCount())
         return;
-    const std::vector<Summary> before = mSummaries;
+    const std::vector<Summary> before = summariesBefore();
     count(mSummaries[size_t(level)], -1);
     mSummaries.erase(mSummaries.begin() + level);
-    mFindings.erase(mFindings.begin() + level);
+    freeSlot(mSlotOf[size_t(level)]);
+    mSlotOf.erase(mSlotOf.begin() + level);
     changed(before);
 }
 
@@ -203,7 +236,7 @@ void LevelStatus::levelMoved(int from, int to)
 {
     if (from < 0 || from >= levelCount() || to < 0 || to >= levelCount() || from == to)
         return;
-    const std::vector<Summary> before = mSummaries;
+    const std::vector<Summary> before = summariesBefore();
     // The moved level's status goes with it; the levels between shift one place.
     auto move = [from, to](auto &list) {
         const auto first = list.begin() + std::min(from, to);
@@ -214,24 +247,45 @@ void LevelStatus::levelMoved(int from, int to)
             std::rotate(first, last - 1, last);
     };
     move(mSummaries);
-    move(mFindings);
+    move(mSlotOf);
     changed(before);
 }
 
 void LevelStatus::documentReplaced()
 {
-    const std::vector<Summary> before = mSummaries;
+    const std::vector<Summary> before = summariesBefore();
     const int levels = std::clamp(mStore.levelCount(), 0, kLevelCapacity);
     mSummaries.resize(size_t(levels));
-    mFindings.resize(size_t(levels));
+    mSlots.resize(size_t(levels));
+    mSlotOf.resize(size_t(levels));
+    mFreeSlots.clear();
     mFaulty = 0;
     mWarned = 0;
     for (int level = 0; level < levels; ++level) {
-        mFindings[size_t(level)] = check(level);
-        mSummaries[size_t(level)] = summaryOf(mFindings[size_t(level)]);
+        mSlotOf[size_t(level)] = level;
+        mSlots[size_t(level)] = check(level);
+        mSummaries[size_t(level)] = summaryOf(mSlots[size_t(level)]);
         count(mSummaries[size_t(level)], 1);
     }
     changed(before);
+}
+
+int LevelStatus::takeSlot(LevelFindings findings)
+{
+    if (mFreeSlots.empty()) {
+        mSlots.push_back(std::move(findings));
+        return int(mSlots.size()) - 1;
+    }
+    const int slot = mFreeSlots.back();
+    mFreeSlots.pop_back();
+    mSlots[size_t(slot)] = std::move(findings);
+    return slot;
+}
+
+void LevelStatus::freeSlot(int slot)
+{
+    mSlots[size_t(slot)] = {};
+    mFreeSlots.push_back(slot);
 }
 
 } // namespace Vortalis

@@ -61,6 +61,11 @@ public:
     void levelRemoved(int level); // the level at `level` is gone; later ones moved down
     void levelMoved(int from, int to); // as Document::levelMoved; no level is checked again
     void documentReplaced(); // every level anew
+    // Around a step over several levels: the signals of its changes are held, and
+    // levelsChanged and statusChanged told once at its end, against the status before it.
+    // findingsChanged is told as it comes.
+    void beginBatch();
+    void endBatch();
 
 signals:
     // Levels first .. last, all of them levels before and after the change, now have another
@@ -85,14 +90,31 @@ private:
     LevelFindings check(int level) const;
     void count(const Summary &summary, int sign);
     void changed(const std::vector<Summary> &before);
+    // What `changed` compares with: the summaries now, or nothing during a batch, which
+    // compares with those before it.
+    std::vector<Summary> summariesBefore() const;
 
     const LevelStore &mStore;
     std::vector<Summary> mSummaries; // by level index
-    std::vector<LevelFindings> mFindings; // by level index
+    // Each level's findings stay in a slot of their own while levels come, go and move: a
+    // step over hundreds of levels shifts slot numbers, not findings.
+    std::vector<LevelFindings> mSlots;
+    std::vector<int> mFreeSlots;
+    std::vector<int> mSlotOf; // by level index
+    LevelFindings &findingsOf(int level) { return mSlots[size_t(mSlotOf[size_t(level)])]; }
+    const LevelFindings &findingsOf(int level) const
+    {
+        return mSlots[size_t(mSlotOf[size_t(level)])];
+    }
+    int takeSlot(LevelFindings findings);
+    void freeSlot(int slot);
     int mFaulty = 0;
     int mWarned = 0;
     bool mWarningsReported = true;
     quint64 mRevision = 0;
+    int mBatchDepth = 0;
+    bool mBatchChanged = false;
+    std::vector<Summary> mBatchBefore;
 };
 
 } // namespace Vortalis

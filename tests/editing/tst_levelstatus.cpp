@@ -41,6 +41,7 @@ private slots:
     void agreesWithTheRuleCheck_data();
     void agreesWithTheRuleCheck();
     void followsChanges();
+    void aBatchIsToldOnce();
     void ignoresLevelsOutsideTheDocument();
     void keepsCellsAndWarnings();
     void nextLevelToReview_data();
@@ -167,6 +168,44 @@ void TestLevelStatus::followsChanges()
     QCOMPARE(status.problems(0), messages({6}));
     status.levelMoved(0, 3); // not a level of the document
     QVERIFY(rows.isEmpty());
+}
+
+// A step over several levels is told once at its end, against the status before it: the
+// views list its rows once, and a row told of mid-way could name a level no longer there.
+void TestLevelStatus::aBatchIsToldOnce()
+{
+    LevelStore store = blankDocument(5);
+    store.setMapRow(1, 5, "m bb");
+    store.setMapRow(3, 5, "m bb");
+    LevelStatus status(store);
+    QSignalSpy rows(&status, &LevelStatus::levelsChanged);
+    QSignalSpy changes(&status, &LevelStatus::statusChanged);
+    QSignalSpy findings(&status, &LevelStatus::findingsChanged);
+
+    status.beginBatch();
+    status.beginBatch(); // a step within the step
+    LevelShift::removeLevel(store, 1);
+    store.setLevelCount(4);
+    status.levelRemoved(1);
+    store.setMapRow(3, 5, "m bb");
+    status.levelCellsChanged(3);
+    status.endBatch();
+    QCOMPARE(changes.size(), 0);
+    QCOMPARE(faulty(status), (std::vector<int>{2, 3}));
+    // The cells of a problem are told as they change, for the map on show.
+    QCOMPARE(findings.size(), 1);
+    status.endBatch();
+    QCOMPARE(changes.size(), 1);
+    // Before: 1 and 3 faulty of five; after: 2 and 3 of four.
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.takeFirst(), (QVariantList{1, 2}));
+
+    // A batch whose rows all show what they showed tells no row, but that it is over.
+    status.beginBatch();
+    status.levelMoved(0, 1);
+    status.endBatch();
+    QVERIFY(rows.isEmpty());
+    QCOMPARE(changes.size(), 2);
 }
 
 void TestLevelStatus::ignoresLevelsOutsideTheDocument()

@@ -91,6 +91,7 @@ QStringList record(LevelThumbnailModel &model, const std::function<void()> &chan
                         told << QStringLiteral("moved %1 to %2").arg(first).arg(to);
                     }),
             QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { told << "reset"; }),
+            QObject::connect(&model, &QAbstractItemModel::layoutChanged, [&] { told << "layout"; }),
     };
     change();
     for (const auto &connection : connections)
@@ -109,6 +110,8 @@ class TestLevelThumbnailModel : public QObject
 private slots:
     void followsTheDocument_data();
     void followsTheDocument();
+    void followsAStepOverSeveralLevels_data();
+    void followsAStepOverSeveralLevels();
     void rowsTellTheLevel();
     void filter_data();
     void filter();
@@ -196,6 +199,84 @@ void TestLevelThumbnailModel::followsTheDocument()
                                         .render(levels.document.store(), r);
         QCOMPARE(qvariant_cast<QPixmap>(levels.row(r).data(Qt::DecorationRole)).toImage(),
                  expected);
+    }
+}
+
+// A step over many levels is listed in a few changes of the rows, not one per level: the rows
+// that stay are moved first, the run left at the end goes, the new rows come in at the end and
+// are moved to their places. Every row then shows its level, and the views' persistent indexes
+// (selection, current row) are on the levels they were on.
+void TestLevelThumbnailModel::followsAStepOverSeveralLevels_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QStringList>("told");
+    // Levels whose rows the change took away, if only for a while.
+    QTest::addColumn<QList<int>>("gone");
+
+    QTest::newRow("deletion of scattered levels") << Change([](Document &d) {
+        d.removeLevels({1, 3});
+    }) << QStringList{"layout", "removed 3-4", "texts 1-2"}
+                                                  << QList<int>{1, 3};
+    QTest::newRow("deletion of the last levels") << Change([](Document &d) {
+        d.removeLevels({3, 4});
+    }) << QStringList{"removed 3-4"} << QList<int>{3, 4};
+    QTest::newRow("undo of that deletion") << Change([](Document &d) {
+        d.removeLevels({1, 3});
+        d.undo();
+    }) << QStringList{"layout", "removed 3-4", "texts 1-2", "inserted 3-4", "layout", "texts 1-4"}
+                                           << QList<int>{1, 3};
+    QTest::newRow("duplication of scattered levels") << Change([](Document &d) {
+        d.duplicateLevels({0, 2});
+    }) << QStringList{"inserted 5-6", "layout", "texts 3-6"}
+                                                     << QList<int>{};
+    QTest::newRow("move of scattered levels down") << Change([](Document &d) {
+        d.moveLevels({0, 2}, 3);
+    }) << QStringList{"layout", "texts 0-4"} << QList<int>{};
+    QTest::newRow("undo of that move") << Change([](Document &d) {
+        d.moveLevels({0, 2}, 3);
+        d.undo();
+    }) << QStringList{"layout", "texts 0-4", "layout", "texts 0-4"}
+                                       << QList<int>{};
+}
+
+void TestLevelThumbnailModel::followsAStepOverSeveralLevels()
+{
+    QFETCH(Change, change);
+    QFETCH(QStringList, told);
+    QFETCH(QList<int>, gone);
+
+    Levels levels(fiveLevels);
+    QAbstractItemModelTester tester(levels.model.get(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Each level has its cell in row 4, at column 4 + its first index.
+    const auto levelAt = [&](int row) {
+        for (int level = 0; level < 5; ++level) {
+            if (levels.document.store().cell(row, 4, 4 + level) == 'e')
+                return level;
+        }
+        return -1;
+    };
+    QList<QPersistentModelIndex> held;
+    for (int r = 0; r < 5; ++r)
+        held << QPersistentModelIndex(levels.row(r));
+    levels.pictures();
+
+    QCOMPARE(record(*levels.model, [&] { change(levels.document); }), told);
+    QCOMPARE(levels.model->rowCount(), levels.document.store().levelCount());
+    ThumbnailRenderer renderer(TileSheetGenerator::shared());
+    for (int r = 0; r < levels.model->rowCount(); ++r) {
+        QCOMPARE(levels.row(r).data(Qt::DisplayRole).toString(),
+                 QStringLiteral("Niveau %1").arg(r + 1, 3, 10, QLatin1Char('0')));
+        QCOMPARE(qvariant_cast<QPixmap>(levels.row(r).data(Qt::DecorationRole)).toImage(),
+                 renderer.render(levels.document.store(), r));
+    }
+    // A duplicate comes after its level: the first row with the level's cell is the level.
+    for (int level = 0; level < 5; ++level) {
+        int row = 0;
+        while (row < levels.model->rowCount() && levelAt(row) != level)
+            ++row;
+        const bool there = row < levels.model->rowCount() && !gone.contains(level);
+        QCOMPARE(held[level].isValid() ? held[level].row() : -1, there ? row : -1);
     }
 }
 

@@ -46,6 +46,7 @@ void LevelThumbnailModel::setChangeSource(const ChangedLevels *changes)
         disconnect(mChanges, nullptr, this, nullptr);
     mChanges = changes;
     const auto marksChanged = [this](int first, int last) {
+        listPlannedRows();
         first = qMax(first, 0);
         last = qMin(last, rowCount() - 1);
         if (first <= last)
@@ -179,7 +180,9 @@ bool LevelThumbnailModel::dropMimeData(const QMimeData *data, Qt::DropAction act
 
 QVariant LevelThumbnailModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    // While a step over several levels is not listed yet, rows may name levels gone.
+    if (!index.isValid() || index.row() >= rowCount()
+        || index.row() >= mDocument.store().levelCount())
         return {};
     const int row = index.row();
     switch (role) {
@@ -241,6 +244,7 @@ void LevelThumbnailModel::forgetPicture(int row)
 
 void LevelThumbnailModel::onPictureChanged(int level)
 {
+    listPlannedRows();
     if (level < 0 || level >= rowCount())
         return;
     forgetPicture(level);
@@ -268,6 +272,8 @@ void LevelThumbnailModel::onStatusChanged(int first, int last)
 
 void LevelThumbnailModel::textsChanged(int first, int last)
 {
+    // The rows a step has not listed yet are named as they are in the document now.
+    listPlannedRows();
     first = qMax(first, 0);
     last = qMin(last, rowCount() - 1);
     if (first > last)
@@ -279,6 +285,13 @@ void LevelThumbnailModel::textsChanged(int first, int last)
 
 void LevelThumbnailModel::onLevelInserted(int level)
 {
+    if (mDocument.inLevelBatch()) {
+        if (!mPlan.isPending())
+            mPlan.start(rowCount());
+        if (mPlan.rowCount() < kLevelCapacity)
+            mPlan.insert(level);
+        return;
+    }
     if (level < 0 || level > rowCount() || rowCount() >= kLevelCapacity)
         return;
     beginInsertRows({}, level, level);
@@ -286,11 +299,17 @@ void LevelThumbnailModel::onLevelInserted(int level)
     mToldChanged.insert(mToldChanged.begin() + level, 0);
     endInsertRows();
     // The levels after it keep their pictures under new numbers.
-    namesChangedFrom(level + 1);
+    textsChanged(level + 1, rowCount() - 1);
 }
 
 void LevelThumbnailModel::onLevelRemoved(int level)
 {
+    if (mDocument.inLevelBatch()) {
+        if (!mPlan.isPending())
+            mPlan.start(rowCount());
+        mPlan.remove(level);
+        return;
+    }
     if (level < 0 || level >= rowCount())
         return;
     beginRemoveRows({}, level, level);
@@ -298,11 +317,17 @@ void LevelThumbnailModel::onLevelRemoved(int level)
     mKeys.erase(mKeys.begin() + level);
     mToldChanged.erase(mToldChanged.begin() + level);
     endRemoveRows();
-    namesChangedFrom(level);
+    textsChanged(level, rowCount() - 1);
 }
 
 void LevelThumbnailModel::onLevelMoved(int from, int to)
 {
+    if (mDocument.inLevelBatch()) {
+        if (!mPlan.isPending())
+            mPlan.start(rowCount());
+        mPlan.move(from, to);
+        return;
+    }
     const int count = rowCount();
     if (from < 0 || to < 0 || from >= count || to >= count || from == to)
         return;
@@ -311,14 +336,6 @@ void LevelThumbnailModel::onLevelMoved(int from, int to)
         values.erase(values.begin() + from);
         values.insert(values.begin() + to, value);
     };
-    if (mDocument.inLevelBatch()) {
-        if (mBatchMoves.empty())
-            emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-        mBatchMoves.emplace_back(from, to);
-        move(mKeys);
-        move(mToldChanged);
-        return;
-    }
     // The row it lands before, counted among the rows as they were.
     beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
     move(mKeys);
@@ -328,45 +345,95 @@ void LevelThumbnailModel::onLevelMoved(int from, int to)
     textsChanged(qMin(from, to), qMax(from, to));
 }
 
-void LevelThumbnailModel::namesChangedFrom(int first)
-{
-    if (!mDocument.inLevelBatch()) {
-        textsChanged(first, rowCount() - 1);
-        return;
-    }
-    mBatchTextsFrom = mBatchTextsFrom < 0 ? first : std::min(mBatchTextsFrom, first);
-}
-
 void LevelThumbnailModel::onBatchDone()
 {
-    if (const int first = std::exchange(mBatchTextsFrom, -1); first >= 0)
-        textsChanged(first, rowCount() - 1);
-    if (mBatchMoves.empty())
+    listPlannedRows();
+}
+
+void LevelThumbnailModel::reorderRows(const std::vector<int> &order)
+{
+    bool same = true;
+    for (size_t row = 0; row < order.size() && same; ++row)
+        same = order[row] == int(row);
+    if (same)
         return;
-    const auto moves = std::exchange(mBatchMoves, {});
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<quint64> keys(order.size());
+    std::vector<char> told(order.size());
+    std::vector<int> placeOf(order.size());
+    for (size_t row = 0; row < order.size(); ++row) {
+        const auto from = size_t(order[row]);
+        keys[row] = mKeys[from];
+        told[row] = mToldChanged[from];
+        placeOf[from] = int(row);
+    }
+    mKeys = std::move(keys);
+    mToldChanged = std::move(told);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex &persistent : before) {
-        int row = persistent.row();
-        for (const auto &[from, to] : moves)
-            row = LevelShift::movedIndex(row, from, to);
-        after.push_back(index(row));
-    }
+    for (const QModelIndex &persistent : before)
+        after.push_back(index(placeOf[size_t(persistent.row())]));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    int first = rowCount();
-    int last = -1;
-    for (const auto &[from, to] : moves) {
-        first = std::min({first, from, to});
-        last = std::max({last, from, to});
+}
+
+void LevelThumbnailModel::listPlannedRows()
+{
+    if (!mPlan.isPending())
+        return;
+    const std::vector<int> origins = mPlan.origins();
+    const int firstChanged = mPlan.firstChangedRow();
+    mPlan.clear();
+    const int before = rowCount();
+    // The rows that stay, in their new order, then those that go: only a run of rows at the
+    // end can leave in one removal.
+    std::vector<int> order;
+    order.reserve(size_t(before));
+    std::vector<char> stays(size_t(before), 0);
+    for (const int origin : origins) {
+        if (origin >= 0) {
+            order.push_back(origin);
+            stays[size_t(origin)] = 1;
+        }
     }
-    // Every level keeps its picture; those in the span have new numbers.
-    textsChanged(first, last);
+    const int kept = int(order.size());
+    for (int row = 0; row < before; ++row) {
+        if (!stays[size_t(row)])
+            order.push_back(row);
+    }
+    reorderRows(order);
+    if (kept < before) {
+        beginRemoveRows({}, kept, before - 1);
+        for (int row = kept; row < before; ++row)
+            mCache.remove(mKeys[size_t(row)]);
+        mKeys.resize(size_t(kept));
+        mToldChanged.resize(size_t(kept));
+        endRemoveRows();
+    }
+    // The new rows come in at the end, in one insertion, and then go to their places.
+    const int after = int(origins.size());
+    if (after > kept) {
+        beginInsertRows({}, kept, after - 1);
+        for (int row = kept; row < after; ++row) {
+            mKeys.push_back(++mNextKey);
+            mToldChanged.push_back(0);
+        }
+        endInsertRows();
+        std::vector<int> places(static_cast<size_t>(after));
+        int keptRow = 0;
+        int newRow = kept;
+        for (int row = 0; row < after; ++row)
+            places[size_t(row)] = origins[size_t(row)] >= 0 ? keptRow++ : newRow++;
+        reorderRows(places);
+    }
+    // Every level keeps its picture; those from the first that moved have new numbers.
+    textsChanged(firstChanged, rowCount() - 1);
 }
 
 void LevelThumbnailModel::onDocumentReplaced()
 {
+    mPlan.clear();
     beginResetModel();
     mCache.clear();
     const int count = qBound(0, mDocument.store().levelCount(), kLevelCapacity);

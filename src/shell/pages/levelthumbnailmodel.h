@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/document.h"
+#include "editing/levelrowplan.h"
 #include "editing/thumbnailcache.h"
 #include "editing/thumbnailrenderer.h"
 
@@ -78,13 +79,14 @@ private:
     void onLevelRemoved(int level);
     void onLevelMoved(int from, int to);
     void onDocumentReplaced();
-    // The moves of a step over several levels are listed as one change of layout, at its end.
+    // The rows a step over several levels inserts, removes and moves are noted in a plan and
+    // listed at its end, in at most two changes of layout, one removal and one insertion.
     void onBatchDone();
-    std::vector<std::pair<int, int>> mBatchMoves;
-    // The first row whose number such a step changed; -1: none. Told once, at its end.
-    int mBatchTextsFrom = -1;
-    // Rows first.. changed their names: told now, or at the end of a step over many levels.
-    void namesChangedFrom(int first);
+    void listPlannedRows();
+    // Moves the rows so that row i holds the one that was at order[i]; the persistent indexes
+    // go with their rows.
+    void reorderRows(const std::vector<int> &order);
+    LevelRowPlan mPlan;
     void onStatusChanged(int first, int last);
     // Rows first..last (clipped to the rows) changed in all but their picture.
     void textsChanged(int first, int last);

@@ -38,9 +38,23 @@ void LevelTree::listBatchMoves()
     mModel.moveLevels(std::exchange(mBatchMoves, {}));
 }
 
+void LevelTree::listBatchCount()
+{
+    if (!std::exchange(mBatchCount, false))
+        return;
+    const int count = mDocument.store().levelCount();
+    const int listed = mModel.levelCount();
+    mModel.setLevelCount(count);
+    for (int number = listed + 1; number <= count; ++number)
+        mView.expand(mModel.nodeIndex(LevelTreeModel::Level, number));
+    if (count > listed)
+        note(LevelTreeModel::Map, count);
+}
+
 void LevelTree::onBatchDone()
 {
     listBatchMoves();
+    listBatchCount();
     const int from = std::exchange(mBatchFlagsFrom, -1);
     if (from >= 0)
         followFlags(from);
@@ -67,38 +81,42 @@ void LevelTree::onLevelInserted(int level)
 {
     listBatchMoves();
     const int count = mDocument.store().levelCount();
+    // Only a level inserted before others moves any scenario.
+    const int flagsFrom = level >= count - 1 ? level : 0;
+    if (mDocument.inLevelBatch()) {
+        mBatchCount = true;
+        mBatchFlagsFrom = mBatchFlagsFrom < 0 ? flagsFrom : std::min(mBatchFlagsFrom, flagsFrom);
+        return;
+    }
+    // The level and map nodes name numbers: the number gained is listed, the new last one
+    // shown.
     const int listed = mModel.levelCount();
-    // The level and map nodes name numbers: the numbers gained are listed, the new last one
-    // shown. Levels inserted together are all in the store at the first of their
-    // announcements, so every number gained is expanded here, not only the last.
     mModel.setLevelCount(count);
     for (int number = listed + 1; number < count; ++number)
         mView.expand(mModel.nodeIndex(LevelTreeModel::Level, number));
     note(LevelTreeModel::Map, count);
-    // Only a level inserted before others moves any scenario.
-    const int flagsFrom = level >= count - 1 ? level : 0;
-    if (mDocument.inLevelBatch())
-        mBatchFlagsFrom = mBatchFlagsFrom < 0 ? flagsFrom : std::min(mBatchFlagsFrom, flagsFrom);
-    else
-        followFlags(flagsFrom);
+    followFlags(flagsFrom);
 }
 
 void LevelTree::onLevelRemoved(int level)
 {
     listBatchMoves();
     const int count = mDocument.store().levelCount();
-    mModel.setLevelCount(count);
     const int flagsFrom = level >= count ? count : 0;
-    if (mDocument.inLevelBatch())
+    if (mDocument.inLevelBatch()) {
+        mBatchCount = true;
         mBatchFlagsFrom = mBatchFlagsFrom < 0 ? flagsFrom : std::min(mBatchFlagsFrom, flagsFrom);
-    else
-        followFlags(flagsFrom);
+        return;
+    }
+    mModel.setLevelCount(count);
+    followFlags(flagsFrom);
 }
 
 void LevelTree::onLevelMoved(int from, int to)
 {
     // The level's rows go with it, and the user sees where it went.
     if (mDocument.inLevelBatch()) {
+        listBatchCount();
         mBatchMoves.emplace_back(from + 1, to + 1);
         mNotedKind = LevelTreeModel::Level;
         mNotedNumber = to + 1;
@@ -130,6 +148,7 @@ void LevelTree::followFlags(int firstLevel)
 void LevelTree::onScenarioChanged(int level)
 {
     listBatchMoves();
+    listBatchCount();
     const int number = level + 1;
     if (number > mModel.levelCount())
         return;
@@ -143,6 +162,8 @@ void LevelTree::onScenarioChanged(int level)
 
 void LevelTree::onDocumentReplaced()
 {
+    mBatchMoves.clear();
+    mBatchCount = false;
     const LevelStore &store = mDocument.store();
     const int count = store.levelCount();
     mNotedNumber = 0;

@@ -46,6 +46,10 @@ private:
     // The moves of such a step, listed in one change of the tree at its end.
     std::vector<std::pair<int, int>> mBatchMoves;
     void listBatchMoves();
+    // Such a step changed the level count: the rows follow once, at its end, since they name
+    // numbers and not levels.
+    bool mBatchCount = false;
+    void listBatchCount();
 };
 
 } // namespace Vortalis

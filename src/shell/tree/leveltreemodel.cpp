@@ -1,6 +1,7 @@
 #include "leveltreemodel.h"
 
 #include "editing/changedlevels.h"
+#include "editing/levelrowplan.h"
 #include "editing/levelstatus.h"
 #include "treeicons.h"
 
@@ -192,22 +193,24 @@ void LevelTreeModel::moveLevels(const std::vector<std::pair<int, int>> &moves)
     // another index: a change of layout with the persistent indexes told where they went,
     // which is what a sort does too. Qt's row move would keep the old numbers of their children.
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    for (const auto &[from, to] : valid) {
-        const auto first = mScenario.begin() + (std::min(from, to) - 1);
-        const auto last = mScenario.begin() + std::max(from, to);
-        if (from < to)
-            std::rotate(first, first + 1, last);
-        else
-            std::rotate(first, last - 1, last);
-    }
+    // The moves are followed once through the rows, not once for every persistent index.
+    LevelRowPlan plan;
+    plan.start(count);
+    for (const auto &[from, to] : valid)
+        plan.move(from - 1, to - 1);
+    std::vector<char> scenario(mScenario.size());
+    for (size_t row = 0; row < scenario.size(); ++row)
+        scenario[row] = mScenario[size_t(plan.origins()[row])];
+    mScenario = std::move(scenario);
+    const std::vector<int> destinations = plan.destinations();
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &index : before) {
-        int number = numberOf(index);
-        for (const auto &[from, to] : valid)
-            number = LevelShift::movedIndex(number - 1, from - 1, to - 1) + 1;
-        after.push_back(nodeIndex(kindOf(index), number));
+        const int number = numberOf(index);
+        const bool listed = number >= 1 && number <= count;
+        after.push_back(listed ? nodeIndex(kindOf(index), destinations[size_t(number - 1)] + 1)
+                               : QModelIndex(index));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -319,6 +319,8 @@ private:
     // Set while the page of a level an undo or a redo changed is being shown: the map is
     // drawn as the step left it, without a wall repair or a rule box.
     bool mShowingStep = false;
+    // A step over several levels moved some: the tree's highlight follows once, at its end.
+    bool mBatchMoved = false;
     MenuShortcutFilter *mShortcutFilter = nullptr;
     LevelThumbnailModel *mThumbnails = nullptr;
     LevelFilterModel *mLevelFilter = nullptr;

@@ -21,6 +21,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <utility>
 
 namespace Vortalis {
 
@@ -38,6 +39,8 @@ void MainWindow::createLevelChoice()
             showChoice();
     });
     connect(mDocument, &Document::levelBatchDone, this, [this] {
+        if (std::exchange(mBatchMoved, false))
+            selectShownNode();
         showChoice();
         updateLevelOperations();
     });

@@ -173,6 +173,10 @@ void MainWindow::onLevelMoved(int from, int to)
     // CurLevel followed its level already; the scenario text on show does the same, and every
     // page keeps showing the level it showed.
     scenarioPage->followMove(from, to);
+    if (mDocument->inLevelBatch()) {
+        mBatchMoved = true;
+        return;
+    }
     // A drag in the tree made its row current at the press: the tree goes back to the node of
     // the page on show, so that what is highlighted is what painting and the commands act on.
     selectShownNode();
