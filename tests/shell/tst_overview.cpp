@@ -70,6 +70,7 @@ private slots:
     void searchAndCheckBoxNarrowTheGrid();
     void searchFieldKeepsItsEditingKeys();
     void changedLevelsAreMarkedUntilSaved();
+    void theStartUpMapIsUnchanged();
     void levelPageCountsFollowAStroke();
 
 private:
@@ -197,6 +198,27 @@ void TestOverview::searchAndCheckBoxNarrowTheGrid()
 // Each level changed, inserted or moved since the map was opened or saved is marked in the
 // tree and the overview, and only they are shown on request; going back to the saved levels
 // takes the marks away.
+// The empty map the editor starts with is the user's untouched work, as after New: its level
+// is not marked changed until it is.
+void TestOverview::theStartUpMapIsUnchanged()
+{
+    mFixture = std::make_unique<WindowFixture>();
+    MainWindow &w = *mFixture->window;
+    const auto marked = [&w] {
+        return w.node(LevelTreeModel::keyOf(LevelTreeModel::Level, 1))
+                       .data(LevelTreeModel::ChangedRole)
+                       .toBool()
+                || w.levelThumbnails()->index(0).data(LevelThumbnailModel::ChangedRole).toBool();
+    };
+    QCOMPARE(w.store().levelCount(), 1);
+    QVERIFY(!w.document().isModified());
+    QVERIFY(!marked());
+    w.document().writeCells(0, {{3, 3, 'v'}}, QStringLiteral("trait"));
+    QVERIFY(marked());
+    w.document().undo();
+    QVERIFY(!marked());
+}
+
 void TestOverview::changedLevelsAreMarkedUntilSaved()
 {
     WindowFixture &f = *mFixture;

@@ -3,6 +3,7 @@
 #include "document/catalogue.h"
 #include "document/fileops.h"
 #include "document/recoverystore.h"
+#include "editing/changedlevels.h"
 #include "editing/documentrecovery.h"
 #include "editing/mappage.h"
 #include "editing/tilesheetchoice.h"
@@ -303,6 +304,9 @@ void MainWindow::startUp()
     if (cDecor->currentIndex() != 0)
         cDecor->setCurrentIndex(0);
     mDocument->undoStack()->clear();
+    // What the editor starts with is the untouched empty map, as after New: no level of it is
+    // changed yet.
+    mChangedLevels->compareWith(store());
 
     move(0, 0);
 
