@@ -456,9 +456,16 @@ void TestTiled::exportOverItsInputs_data()
             << QStringList{"export-tmx", "tuiles.png", "1", "out.tmx"} << "tuiles.png";
     QTest::newRow("the world is IN")
             << QStringList{"export-tmx", "pack.world", "."} << "pack.world";
+    QTest::newRow("render: OUT is IN")
+            << QStringList{"render", "pack.map", "1", "pack.map"} << "pack.map";
+    QTest::newRow("render: OUT is the sheet given")
+            << QStringList{"render", "pack.map", "1", "sheet.bmp", "--tiles", "sheet.bmp"}
+            << "sheet.bmp";
+    QTest::newRow("render: OUT is the sheet of the current folder")
+            << QStringList{"render", "pack.map", "1", "tiles.bmp"} << "tiles.bmp";
 }
 
-// An export never writes over the map it reads nor the picture it draws with.
+// An export or a render never writes over the map it reads nor the picture it draws with.
 void TestTiled::exportOverItsInputs()
 {
     QFETCH(QStringList, arguments);

@@ -199,9 +199,12 @@ int runRender(const Invocation &invocation)
         return status;
 
     const auto app = guiApplication();
-    const QImage sheet = chooseSheet(invocation.tiles);
+    QString sheetFile;
+    const QImage sheet = chooseSheet(invocation.tiles, &sheetFile);
     if (sheet.isNull())
         return Failed;
+    if (overwritesAnInput({arguments.at(2)}, arguments.at(0), sheetFile))
+        return Usage;
     RuleCheck::repairOuterWall(store, level);
     const QImage picture = LevelRenderer::render(TileSheet(sheet), store, level);
     return writeImage(arguments.at(2), picture, "PNG") ? Success : Failed;

@@ -5,7 +5,11 @@
 #include "document/levelstore.h"
 #include "document/mapfile.h"
 
+#include <QFile>
+
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace Vortalis::MapTool {
 
@@ -25,6 +29,37 @@ QString namingOnce(const QString &path, const QString &reason)
 {
     const QString prefix = path + QStringLiteral(" : ");
     return reason.startsWith(prefix) ? reason : prefix + reason;
+}
+
+namespace {
+
+// True when writing `out` would write over `kept` (the same file, under whatever name), after
+// saying so: an export or a render never replaces the map it reads nor the picture it draws
+// with.
+bool writesOver(const QString &out, const QString &kept, const QString &what)
+{
+    struct stat outInfo;
+    struct stat keptInfo;
+    if (kept.isEmpty() || ::stat(QFile::encodeName(out).constData(), &outInfo) != 0
+        || ::stat(QFile::encodeName(kept).constData(), &keptInfo) != 0
+        || outInfo.st_dev != keptInfo.st_dev || outInfo.st_ino != keptInfo.st_ino)
+        return false;
+    printError(QStringLiteral("« %1 » est %2 « %3 » : l'export l'écraserait ; rien n'est écrit")
+                       .arg(out, what, kept));
+    return true;
+}
+
+} // namespace
+
+// The files a command writes, each checked against the map read and the sheet drawn with.
+bool overwritesAnInput(const QStringList &outputs, const QString &mapPath, const QString &sheet)
+{
+    for (const QString &out : outputs) {
+        if (writesOver(out, mapPath, QStringLiteral("la carte lue"))
+            || writesOver(out, sheet, QStringLiteral("la planche de tuiles utilisée")))
+            return true;
+    }
+    return false;
 }
 
 bool writeOutput(const QString &path, const QByteArray &bytes)

@@ -61,6 +61,10 @@ QString namingOnce(const QString &path, const QString &reason);
 // the reason and returns false, the old file being left as it was.
 bool writeOutput(const QString &path, const QByteArray &bytes);
 
+// True when writing one of `outputs` would write over the map read or the sheet drawn with
+// (the same file, under whatever name), after saying so; an empty path is no file.
+bool overwritesAnInput(const QStringList &outputs, const QString &mapPath, const QString &sheet);
+
 // Reads a map as Open does; reports a rejection or the lines the reader had to skip. False
 // when the map was rejected.
 bool loadMap(LevelStore &store, const QString &path);

@@ -18,8 +18,6 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include <sys/stat.h>
-
 namespace Vortalis::MapTool {
 
 namespace {
@@ -115,32 +113,6 @@ void noteLeftOverLevels(const QDir &folder, int levelCount)
     printError(QStringLiteral("%1 : %2 à %3 restent d'un export précédent ; le monde ne les "
                               "nomme pas")
                        .arg(folder.path(), leftOver.constFirst(), leftOver.constLast()));
-}
-
-// True when writing `out` would write over `kept` (the same file, under whatever name), after
-// saying so: an export never replaces the map it reads nor the picture it draws with.
-bool writesOver(const QString &out, const QString &kept, const QString &what)
-{
-    struct stat outInfo;
-    struct stat keptInfo;
-    if (kept.isEmpty() || ::stat(QFile::encodeName(out).constData(), &outInfo) != 0
-        || ::stat(QFile::encodeName(kept).constData(), &keptInfo) != 0
-        || outInfo.st_dev != keptInfo.st_dev || outInfo.st_ino != keptInfo.st_ino)
-        return false;
-    printError(QStringLiteral("« %1 » est %2 « %3 » : l'export l'écraserait ; rien n'est écrit")
-                       .arg(out, what, kept));
-    return true;
-}
-
-// The files an export writes, each checked against the map read and the sheet drawn with.
-bool overwritesAnInput(const QStringList &outputs, const QString &mapPath, const QString &sheet)
-{
-    for (const QString &out : outputs) {
-        if (writesOver(out, mapPath, QStringLiteral("la carte lue"))
-            || writesOver(out, sheet, QStringLiteral("la planche de tuiles utilisée")))
-            return true;
-    }
-    return false;
 }
 
 int exportLevel(LevelStore &store, const Invocation &invocation)
