@@ -106,11 +106,6 @@ void LevelChoice::choose(const std::vector<int> &levels)
                                    QItemSelectionModel::ClearAndSelect);
 }
 
-void LevelChoice::followBatch()
-{
-    followGrid({}, {});
-}
-
 void LevelChoice::followTree()
 {
     if (mDocument.inLevelBatch())

@@ -40,10 +40,6 @@ private:
     void followTree();
     void followGrid(const QItemSelection &selected, const QItemSelection &deselected);
 
-    // After a step over several levels: the grid's rows followed each level exactly, the
-    // tree's rows name numbers; the tree takes the grid's choice, once.
-    void followBatch();
-
     const Document &mDocument;
     QTreeView &mTree;
     LevelTreeModel &mTreeModel;
