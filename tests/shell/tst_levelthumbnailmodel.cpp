@@ -112,6 +112,7 @@ private slots:
     void followsTheDocument();
     void followsAStepOverSeveralLevels_data();
     void followsAStepOverSeveralLevels();
+    void searchFollowsAStepOverSeveralLevels();
     void rowsTellTheLevel();
     void filter_data();
     void filter();
@@ -204,8 +205,9 @@ void TestLevelThumbnailModel::followsTheDocument()
 
 // A step over many levels is listed in a few changes of the rows, not one per level: the rows
 // that stay are moved first, the run left at the end goes, the new rows come in at the end and
-// are moved to their places. Every row then shows its level, and the views' persistent indexes
-// (selection, current row) are on the levels they were on.
+// are moved to their places; after a change of layout the views read every row again, so the
+// new numbers are not told on top. Every row then shows its level, and the views' persistent
+// indexes (selection, current row) are on the levels they were on.
 void TestLevelThumbnailModel::followsAStepOverSeveralLevels_data()
 {
     QTest::addColumn<Change>("change");
@@ -215,27 +217,25 @@ void TestLevelThumbnailModel::followsAStepOverSeveralLevels_data()
 
     QTest::newRow("deletion of scattered levels") << Change([](Document &d) {
         d.removeLevels({1, 3});
-    }) << QStringList{"layout", "removed 3-4", "texts 1-2"}
-                                                  << QList<int>{1, 3};
+    }) << QStringList{"layout", "removed 3-4"} << QList<int>{1, 3};
     QTest::newRow("deletion of the last levels") << Change([](Document &d) {
         d.removeLevels({3, 4});
     }) << QStringList{"removed 3-4"} << QList<int>{3, 4};
     QTest::newRow("undo of that deletion") << Change([](Document &d) {
         d.removeLevels({1, 3});
         d.undo();
-    }) << QStringList{"layout", "removed 3-4", "texts 1-2", "inserted 3-4", "layout", "texts 1-4"}
+    }) << QStringList{"layout", "removed 3-4", "inserted 3-4", "layout"}
                                            << QList<int>{1, 3};
     QTest::newRow("duplication of scattered levels") << Change([](Document &d) {
         d.duplicateLevels({0, 2});
-    }) << QStringList{"inserted 5-6", "layout", "texts 3-6"}
-                                                     << QList<int>{};
+    }) << QStringList{"inserted 5-6", "layout"} << QList<int>{};
     QTest::newRow("move of scattered levels down") << Change([](Document &d) {
         d.moveLevels({0, 2}, 3);
-    }) << QStringList{"layout", "texts 0-4"} << QList<int>{};
+    }) << QStringList{"layout"} << QList<int>{};
     QTest::newRow("undo of that move") << Change([](Document &d) {
         d.moveLevels({0, 2}, 3);
         d.undo();
-    }) << QStringList{"layout", "texts 0-4", "layout", "texts 0-4"}
+    }) << QStringList{"layout", "layout"}
                                        << QList<int>{};
 }
 
@@ -278,6 +278,30 @@ void TestLevelThumbnailModel::followsAStepOverSeveralLevels()
         const bool there = row < levels.model->rowCount() && !gone.contains(level);
         QCOMPARE(held[level].isValid() ? held[level].row() : -1, there ? row : -1);
     }
+}
+
+// The search's rows are found again after such a step, though no row is told of on its own.
+void TestLevelThumbnailModel::searchFollowsAStepOverSeveralLevels()
+{
+    Levels levels(fiveLevels);
+    levels.document.setDecor(3, 2);
+    LevelFilterModel search(levels.document);
+    search.setSourceModel(levels.model.get());
+    search.setSearchText(QStringLiteral("volcan"));
+    const auto found = [&] {
+        QList<int> rows;
+        for (int r = 0; r < search.rowCount(); ++r)
+            rows << search.levelOf(search.index(r, 0));
+        return rows;
+    };
+    QCOMPARE(found(), QList<int>{3});
+    levels.document.removeLevels({0, 1});
+    QCOMPARE(found(), QList<int>{1});
+    levels.document.duplicateLevels({0, 1});
+    QCOMPARE(found(), (QList<int>{1, 3}));
+    levels.document.undo();
+    levels.document.undo();
+    QCOMPARE(found(), QList<int>{3});
 }
 
 void TestLevelThumbnailModel::rowsTellTheLevel()

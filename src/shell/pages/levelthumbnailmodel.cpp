@@ -350,13 +350,13 @@ void LevelThumbnailModel::onBatchDone()
     listPlannedRows();
 }
 
-void LevelThumbnailModel::reorderRows(const std::vector<int> &order)
+bool LevelThumbnailModel::reorderRows(const std::vector<int> &order)
 {
     bool same = true;
     for (size_t row = 0; row < order.size() && same; ++row)
         same = order[row] == int(row);
     if (same)
-        return;
+        return false;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<quint64> keys(order.size());
     std::vector<char> told(order.size());
@@ -376,6 +376,7 @@ void LevelThumbnailModel::reorderRows(const std::vector<int> &order)
         after.push_back(index(placeOf[size_t(persistent.row())]));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
 }
 
 void LevelThumbnailModel::listPlannedRows()
@@ -402,7 +403,7 @@ void LevelThumbnailModel::listPlannedRows()
         if (!stays[size_t(row)])
             order.push_back(row);
     }
-    reorderRows(order);
+    bool laidOut = reorderRows(order);
     if (kept < before) {
         beginRemoveRows({}, kept, before - 1);
         for (int row = kept; row < before; ++row)
@@ -425,10 +426,13 @@ void LevelThumbnailModel::listPlannedRows()
         int newRow = kept;
         for (int row = 0; row < after; ++row)
             places[size_t(row)] = origins[size_t(row)] >= 0 ? keptRow++ : newRow++;
-        reorderRows(places);
+        laidOut = reorderRows(places) || laidOut;
     }
-    // Every level keeps its picture; those from the first that moved have new numbers.
-    textsChanged(firstChanged, rowCount() - 1);
+    // Every level keeps its picture; those from the first that moved have new numbers. After a
+    // change of layout the views and the search's rows read every row again: telling them of
+    // the new numbers too would have the search look through every level twice.
+    if (!laidOut)
+        textsChanged(firstChanged, rowCount() - 1);
 }
 
 void LevelThumbnailModel::onDocumentReplaced()

@@ -84,8 +84,8 @@ private:
     void onBatchDone();
     void listPlannedRows();
     // Moves the rows so that row i holds the one that was at order[i]; the persistent indexes
-    // go with their rows.
-    void reorderRows(const std::vector<int> &order);
+    // go with their rows. False when the order is the one the rows have: nothing is told.
+    bool reorderRows(const std::vector<int> &order);
     LevelRowPlan mPlan;
     void onStatusChanged(int first, int last);
     // Rows first..last (clipped to the rows) changed in all but their picture.
