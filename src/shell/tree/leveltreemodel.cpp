@@ -216,6 +216,39 @@ void LevelTreeModel::moveLevels(const std::vector<std::pair<int, int>> &moves)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+void LevelTreeModel::followLevels(const std::vector<int> &origins)
+{
+    const int before = levelCount();
+    const int after = int(origins.size());
+    // A change of layout keeps the count: the new rows come before it, the rows gone after.
+    if (after > before)
+        setLevelCount(after);
+    const int listed = levelCount();
+    std::vector<int> destinations(size_t(listed), -1);
+    std::vector<char> scenario(size_t(listed), 0);
+    for (int row = 0; row < after; ++row) {
+        const int origin = origins[size_t(row)];
+        if (origin < 0 || origin >= before)
+            continue;
+        destinations[size_t(origin)] = row;
+        scenario[size_t(row)] = mScenario[size_t(origin)];
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    mScenario = std::move(scenario);
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (const QModelIndex &index : persistent) {
+        const int number = numberOf(index);
+        const int to = number >= 1 && number <= listed ? destinations[size_t(number - 1)] : -1;
+        moved.push_back(to >= 0 ? nodeIndex(kindOf(index), to + 1) : QModelIndex());
+    }
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (after < listed)
+        setLevelCount(after);
+}
+
 QModelIndex LevelTreeModel::nodeIndex(Kind kind, int number) const
 {
     if (number < 1 || number > levelCount())
