@@ -43,14 +43,18 @@ void LevelTree::listBatchLevels()
     if (!mBatchLevels.isPending())
         return;
     const std::vector<int> origins = mBatchLevels.origins();
+    const int before = mBatchLevels.rowCountBefore();
     mBatchLevels.clear();
+    // The rows gained come at the end, expanded as a new level is; the model then takes them
+    // to the new levels' places.
+    const int count = int(origins.size());
     const int listed = mModel.levelCount();
-    mModel.followLevels(origins);
-    for (int row = 0; row < int(origins.size()); ++row) {
-        if (origins[size_t(row)] < 0)
-            mView.expand(mModel.nodeIndex(LevelTreeModel::Level, row + 1));
+    if (count > listed) {
+        mModel.setLevelCount(count);
+        for (int number = listed + 1; number <= count; ++number)
+            mView.expand(mModel.nodeIndex(LevelTreeModel::Level, number));
     }
-    const int count = mModel.levelCount();
+    mModel.followLevels(origins, before);
     if (count > listed)
         note(LevelTreeModel::Map, count);
 }

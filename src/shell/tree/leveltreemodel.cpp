@@ -216,22 +216,25 @@ void LevelTreeModel::moveLevels(const std::vector<std::pair<int, int>> &moves)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void LevelTreeModel::followLevels(const std::vector<int> &origins)
+void LevelTreeModel::followLevels(const std::vector<int> &origins, int before)
 {
-    const int before = levelCount();
     const int after = int(origins.size());
     // A change of layout keeps the count: the new rows come before it, the rows gone after.
-    if (after > before)
+    if (after > levelCount())
         setLevelCount(after);
     const int listed = levelCount();
+    before = std::clamp(before, 0, listed);
     std::vector<int> destinations(size_t(listed), -1);
     std::vector<char> scenario(size_t(listed), 0);
+    int added = before;
     for (int row = 0; row < after; ++row) {
         const int origin = origins[size_t(row)];
-        if (origin < 0 || origin >= before)
-            continue;
-        destinations[size_t(origin)] = row;
-        scenario[size_t(row)] = mScenario[size_t(origin)];
+        if (origin >= 0 && origin < before) {
+            destinations[size_t(origin)] = row;
+            scenario[size_t(row)] = mScenario[size_t(origin)];
+        } else if (origin < 0 && added < listed) {
+            destinations[size_t(added++)] = row;
+        }
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     mScenario = std::move(scenario);
