@@ -54,7 +54,11 @@ void LevelTree::listBatchLevels()
         for (int number = listed + 1; number <= count; ++number)
             mView.expand(mModel.nodeIndex(LevelTreeModel::Level, number));
     }
-    mModel.followLevels(origins, before);
+    const LevelStore &store = mDocument.store();
+    std::vector<char> hasScenario(size_t(count), 0);
+    for (int level = 0; level < count; ++level)
+        hasScenario[size_t(level)] = store.levelScenar(level) == 1 ? 1 : 0;
+    mModel.followLevels(origins, before, std::move(hasScenario));
     if (count > listed)
         note(LevelTreeModel::Map, count);
 }

@@ -216,7 +216,8 @@ void LevelTreeModel::moveLevels(const std::vector<std::pair<int, int>> &moves)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void LevelTreeModel::followLevels(const std::vector<int> &origins, int before)
+void LevelTreeModel::followLevels(const std::vector<int> &origins, int before,
+                                  std::vector<char> hasScenario)
 {
     const int after = int(origins.size());
     // A change of layout keeps the count: the new rows come before it, the rows gone after.
@@ -225,19 +226,19 @@ void LevelTreeModel::followLevels(const std::vector<int> &origins, int before)
     const int listed = levelCount();
     before = std::clamp(before, 0, listed);
     std::vector<int> destinations(size_t(listed), -1);
-    std::vector<char> scenario(size_t(listed), 0);
     int added = before;
     for (int row = 0; row < after; ++row) {
         const int origin = origins[size_t(row)];
-        if (origin >= 0 && origin < before) {
+        if (origin >= 0 && origin < before)
             destinations[size_t(origin)] = row;
-            scenario[size_t(row)] = mScenario[size_t(origin)];
-        } else if (origin < 0 && added < listed) {
+        else if (origin < 0 && added < listed)
             destinations[size_t(added++)] = row;
-        }
     }
+    // Scenario nodes that come or go with many levels are listed in the change of layout too:
+    // a row inserted or removed on its own costs the tree all its persistent indexes.
+    hasScenario.resize(size_t(listed), 0);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    mScenario = std::move(scenario);
+    mScenario = std::move(hasScenario);
     const QModelIndexList persistent = persistentIndexList();
     QModelIndexList moved;
     moved.reserve(persistent.size());
