@@ -231,6 +231,35 @@ private slots:
         QCOMPARE(MapFile::serialize(window().store()), before);
     }
 
+    // With the overview on show no page gives way to a blank one: the tree's rows, which name
+    // numbers, must still stand for the levels chosen, those the search hides among them, as
+    // the thumbnails do.
+    void stepsOnTheChoiceFromTheOverview()
+    {
+        window().showOverview();
+        // The levels of decor 1: 1, 4 and 7.
+        overviewPage(window())->search->setText(QStringLiteral("douves"));
+        window().levelChoice()->choose({0, 1, 4});
+        mFixture->prompter.answer(Prompter::Answer::Ok);
+        levelsItem(QStringLiteral("&Supprimer"))->trigger();
+        QCOMPARE(marks(window()), (QList<int>{2, 3, 5, 6, 7, 8, 9}));
+        QCOMPARE(window().levelChoice()->count(), 0);
+        QCOMPARE(gridChoice(window()), QList<int>());
+        QCOMPARE(overviewPage(window())->shownCount->text(), QStringLiteral("1 niveau sur 7"));
+        window().undoStep();
+        QCOMPARE(window().levelChoice()->count(), 0);
+        QCOMPARE(overviewPage(window())->shownCount->text(), QStringLiteral("3 niveaux sur 10"));
+
+        window().levelChoice()->choose({2, 4});
+        levelsItem(QStringLiteral("&Dupliquer"))->trigger();
+        QCOMPARE(marks(window()), (QList<int>{0, 1, 2, 3, 4, 2, 4, 5, 6, 7, 8, 9}));
+        QCOMPARE(asList(window().levelChoice()->levels()), (QList<int>{2, 4}));
+        QCOMPARE(gridChoice(window()), QList<int>{4});
+        window().undoStep();
+        QCOMPARE(asList(window().levelChoice()->levels()), (QList<int>{2, 4}));
+        QCOMPARE(mFixture->prompter.unexpected, 0);
+    }
+
     void deletionOfTheChoiceCancelled()
     {
         chooseLevels({1, 4});

@@ -124,6 +124,13 @@ void OverviewPage::setLevels(LevelFilterModel *levels)
     connect(changedOnly, &QCheckBox::toggled, levels, &LevelFilterModel::setChangedOnly);
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(levels, signal, this, &OverviewPage::showShownCount);
+    // A step over several levels lists its rows in changes of layout, after which the search
+    // finds its rows anew; the count is read once the search has followed the levels' rows.
+    if (QAbstractItemModel *all = levels->sourceModel()) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(all, signal, this, &OverviewPage::showShownCount);
+        connect(all, &QAbstractItemModel::layoutChanged, this, &OverviewPage::showShownCount);
+    }
     connect(levels, &QAbstractItemModel::modelReset, this, &OverviewPage::showShownCount);
     connect(levels, &LevelFilterModel::filterChanged, this, &OverviewPage::showShownCount);
     showShownCount();

@@ -38,15 +38,27 @@ void LevelTree::listBatchMoves()
     mModel.moveLevels(std::exchange(mBatchMoves, {}));
 }
 
-void LevelTree::listBatchCount()
+void LevelTree::listBatchLevels()
 {
-    if (!std::exchange(mBatchCount, false))
+    if (!mBatchLevels.isPending())
         return;
-    const int count = mDocument.store().levelCount();
+    const std::vector<int> origins = mBatchLevels.origins();
+    const int before = mBatchLevels.rowCountBefore();
+    mBatchLevels.clear();
+    // The rows gained come at the end, expanded as a new level is; the model then takes them
+    // to the new levels' places.
+    const int count = int(origins.size());
     const int listed = mModel.levelCount();
-    mModel.setLevelCount(count);
-    for (int number = listed + 1; number <= count; ++number)
-        mView.expand(mModel.nodeIndex(LevelTreeModel::Level, number));
+    if (count > listed) {
+        mModel.setLevelCount(count);
+        for (int number = listed + 1; number <= count; ++number)
+            mView.expand(mModel.nodeIndex(LevelTreeModel::Level, number));
+    }
+    const LevelStore &store = mDocument.store();
+    std::vector<char> hasScenario(size_t(count), 0);
+    for (int level = 0; level < count; ++level)
+        hasScenario[size_t(level)] = store.levelScenar(level) == 1 ? 1 : 0;
+    mModel.followLevels(origins, before, std::move(hasScenario));
     if (count > listed)
         note(LevelTreeModel::Map, count);
 }
@@ -54,7 +66,7 @@ void LevelTree::listBatchCount()
 void LevelTree::onBatchDone()
 {
     listBatchMoves();
-    listBatchCount();
+    listBatchLevels();
     const int from = std::exchange(mBatchFlagsFrom, -1);
     if (from >= 0)
         followFlags(from);
@@ -84,7 +96,9 @@ void LevelTree::onLevelInserted(int level)
     // Only a level inserted before others moves any scenario.
     const int flagsFrom = level >= count - 1 ? level : 0;
     if (mDocument.inLevelBatch()) {
-        mBatchCount = true;
+        if (!mBatchLevels.isPending())
+            mBatchLevels.start(mModel.levelCount());
+        mBatchLevels.insert(level);
         mBatchFlagsFrom = mBatchFlagsFrom < 0 ? flagsFrom : std::min(mBatchFlagsFrom, flagsFrom);
         return;
     }
@@ -104,7 +118,9 @@ void LevelTree::onLevelRemoved(int level)
     const int count = mDocument.store().levelCount();
     const int flagsFrom = level >= count ? count : 0;
     if (mDocument.inLevelBatch()) {
-        mBatchCount = true;
+        if (!mBatchLevels.isPending())
+            mBatchLevels.start(mModel.levelCount());
+        mBatchLevels.remove(level);
         mBatchFlagsFrom = mBatchFlagsFrom < 0 ? flagsFrom : std::min(mBatchFlagsFrom, flagsFrom);
         return;
     }
@@ -116,7 +132,7 @@ void LevelTree::onLevelMoved(int from, int to)
 {
     // The level's rows go with it, and the user sees where it went.
     if (mDocument.inLevelBatch()) {
-        listBatchCount();
+        listBatchLevels();
         mBatchMoves.emplace_back(from + 1, to + 1);
         mNotedKind = LevelTreeModel::Level;
         mNotedNumber = to + 1;
@@ -148,7 +164,7 @@ void LevelTree::followFlags(int firstLevel)
 void LevelTree::onScenarioChanged(int level)
 {
     listBatchMoves();
-    listBatchCount();
+    listBatchLevels();
     const int number = level + 1;
     if (number > mModel.levelCount())
         return;
@@ -163,7 +179,7 @@ void LevelTree::onScenarioChanged(int level)
 void LevelTree::onDocumentReplaced()
 {
     mBatchMoves.clear();
-    mBatchCount = false;
+    mBatchLevels.clear();
     const LevelStore &store = mDocument.store();
     const int count = store.levelCount();
     mNotedNumber = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editing/levelrowplan.h"
+
 #include <QObject>
 
 #include <utility>
@@ -46,10 +48,10 @@ private:
     // The moves of such a step, listed in one change of the tree at its end.
     std::vector<std::pair<int, int>> mBatchMoves;
     void listBatchMoves();
-    // Such a step changed the level count: the rows follow once, at its end, since they name
-    // numbers and not levels.
-    bool mBatchCount = false;
-    void listBatchCount();
+    // The levels such a step inserted and removed, listed once at its end: the rows follow the
+    // count, and the tree's current node, choice and expanded rows follow their levels.
+    LevelRowPlan mBatchLevels;
+    void listBatchLevels();
 };
 
 } // namespace Vortalis

@@ -216,6 +216,43 @@ void LevelTreeModel::moveLevels(const std::vector<std::pair<int, int>> &moves)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+void LevelTreeModel::followLevels(const std::vector<int> &origins, int before,
+                                  std::vector<char> hasScenario)
+{
+    const int after = int(origins.size());
+    // A change of layout keeps the count: the new rows come before it, the rows gone after.
+    if (after > levelCount())
+        setLevelCount(after);
+    const int listed = levelCount();
+    before = std::clamp(before, 0, listed);
+    std::vector<int> destinations(size_t(listed), -1);
+    int added = before;
+    for (int row = 0; row < after; ++row) {
+        const int origin = origins[size_t(row)];
+        if (origin >= 0 && origin < before)
+            destinations[size_t(origin)] = row;
+        else if (origin < 0 && added < listed)
+            destinations[size_t(added++)] = row;
+    }
+    // Scenario nodes that come or go with many levels are listed in the change of layout too:
+    // a row inserted or removed on its own costs the tree all its persistent indexes.
+    hasScenario.resize(size_t(listed), 0);
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    mScenario = std::move(hasScenario);
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (const QModelIndex &index : persistent) {
+        const int number = numberOf(index);
+        const int to = number >= 1 && number <= listed ? destinations[size_t(number - 1)] : -1;
+        moved.push_back(to >= 0 ? nodeIndex(kindOf(index), to + 1) : QModelIndex());
+    }
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (after < listed)
+        setLevelCount(after);
+}
+
 QModelIndex LevelTreeModel::nodeIndex(Kind kind, int number) const
 {
     if (number < 1 || number > levelCount())

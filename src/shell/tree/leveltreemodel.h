@@ -58,6 +58,13 @@ public:
     // The moves (from, to), one after another as moveLevel makes them, in one change of
     // layout: a view lays itself out once for many levels.
     void moveLevels(const std::vector<std::pair<int, int>> &moves);
+    // After a step that inserted and removed levels, when `before` levels were listed:
+    // origins[i] is the index level i + 1 had before it, -1 for a new level. The indexes of the
+    // levels that stay follow them to their new numbers, as in a move, and those of the rows
+    // listed beyond `before` go to the new levels in turn (a view's expanded rows among them);
+    // those of the levels gone are dropped, and the rows beyond the count go. Each level then
+    // has a scenario node where hasScenario (one flag a level) says so, in the same change.
+    void followLevels(const std::vector<int> &origins, int before, std::vector<char> hasScenario);
 
     // The MIME type of a dragged level row: its level number, for a drop in the same tree.
     static QString levelRowMimeType();
