@@ -40,16 +40,6 @@ void LevelRowPlan::move(int from, int to)
         std::rotate(first, last - 1, last);
 }
 
-std::vector<int> LevelRowPlan::destinations() const
-{
-    std::vector<int> destinations(size_t(mRowsBefore), -1);
-    for (int row = 0; row < rowCount(); ++row) {
-        if (const int origin = mOrigins[size_t(row)]; origin >= 0)
-            destinations[size_t(origin)] = row;
-    }
-    return destinations;
-}
-
 int LevelRowPlan::firstChangedRow() const
 {
     int row = 0;

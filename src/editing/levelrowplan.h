@@ -24,8 +24,6 @@ public:
 
     // For each row now, the row it was before the plan; -1 for a row the plan brought.
     const std::vector<int> &origins() const { return mOrigins; }
-    // For each row before the plan, where it is now; -1 for one the plan took away.
-    std::vector<int> destinations() const;
     // The first row now that is not the row it was before; rowCount() when none.
     int firstChangedRow() const;
 

@@ -38,6 +38,15 @@ void LevelTree::listBatchMoves()
     mModel.moveLevels(std::exchange(mBatchMoves, {}));
 }
 
+std::vector<char> LevelTree::scenarioFlags() const
+{
+    const LevelStore &store = mDocument.store();
+    std::vector<char> flags(size_t(store.levelCount()), 0);
+    for (int level = 0; level < store.levelCount(); ++level)
+        flags[size_t(level)] = store.levelScenar(level) == 1 ? 1 : 0;
+    return flags;
+}
+
 void LevelTree::listBatchLevels()
 {
     if (!mBatchLevels.isPending())
@@ -54,11 +63,7 @@ void LevelTree::listBatchLevels()
         for (int number = listed + 1; number <= count; ++number)
             mView.expand(mModel.nodeIndex(LevelTreeModel::Level, number));
     }
-    const LevelStore &store = mDocument.store();
-    std::vector<char> hasScenario(size_t(count), 0);
-    for (int level = 0; level < count; ++level)
-        hasScenario[size_t(level)] = store.levelScenar(level) == 1 ? 1 : 0;
-    mModel.followLevels(origins, before, std::move(hasScenario));
+    mModel.followLevels(origins, before, scenarioFlags());
     if (count > listed)
         note(LevelTreeModel::Map, count);
 }
@@ -184,10 +189,9 @@ void LevelTree::onDocumentReplaced()
     const int count = store.levelCount();
     mNotedNumber = 0;
 
-    std::vector<char> hasScenario(size_t(count), 0);
+    std::vector<char> hasScenario = scenarioFlags();
     int changes = std::abs(count - mModel.levelCount());
     for (int number = 1; number <= count; ++number) {
-        hasScenario[size_t(number - 1)] = store.levelScenar(number - 1) == 1 ? 1 : 0;
         if (bool(hasScenario[size_t(number - 1)]) != mModel.hasScenarioNode(number))
             ++changes;
     }

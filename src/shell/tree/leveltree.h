@@ -52,6 +52,8 @@ private:
     // count, and the tree's current node, choice and expanded rows follow their levels.
     LevelRowPlan mBatchLevels;
     void listBatchLevels();
+    // Each level's scenario flag, one a level, as the tree lists its scenario nodes.
+    std::vector<char> scenarioFlags() const;
 };
 
 } // namespace Vortalis

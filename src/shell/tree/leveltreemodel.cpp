@@ -192,7 +192,6 @@ void LevelTreeModel::moveLevels(const std::vector<std::pair<int, int>> &moves)
     // A node's index carries its level number, so every node of the levels in between gets
     // another index: a change of layout with the persistent indexes told where they went,
     // which is what a sort does too. Qt's row move would keep the old numbers of their children.
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // The moves are followed once through the rows, not once for every persistent index.
     LevelRowPlan plan;
     plan.start(count);
@@ -201,19 +200,7 @@ void LevelTreeModel::moveLevels(const std::vector<std::pair<int, int>> &moves)
     std::vector<char> scenario(mScenario.size());
     for (size_t row = 0; row < scenario.size(); ++row)
         scenario[row] = mScenario[size_t(plan.origins()[row])];
-    mScenario = std::move(scenario);
-    const std::vector<int> destinations = plan.destinations();
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex &index : before) {
-        const int number = numberOf(index);
-        const bool listed = number >= 1 && number <= count;
-        after.push_back(listed ? nodeIndex(kindOf(index), destinations[size_t(number - 1)] + 1)
-                               : QModelIndex(index));
-    }
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    followLevels(plan.origins(), count, std::move(scenario));
 }
 
 void LevelTreeModel::followLevels(const std::vector<int> &origins, int before,
